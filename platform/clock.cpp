@@ -1,0 +1,12 @@
+#include "clock.h"
+
+namespace mivora {
+namespace {
+SystemClock systemClock;
+ClockSource* current = &systemClock;
+} // namespace
+
+ClockSource& Clock() { return *current; }
+void SetClock(ClockSource* source) { current = source ? source : &systemClock; }
+
+} // namespace mivora

@@ -1,0 +1,50 @@
+#include "errors.h"
+#include "profile.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+namespace mivora {
+
+int StrToInt(const QString& text)
+{
+    bool ok = false;
+    const int n = ParseDelphiInt(text, &ok);
+    if (!ok)
+        throw RunError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return n;
+}
+
+double StrToFloat(const QString& text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw RunError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return d;
+}
+
+void ShowErrorBox(const QString& message)
+{
+    std::fprintf(stderr, "mivora: %s\n", message.toLocal8Bit().constData());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(nullptr, QStringLiteral("Mivora"), message);
+}
+
+MivoraApplication::MivoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool MivoraApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The one place where a run-time error raised inside an event handler ends up.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const RunError& e) {
+        ShowErrorBox(e.Message());
+    } catch (const SilentAbort&) {
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromLocal8Bit(e.what()));
+    }
+    return true;
+}
+
+} // namespace mivora

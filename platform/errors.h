@@ -1,0 +1,51 @@
+#pragma once
+// The program's run-time errors (a conversion that fails, an I/O error on a record file). They are
+// thrown where the design raises them and caught in one place, MivoraApplication::notify, which ends
+// the running handler and shows the error box.
+#include <QApplication>
+#include <QString>
+#include <stdexcept>
+
+namespace mivora {
+
+class RunError : public std::runtime_error {
+public:
+    explicit RunError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    [[nodiscard]] const QString& Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Ends a handler without a message, as the placement save does when it cannot read the window.
+class SilentAbort : public std::runtime_error {
+public:
+    explicit SilentAbort(const char* what) : std::runtime_error(what) {}
+};
+
+// "'abc' is not a valid integer value"
+[[nodiscard]] int StrToInt(const QString& text);
+[[nodiscard]] double StrToFloat(const QString& text);
+
+// Shows the application's error box (title "Mivora"). Without a GUI it writes to stderr.
+void ShowErrorBox(const QString& message);
+
+// Runs a handler body, turning a run-time error into the error box.
+template <typename F> void Guarded(F&& body)
+{
+    try {
+        body();
+    } catch (const RunError& e) {
+        ShowErrorBox(e.Message());
+    } catch (const SilentAbort&) {
+    }
+}
+
+class MivoraApplication : public QApplication {
+    Q_OBJECT
+public:
+    MivoraApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace mivora

@@ -1,0 +1,47 @@
+#pragma once
+// The system-wide announce key. The stored format is 16 bits: high byte modifiers (1 Ctrl, 2 Alt,
+// 4 Shift), low byte a Windows virtual-key code; 0 is none, 852 (0x0354) is Ctrl+Alt+T.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace mivora {
+
+using HotKeyCode = std::uint16_t;
+
+inline constexpr std::uint8_t kHotKeyCtrl = 1, kHotKeyAlt = 2, kHotKeyShift = 4;
+
+// The keys the chooser offers, in its order.
+[[nodiscard]] QList<HotKeyCode> PossibleHotKeys();
+// Index in PossibleHotKeys(), -1 when not offered.
+[[nodiscard]] int PossibleHotKeyIndex(HotKeyCode key);
+// "Ctrl+Alt+T"; at most 30 characters.
+[[nodiscard]] QString HotKeyName(HotKeyCode key);
+
+class HotKeyService : public QObject {
+    Q_OBJECT
+public:
+    explicit HotKeyService(QObject* parent = nullptr);
+    ~HotKeyService() override;
+
+    // Connects to the desktop's key events. Throws RunError("Error allocating macro context") when
+    // there is no desktop to grab keys from. Does nothing while a hook is held.
+    void InstallHook();
+    [[nodiscard]] bool HookInstalled() const;
+    // Grabs the key on the whole desktop. Throws RunError("Error allocating macro") when it cannot be
+    // grabbed (another program holds it).
+    void InstallMacro(HotKeyCode key);
+    // Releases the hook and every key grabbed through it.
+    void UninstallHook();
+
+Q_SIGNALS:
+    void Pressed();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace mivora

@@ -1,0 +1,47 @@
+#pragma once
+// Private-profile files ("mivora.ini"): [Section] headers and Key=Value lines. Sections and keys
+// match without regard to case; a write replaces the matching line (with the key spelled as written
+// now) or adds one, and keeps every other line as it was. The file is read once and written back
+// atomically by Save(), so a crash never leaves half a file.
+#include <QString>
+#include <QStringList>
+
+namespace mivora {
+
+class ProfileFile {
+public:
+    explicit ProfileFile(QString path);
+
+    [[nodiscard]] const QString& Path() const { return path_; }
+    [[nodiscard]] bool HasKey(const QString& section, const QString& key) const;
+    // The value with surrounding blanks removed; def when the key is missing.
+    [[nodiscard]] QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    // The profile integer reader: an optional minus and the leading decimal digits; a missing key
+    // gives def, a value without leading digits gives 0.
+    [[nodiscard]] int ReadProfileInt(const QString& section, const QString& key, int def) const;
+    // The settings-object reader: the whole value as decimal, or hexadecimal after "0x" or "$";
+    // def when the key is missing or the value is not a number.
+    [[nodiscard]] int ReadInteger(const QString& section, const QString& key, int def) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value)
+    {
+        WriteString(section, key, QString::number(value));
+    }
+    // Writes the file if anything changed; false when it could not be written (the old file stays).
+    bool Save();
+
+private:
+    [[nodiscard]] int FindSection(const QString& section) const;
+    // index of the key's line within the section starting at sectionLine, or -1
+    [[nodiscard]] int FindKey(int sectionLine, const QString& key) const;
+
+    QString path_;
+    QStringList lines_;
+    bool dirty_ = false;
+};
+
+// Whole-integer parsing shared by the readers: std::nullopt-like result through ok.
+[[nodiscard]] int ParseDelphiInt(const QString& text, bool* ok);
+
+} // namespace mivora

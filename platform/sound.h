@@ -1,0 +1,34 @@
+#pragma once
+// The sound service: one for the whole program. Sound() is the one in use; tests install a
+// recording fake with SetSound.
+#include <QByteArray>
+#include <QString>
+
+namespace mivora {
+
+// Flags of a play request; they combine.
+enum SoundFlag : unsigned {
+    SND_SYNC = 0x0000,      // return when the last sample has been heard
+    SND_ASYNC = 0x0001,     // return at once
+    SND_NODEFAULT = 0x0002, // silence instead of the default sound when the name cannot be played
+    SND_MEMORY = 0x0004,    // the request carries an in-memory RIFF image
+    SND_LOOP = 0x0008,      // repeat until the next request (with SND_ASYNC)
+    SND_NOSTOP = 0x0010,    // drop the request while another sound plays
+};
+
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    // A wave file by name. An empty name stops the playing sound. False when nothing was played.
+    virtual bool PlayFile(const QString& name, unsigned flags) = 0;
+    // An in-memory RIFF image; an empty image plays nothing and stops the playing sound.
+    virtual bool PlayMemory(const QByteArray& image, unsigned flags) = 0;
+    // The short system beep, asynchronous.
+    virtual void Beep() = 0;
+};
+
+[[nodiscard]] SoundService& Sound();
+// nullptr puts the program's own service back. The caller keeps ownership.
+void SetSound(SoundService* service);
+
+} // namespace mivora

@@ -1,0 +1,1 @@
+// The library's embedded files are registered by the objects qt_add_resources adds to it.

@@ -1,0 +1,7 @@
+#include "platform/errors.h"
+
+int main(int argc, char** argv)
+{
+    mivora::MivoraApplication app(argc, argv);
+    return 0;
+}
