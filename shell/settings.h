@@ -1,1 +1,25 @@
 #pragma once
+// The settings file: every key of the clock's preferences, read at start and written back whole
+// by SaveSettings.
+#include "engine/clocksettings.h"
+#include "platform/hotkey.h"
+#include "platform/profile.h"
+
+#include <QStringList>
+
+namespace mivora {
+
+struct HotKeySetting {
+    HotKeyCode HotKey = 852; // Ctrl+Alt+T
+    bool UseHotKey = true;
+};
+
+// Reads every key into settings and hotKey. A colour whose text is not a whole number takes its
+// default; its error message ("'abc' is not a valid integer value") is added to errors.
+void ReadSettings(const ProfileFile& file, ClockSettings& settings, HotKeySetting& hotKey, QStringList* errors);
+// "Stay On Top" once more after the alarm file: a "True" there sets the flag, nothing clears it.
+void RereadStayOnTop(const ProfileFile& file, ClockSettings& settings);
+// Writes every key back, in the order the file has always had them.
+void WriteSettings(ProfileFile& file, const ClockSettings& settings, const HotKeySetting& hotKey);
+
+} // namespace mivora

@@ -20,3 +20,30 @@ private:
 };
 
 } // namespace mivora::test
+
+#include "platform/desktop.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace mivora::test {
+
+// A desktop of windows with titles and owners that the test arranges. Installs itself.
+class FakeDesktop final : public Desktop {
+public:
+    FakeDesktop();
+    ~FakeDesktop() override;
+    [[nodiscard]] WindowHandle ActiveWindow() override { return active; }
+    [[nodiscard]] WindowHandle ParentOf(WindowHandle w) override { return owners.value(w, 0); }
+    [[nodiscard]] QString WindowTitle(WindowHandle w) override { return titles.value(w); }
+    void SetWindowTitle(WindowHandle w, const QString& title) override;
+    [[nodiscard]] int FreeResourcesPercent() override { return resources; }
+
+    WindowHandle active = 0;
+    QMap<WindowHandle, WindowHandle> owners;
+    QMap<WindowHandle, QString> titles;
+    int resources = 63;
+    int writes = 0;
+};
+
+} // namespace mivora::test

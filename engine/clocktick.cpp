@@ -1,0 +1,135 @@
+#include "clocktick.h"
+
+#include <cmath>
+
+namespace mivora {
+
+ClockReading ReadingOf(const QDateTime& now)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    ClockReading r;
+    int hour = t.hour();
+    if (hour > 12)
+        hour -= 12;
+    if (hour == 0)
+        hour = 12;
+    r.Hour = static_cast<std::uint16_t>(hour);
+    r.Minute = static_cast<std::uint16_t>(t.minute());
+    r.Second = static_cast<std::uint16_t>(t.second());
+    r.NowMinute = EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute());
+    return r;
+}
+
+QString ClockTextOf(const QDateTime& now, bool showSec)
+{
+    const QTime t = now.time();
+    int hour = t.hour() % 12;
+    if (hour == 0)
+        hour = 12;
+    QString text = QString::number(hour) + u':' + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+    if (showSec)
+        text += u':' + QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
+    text += t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
+    return text;
+}
+
+bool MinuteIsSpoken(int howOften, int minute)
+{
+    switch (howOften) {
+    case 1:
+    case 5:
+    case 10:
+    case 15:
+    case 30:
+    case 60:
+        return minute % howOften == 0;
+    default:
+        return false;
+    }
+}
+
+MinuteSplit SplitMinute(int minute)
+{
+    if (minute <= 20)
+        return {0, minute};
+    const int tens = minute / 10 * 10;
+    return {tens, minute - tens};
+}
+
+int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded)
+{
+    if (scaleHeight == 0)
+        return width;
+    const long long product = static_cast<long long>(width) * panelHeight;
+    if (!rounded)
+        return static_cast<int>(product / scaleHeight);
+    return static_cast<int>(std::nearbyint(static_cast<double>(product) / scaleHeight)); // halves to even
+}
+
+FitArea ComputeFitArea(int panelHeight, int panelWidth, int bevelInner, int bevelOuter, int bevelWidth,
+                       int borderWidth)
+{
+    const int k = bevelInner != 0 && bevelOuter != 0 ? 4 : 2;
+    return {panelHeight - 2 * borderWidth - k * bevelWidth, panelWidth - 2 * borderWidth - k * bevelWidth};
+}
+
+QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockText, int res)
+{
+    QString suffix;
+    if (titleBarClock)
+        suffix += QStringLiteral(" - ") + clockText;
+    if (titleBarRes)
+        suffix += QStringLiteral(" (%1%)").arg(res);
+    return suffix;
+}
+
+void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow)
+{
+    WindowHandle target = desktop.ActiveWindow();
+    if (allWindows == 2 && target != 0) {
+        const WindowHandle parent = desktop.ParentOf(target);
+        if (parent != 0)
+            target = parent;
+    }
+    target_ = target;
+    const QString title = desktop.WindowTitle(target).left(kMaxTitle);
+    if (target != titleWnd_ || resNow != lastResShown_) {
+        if (titleWnd_ != 0)
+            desktop.SetWindowTitle(titleWnd_, savedTitle_);
+        titleWnd_ = target;
+        // Read after the restore, so a window whose figure changed yields its own title again.
+        savedTitle_ = target == 0 ? QString() : desktop.WindowTitle(target).left(kMaxTitle);
+        decoratedTitle_ = savedTitle_ + suffix;
+        lastResShown_ = resNow;
+        if (target != 0)
+            desktop.SetWindowTitle(target, decoratedTitle_);
+    } else if (title != decoratedTitle_ && target != 0) {
+        // The window has changed its own title since we decorated it.
+        savedTitle_ = title;
+        decoratedTitle_ = title + suffix;
+        lastResShown_ = resNow;
+        desktop.SetWindowTitle(target, decoratedTitle_);
+    }
+}
+
+void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNow)
+{
+    decoratedTitle_ = savedTitle_ + suffix;
+    lastResShown_ = resNow;
+    if (target_ != 0)
+        desktop.SetWindowTitle(target_, decoratedTitle_);
+}
+
+void TitleDecoration::Restore(Desktop& desktop)
+{
+    if (titleWnd_ != 0)
+        desktop.SetWindowTitle(titleWnd_, savedTitle_);
+    titleWnd_ = 0;
+    target_ = 0;
+    savedTitle_.clear();
+    decoratedTitle_.clear();
+    lastResShown_ = 0;
+}
+
+} // namespace mivora

@@ -1,0 +1,80 @@
+#include "platform/profile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivora;
+
+namespace {
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+} // namespace
+
+class TestProfile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void integerReaders_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("profileInt");
+        QTest::addColumn<int>("settingsInt");
+        QTest::newRow("plain number") << QByteArray("15") << 15 << 15;
+        QTest::newRow("leading digits only") << QByteArray("7abc") << 7 << -1;
+        QTest::newRow("no digits gives 0") << QByteArray("abc") << 0 << -1;
+        QTest::newRow("empty value") << QByteArray("") << 0 << -1;
+        QTest::newRow("negative") << QByteArray("-120") << -120 << -120;
+        QTest::newRow("hex after dollar") << QByteArray("$1F") << 0 << 31;
+        QTest::newRow("hex after 0x") << QByteArray("0x10") << 0 << 16;
+    }
+    void integerReaders()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, profileInt);
+        QFETCH(int, settingsInt);
+        QTemporaryDir dir;
+        const ProfileFile f(WriteFile(dir, "[S]\nK=" + value + "\n"));
+        QCOMPARE(f.ReadProfileInt(QStringLiteral("S"), QStringLiteral("K"), 99), profileInt);
+        QCOMPARE(f.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), -1), settingsInt);
+    }
+    void missingKeyGivesTheDefault()
+    {
+        QTemporaryDir dir;
+        const ProfileFile f(dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(f.ReadProfileInt(QStringLiteral("S"), QStringLiteral("K"), 852), 852);
+        QCOMPARE(f.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("True")), QStringLiteral("True"));
+    }
+    void sectionsAndKeysIgnoreCase()
+    {
+        QTemporaryDir dir;
+        const ProfileFile f(WriteFile(dir, "[voice]\r\nUSEHOTKEY = False \r\n"));
+        QCOMPARE(f.ReadString(QStringLiteral("Voice"), QStringLiteral("UseHotKey"), QString()), QStringLiteral("False"));
+    }
+    void writeKeepsOtherLinesAndRespellsTheKey()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "; my note\n[Voice]\nUseHotKey=False\nMine=1\n\n[Other]\nX=2\n");
+        ProfileFile f(path);
+        f.WriteString(QStringLiteral("Voice"), QStringLiteral("UseHotkey"), QStringLiteral("True"));
+        f.WriteString(QStringLiteral("Voice"), QStringLiteral("HotKey"), QStringLiteral("852"));
+        f.WriteString(QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("b"));
+        QVERIFY(f.Save());
+        QCOMPARE(ReadFile(path), QByteArray("; my note\n[Voice]\nUseHotkey=True\nMine=1\nHotKey=852\n\n[Other]\nX=2\n"
+                                            "\n[New]\nA=b\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
