@@ -17,8 +17,13 @@ inline constexpr std::uint8_t kHotKeyCtrl = 1, kHotKeyAlt = 2, kHotKeyShift = 4;
 [[nodiscard]] QList<HotKeyCode> PossibleHotKeys();
 // Index in PossibleHotKeys(), -1 when not offered.
 [[nodiscard]] int PossibleHotKeyIndex(HotKeyCode key);
-// "Ctrl+Alt+T"; at most 30 characters.
+// "Ctrl+Alt+T"; at most 30 characters. Empty for 0 (none).
 [[nodiscard]] QString HotKeyName(HotKeyCode key);
+// The code of a combination pressed in the key chooser: Qt::Key plus Ctrl/Alt/Shift (Meta is not
+// part of the format). 0 when the key has no virtual-key code, as for a modifier key alone.
+[[nodiscard]] HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers);
+// The X keysym that a virtual-key code stands for; 0 when the format has no such key.
+[[nodiscard]] std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey);
 
 class HotKeyService : public QObject {
     Q_OBJECT
@@ -27,16 +32,19 @@ public:
     ~HotKeyService() override;
 
     // Connects to the desktop's key events. Throws RunError("Error allocating macro context") when
-    // there is no desktop to grab keys from. Does nothing while a hook is held.
+    // there is no X11 display to grab keys from. Does nothing while a hook is held.
     void InstallHook();
     [[nodiscard]] bool HookInstalled() const;
-    // Grabs the key on the whole desktop. Throws RunError("Error allocating macro") when it cannot be
-    // grabbed (another program holds it).
+    // Grabs the key on the whole desktop, whatever the state of NumLock, CapsLock and ScrollLock.
+    // Throws RunError("Error allocating macro") when it cannot be grabbed: another program holds
+    // it, the keyboard has no such key, the code is not one of the format, or no hook is held.
     void InstallMacro(HotKeyCode key);
     // Releases the hook and every key grabbed through it.
     void UninstallHook();
 
 Q_SIGNALS:
+    // Queued from the desktop's key event, so that whatever the handler raises reaches the
+    // application's error box; a key held down and repeating counts once.
     void Pressed();
 
 private:
