@@ -1,7 +1,84 @@
+// Program entry: one running clock per user; a second start asks the first to speak and ends.
 #include "platform/errors.h"
+#include "platform/instance.h"
+#include "shell/newclock.h"
+#include "shell/placemnt.h"
+
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP close the clock as its Exit command does, so logging out loses nothing.
+void CloseOnSignals(QWidget* window)
+{
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char c;
+        [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+        window->close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(s, &sa, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    int showCmd = mivora::SW_SHOWNORMAL;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            std::printf("Usage: mivora [--minimized]\n"
+                        "A talking desk clock. Starting it again while it runs makes it speak the time.\n\n"
+                        "  -iconic, --minimized  start minimised\n"
+                        "  --version             print the version and exit\n"
+                        "  --help                print this help and exit\n");
+            return 0;
+        }
+        if (!std::strcmp(a, "--version")) {
+            std::printf("Mivora %s\n", MIVORA_VERSION);
+            return 0;
+        }
+        if (!std::strcmp(a, "-iconic") || !std::strcmp(a, "--minimized"))
+            showCmd = mivora::SW_SHOWMINIMIZED;
+        // Qt's own options (-display, -platform, ...) are left to QApplication.
+    }
+
     mivora::MivoraApplication app(argc, argv);
-    return 0;
+    app.setApplicationName(QStringLiteral("Mivora"));
+    app.setDesktopFileName(QStringLiteral("mivora"));
+    app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));
+
+    mivora::SingleInstance instance;
+    if (!instance.Claim())
+        return 0;
+
+    mivora::TMain main(showCmd);
+    QObject::connect(&instance, &mivora::SingleInstance::AnnounceRequested, &main, [&main] {
+        main.WMUser();
+        main.BringToFront();
+    });
+    CloseOnSignals(&main);
+    main.show();
+    return app.exec();
 }

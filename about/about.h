@@ -1,0 +1,13 @@
+#pragma once
+// The about box: the product's name and version.
+#include <QDialog>
+
+namespace mivora {
+
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+};
+
+} // namespace mivora

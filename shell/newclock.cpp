@@ -1,0 +1,485 @@
+#include "newclock.h"
+
+#include "about/about.h"
+#include "controls/anaclock.h"
+#include "controls/panel.h"
+#include "controls/syscolors.h"
+#include "engine/announcer.h"
+#include "glyphs.h"
+#include "placemnt.h"
+#include "platform/errors.h"
+#include "platform/help.h"
+#include "platform/paths.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+namespace mivora {
+
+namespace Newclock {
+mivora::ClockSettings ClockSettings;
+HotKeyCode HotKey = 852;
+bool UseHotKey = true;
+QString ProgramDir;
+mivora::ClockReading ClockReading;
+DateTimeValue NowMinute = 0;
+int LastMinute = 100;
+bool LastShowSec = false;
+bool ForceAnnounce = false;
+int AnnounceNow = 0;
+int FitHeight = 0, FitWidth = 0;
+int Tens = 0, Ones = 0;
+int ResNow = 0;
+TitleDecoration Title;
+bool AlarmsNeedArming = false;
+bool CDPlayerOpen = false;
+} // namespace Newclock
+
+using namespace Newclock;
+
+namespace {
+
+// Eats tool-tip events while the user has hints switched off.
+class HintSwitch : public QObject {
+public:
+    using QObject::QObject;
+    bool on = true;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return (!on && event->type() == QEvent::ToolTip) || QObject::eventFilter(watched, event);
+    }
+};
+
+HintSwitch* hintSwitch = nullptr;
+
+Bevel BevelOf(int code, Bevel current)
+{
+    switch (code) {
+    case 0:
+        return Bevel::None;
+    case 1:
+        return Bevel::Lowered;
+    case 2:
+        return Bevel::Raised;
+    default:
+        return current;
+    }
+}
+
+struct Command {
+    Glyph glyph;
+    const char* hint;
+    void (TMain::*handler)();
+};
+
+} // namespace
+
+void SetApplicationHints(bool on)
+{
+    if (!hintSwitch) {
+        hintSwitch = new HintSwitch(qApp);
+        qApp->installEventFilter(hintSwitch);
+    }
+    hintSwitch->on = on;
+}
+
+TMain::TMain(int showCmd)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Mivora"));
+    setWindowIcon(ProgramIcon());
+    setAttribute(Qt::WA_QuitOnClose);
+    move(268, 144);
+    resize(212, 131);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    const Command commands[7] = {
+        {Glyph::Preferences, "Preferences", &TMain::SpeedButton1Click},
+        {Glyph::Alarms, "Alarms", &TMain::SpeedButton2Click},
+        {Glyph::CdPlayer, "CD Player", &TMain::SpeedButton3Click},
+        {Glyph::Timers, "Timers", &TMain::SpeedButton4Click},
+        {Glyph::About, "About Mivora", &TMain::SpeedButton5Click},
+        {Glyph::Help, "Help", &TMain::SpeedButton6Click},
+        {Glyph::Exit, "Exit", &TMain::SpeedButton7Click},
+    };
+    for (int i = 0; i < 7; ++i) {
+        auto* b = new QToolButton(Panel1);
+        b->setObjectName(QStringLiteral("SpeedButton%1").arg(i + 1));
+        b->setAutoRaise(true);
+        b->setIcon(GlyphIcon(commands[i].glyph));
+        b->setIconSize(QSize(16, 16));
+        b->setToolTip(QLatin1String(commands[i].hint));
+        b->setGeometry(1 + 26 * i, 1, 25, 25);
+        connect(b, &QToolButton::clicked, this, commands[i].handler);
+        SpeedButtons[i] = b;
+    }
+
+    Panel2 = new TPanel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->SetBevelWidth(3);
+    Panel2->SetColor(ToQColor(clSilver));
+    QFont design(QStringLiteral("Times New Roman"));
+    design.setBold(true);
+    Panel2->SetCaptionFont(design);
+    Panel2->SetFontColor(ToQColor(clMaroon));
+    Panel2->SetFontHeight(-80);
+    Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
+    connect(Panel2, &TPanel::clicked, this, &TMain::Panel2Click);
+
+    AnalogClock1 = new TAnalogClock(Panel2);
+    AnalogClock1->setObjectName(QStringLiteral("AnalogClock1"));
+    AnalogClock1->hide();
+    connect(AnalogClock1, &TAnalogClock::OnClick, this, &TMain::Panel2Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("Count up "), this, &TMain::UpMenuItemClick)->setObjectName(QStringLiteral("UpMenuItem"));
+    PopupMenu1->addAction(QStringLiteral("Count Down"), this, &TMain::CountDown1Click)->setObjectName(QStringLiteral("CountDown1"));
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->addAction(QStringLiteral("&Options"), this, &TMain::SpeedButton1Click);
+    PopupMenu2->addAction(QStringLiteral("&Alarms"), this, &TMain::SpeedButton2Click);
+    PopupMenu2->addAction(QStringLiteral("&CD Player"), this, &TMain::SpeedButton3Click);
+    QMenu* timers = PopupMenu2->addMenu(QStringLiteral("&Timers"));
+    timers->addAction(QStringLiteral("&Up Timer"), this, &TMain::UpMenuItemClick);
+    timers->addAction(QStringLiteral("&Down Timer"), this, &TMain::CountDown1Click);
+    PopupMenu2->addAction(QStringLiteral("A&bout"), this, &TMain::SpeedButton5Click);
+    PopupMenu2->addAction(QStringLiteral("&Help"), this, &TMain::SpeedButton6Click);
+    PopupMenu2->addAction(QStringLiteral("&Exit"), this, &TMain::SpeedButton7Click);
+
+    // The commands whose windows are not part of the program yet stay greyed.
+    const QList<QAction*> actions = PopupMenu2->actions();
+    for (int i : {0, 1, 2, 3}) {
+        SpeedButtons[i]->setEnabled(false);
+        actions[i]->setEnabled(false);
+    }
+
+    Placement1 = new TPlacement(this, QStringLiteral("Main"));
+    MacroSet1 = new HotKeyService(this);
+    connect(MacroSet1, &HotKeyService::Pressed, this, &TMain::MacroSet1Pressed);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveSettings(); });
+
+    FormCreate(showCmd);
+    Timer1->start();
+}
+
+TMain::~TMain() { FormDestroy(); }
+
+void TMain::FormCreate(int showCmd)
+{
+    Guarded([this] { MacroSet1->InstallHook(); });
+    LastMinute = 100;
+    LastShowSec = false;
+    ForceAnnounce = false;
+    AnnounceNow = 0;
+    Title = TitleDecoration();
+    LoadSettings();
+    LayoutPanels();
+    ApplyClockPanelLook();
+    Panel2->SetCaption(ReadClock());
+    if (!isMinimized()) {
+        ScaleWidths(false);
+        FitClockFont(true);
+    }
+    SetApplicationHints(ClockSettings.ShowHints);
+    AlarmsNeedArming = true;
+    ProgramDir = ComputeProgramDir();
+    RereadStayOnTop(ProfileFile(SettingsFilePath()), ClockSettings);
+    ApplyStayOnTop();
+    Placement1->RestorePlacement();
+    if (showCmd == SW_SHOWMINIMIZED)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TMain::LoadSettings()
+{
+    QStringList errors;
+    HotKeySetting hotKey;
+    ReadSettings(ProfileFile(SettingsFilePath()), ClockSettings, hotKey, &errors);
+    HotKey = hotKey.HotKey;
+    UseHotKey = hotKey.UseHotKey;
+    InstallAnnounceKey();
+    for (const QString& e : errors)
+        ShowErrorBox(e);
+    AnalogClock1->setVisible(!ClockSettings.Digital);
+    AnalogClock1->SetHandsColor(ClockSettings.FontColor);
+    AnalogClock1->SetTickColor(ClockSettings.FontColor);
+    AnalogClock1->SetBackColor(ClockSettings.DisplayColor);
+    AnalogClock1->SetFaceColor(ClockSettings.FaceColor);
+    SpeedBarVisible = true;
+    if (!ClockSettings.SpeedBar)
+        Panel2Click();
+}
+
+void TMain::InstallAnnounceKey()
+{
+    if (!UseHotKey || HotKey == 0 || !MacroSet1->HookInstalled())
+        return;
+    Guarded([this] { MacroSet1->InstallMacro(HotKey); });
+}
+
+void TMain::ApplyClockPanelLook()
+{
+    const mivora::ClockSettings& s = ClockSettings;
+    QFont f = Panel2->font();
+    f.setFamily(s.FontName);
+    if (s.FontStyle == QLatin1String("Bold")) {
+        f.setBold(true);
+        f.setItalic(false);
+    } else if (s.FontStyle == QLatin1String("Italic")) {
+        f.setBold(false);
+        f.setItalic(true);
+    } else if (s.FontStyle == QLatin1String("BoldItalic")) {
+        f.setBold(true);
+        f.setItalic(true);
+    } else if (s.FontStyle == QLatin1String("Regular")) {
+        f.setBold(false);
+        f.setItalic(false);
+    }
+    Panel2->SetCaptionFont(f);
+    Panel2->SetColor(ToQColor(s.DisplayColor));
+    Panel2->SetFontColor(ToQColor(s.FontColor));
+    AnalogClock1->SetTickColor(s.FontColor);
+    AnalogClock1->SetHandsColor(s.FontColor);
+    Panel2->SetBevelInner(BevelOf(s.BevelInner, Panel2->BevelInner()));
+    Panel2->SetBevelOuter(BevelOf(s.BevelOuter, Panel2->BevelOuter()));
+    ClockSettings.ScaleHeight = kScaleHeight;
+}
+
+void TMain::ScaleWidths(bool rounded)
+{
+    Panel2->SetBevelWidth(ScaleWidth(ClockSettings.BevelWidth, Panel2->height(), kScaleHeight, rounded));
+    Panel2->SetBorderWidth(ScaleWidth(ClockSettings.BorderWidth, Panel2->height(), kScaleHeight, rounded));
+    LayoutPanels();
+}
+
+void TMain::ComputeFitArea()
+{
+    const FitArea a = mivora::ComputeFitArea(Panel2->height(), Panel2->width(), int(Panel2->BevelInner()),
+                                             int(Panel2->BevelOuter()), Panel2->BevelWidth(), Panel2->BorderWidth());
+    FitHeight = a.Height;
+    FitWidth = a.Width;
+}
+
+int TMain::MeasureTextWidth(const QString& text, const QFont& font) const
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+void TMain::FitClockFont(bool fullFit)
+{
+    ComputeFitArea();
+    if (fullFit)
+        Panel2->SetFontHeight(std::max(kMinFontHeight, FitHeight));
+    while (MeasureTextWidth(Panel2->Caption(), Panel2->font()) > FitWidth && Panel2->FontHeight() - 5 >= kMinFontHeight)
+        Panel2->SetFontHeight(Panel2->FontHeight() - 5);
+}
+
+void TMain::LayoutPanels()
+{
+    const int bar = SpeedBarVisible ? kSpeedBarHeight : 0;
+    Panel1->setGeometry(0, 0, width(), kSpeedBarHeight);
+    Panel1->setVisible(SpeedBarVisible);
+    Panel2->setGeometry(0, bar, width(), std::max(0, height() - bar));
+    // The face sits inside the panel's bevels and border, as any control aligned in it.
+    const int inset = Panel2->BorderWidth() + Panel2->BevelWidth() *
+                                                  ((Panel2->BevelInner() != Bevel::None) + (Panel2->BevelOuter() != Bevel::None));
+    AnalogClock1->setGeometry(Panel2->rect().adjusted(inset, inset, -inset, -inset));
+}
+
+void TMain::ApplyStayOnTop()
+{
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, ClockSettings.StayOnTop);
+    if (visible)
+        show();
+}
+
+QString TMain::ReadClock()
+{
+    const QDateTime now = Clock().Now();
+    ClockReading = ReadingOf(now);
+    NowMinute = ClockReading.NowMinute;
+    return ClockTextOf(now, ClockSettings.ShowSec);
+}
+
+void TMain::Timer1Timer()
+{
+    const mivora::ClockSettings& s = ClockSettings;
+    ReadClock();
+    const bool titles = s.TitleBarClock || s.TitleBarRes;
+    if (titles) {
+        ResNow = TheDesktop().FreeResourcesPercent();
+        Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, ReadClock(), ResNow),
+                       ResNow);
+    } else if (Title.TitleWnd() != 0) {
+        // Both options were switched off: the last decorated window gets its own title back.
+        Title.Restore(TheDesktop());
+    }
+    if (s.ShowSec || ClockReading.Minute != LastMinute || s.ShowSec != LastShowSec) {
+        LastShowSec = s.ShowSec;
+        const QString text = ReadClock();
+        Panel2->SetCaption(text);
+        if (titles)
+            Title.Refresh(TheDesktop(), TitleSuffix(s.TitleBarClock, s.TitleBarRes, text, ResNow), ResNow);
+    }
+    if (ClockReading.Minute == LastMinute && !ForceAnnounce)
+        return;
+    LastMinute = ClockReading.Minute;
+    FitClockFont(false);
+    const MinuteSplit split = SplitMinute(ClockReading.Minute);
+    Tens = split.Tens;
+    Ones = split.Ones;
+    if (MinuteIsSpoken(s.HowOften, ClockReading.Minute))
+        AnnounceNow = 1;
+    if (ForceAnnounce)
+        AnnounceNow = 1;
+    ForceAnnounce = false;
+    if (AnnounceNow >= 1)
+        AnnounceTime(s, ClockReading.Hour, ClockReading.Minute, Tens, Ones);
+    AnnounceNow = 0;
+}
+
+void TMain::WMUser() { ForceAnnounce = true; }
+
+void TMain::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMain::MacroSet1Pressed()
+{
+    ForceAnnounce = true;
+    Timer1Timer();
+}
+
+void TMain::Panel2Click()
+{
+    SpeedBarSwitching = true;
+    const bool mapped = isVisible();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int side = client.x() - frame.x();
+    // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
+    if (SpeedBarVisible) {
+        const int caption = (client.y() - frame.y()) - side;
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint));
+        if (mapped) {
+            captionHeight_ = caption;
+            setGeometry(client.x(), client.y() - caption, client.width(), client.height() + caption);
+            show();
+        }
+        SpeedBarVisible = false;
+        Panel2->setToolTip(QStringLiteral("Show Speedbar"));
+    } else {
+        setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
+        if (mapped) {
+            setGeometry(client.x(), client.y() + captionHeight_, client.width(), client.height() - captionHeight_);
+            show();
+        }
+        SpeedBarVisible = true;
+        Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
+    }
+    LayoutPanels();
+    ScaleWidths(true);
+    FitClockFont(true);
+    ClockSettings.SpeedBar = SpeedBarVisible;
+    SpeedBarSwitching = false;
+}
+
+void TMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TMain::FormResize()
+{
+    LayoutPanels();
+    if (SpeedBarSwitching)
+        return;
+    ScaleWidths(true);
+    FitClockFont(true);
+}
+
+void TMain::contextMenuEvent(QContextMenuEvent* event) { PopupMenu2->popup(event->globalPos()); }
+
+void TMain::SaveSettings()
+{
+    ProfileFile f(SettingsFilePath());
+    WriteSettings(f, ClockSettings, HotKeySetting{HotKey, UseHotKey});
+    if (!f.Save())
+        std::fprintf(stderr, "mivora: cannot write %s\n", qPrintable(f.Path()));
+}
+
+bool TMain::FormCloseQuery()
+{
+    Sound().Beep();
+    SaveSettings();
+    if (!isMinimized())
+        Placement1->SavePlacement();
+    return true;
+}
+
+void TMain::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    bool allowed = true;
+    Guarded([&] { allowed = FormCloseQuery(); });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    Timer1->stop();
+    Title.Restore(TheDesktop());
+    event->accept();
+    // The windows the clock opened go with it.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TMain::FormDestroy()
+{
+    if (MacroSet1)
+        MacroSet1->UninstallHook();
+}
+
+void TMain::SpeedButton1Click() {}
+void TMain::SpeedButton2Click() {}
+void TMain::SpeedButton3Click() {}
+
+void TMain::SpeedButton4Click() { PopupMenu1->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
+
+void TMain::SpeedButton5Click()
+{
+    TAboutBox about(this);
+    about.exec();
+}
+
+void TMain::SpeedButton6Click() { OpenHelpContents(this); }
+
+void TMain::SpeedButton7Click() { close(); }
+
+void TMain::UpMenuItemClick() {}
+void TMain::CountDown1Click() {}
+
+} // namespace mivora

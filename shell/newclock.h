@@ -1,0 +1,125 @@
+#pragma once
+// The main window and the program-wide state it owns for the whole run.
+#include "engine/clocksettings.h"
+#include "engine/clocktick.h"
+#include "platform/hotkey.h"
+#include "shell/settings.h"
+
+#include <QWidget>
+#include <QPointer>
+#include <array>
+
+class QMenu;
+class QTimer;
+class QToolButton;
+class QWidget;
+
+namespace mivora {
+
+class TAnalogClock;
+class TPanel;
+class TPlacement;
+
+// The main window's unit: state that every window of the program reads and writes directly.
+namespace Newclock {
+extern mivora::ClockSettings ClockSettings;
+extern HotKeyCode HotKey;
+extern bool UseHotKey;
+extern QString ProgramDir; // ends in '/'
+
+// The clock reading and the tick's state.
+extern mivora::ClockReading ClockReading;
+extern DateTimeValue NowMinute;
+extern int LastMinute; // 100: no minute pass yet
+extern bool LastShowSec;
+extern bool ForceAnnounce;
+extern int AnnounceNow;
+extern int FitHeight, FitWidth;
+extern int Tens, Ones;
+extern int ResNow;
+extern TitleDecoration Title;
+
+extern bool AlarmsNeedArming;
+extern bool CDPlayerOpen;
+} // namespace Newclock
+
+inline constexpr int kScaleHeight = 66;
+inline constexpr int kSpeedBarHeight = 28;
+// The smallest clock font the shrink loop goes down to: below this the text is unreadable anyway.
+inline constexpr int kMinFontHeight = 6;
+
+class TMain : public QWidget {
+    Q_OBJECT
+public:
+    // showCmd: the start-up show command (1 normal, 2 minimised).
+    explicit TMain(int showCmd = 1);
+    ~TMain() override;
+
+    // The user message 1024 of a second start: speak at the next tick.
+    void WMUser();
+    // A second start: come to the front, restored when minimised.
+    void BringToFront();
+    // Saves the settings file (and the record files that join it).
+    void SaveSettings();
+    // The tick; also run at once by the hot key.
+    void Timer1Timer();
+    [[nodiscard]] QString ReadClock();
+
+    // Reachable for tests; the program uses them only through the window.
+    [[nodiscard]] TPanel* ClockPanel() const { return Panel2; }
+    [[nodiscard]] QWidget* SpeedBar() const { return Panel1; }
+    [[nodiscard]] TAnalogClock* AnalogFace() const { return AnalogClock1; }
+    [[nodiscard]] bool SpeedBarShown() const { return SpeedBarVisible; }
+    void Panel2Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate(int showCmd);
+    void FormResize();
+    bool FormCloseQuery();
+    void FormDestroy();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void UpMenuItemClick();
+    void CountDown1Click();
+    void MacroSet1Pressed();
+
+    void LoadSettings();
+    void InstallAnnounceKey();
+    void ApplyClockPanelLook();
+    void ScaleWidths(bool rounded);
+    void ComputeFitArea();
+    [[nodiscard]] int MeasureTextWidth(const QString& text, const QFont& font) const;
+    void FitClockFont(bool fullFit);
+    void LayoutPanels();
+    void ApplyStayOnTop();
+
+    QWidget* Panel1 = nullptr;
+    std::array<QToolButton*, 7> SpeedButtons{};
+    TPanel* Panel2 = nullptr;
+    TAnalogClock* AnalogClock1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    TPlacement* Placement1 = nullptr;
+    HotKeyService* MacroSet1 = nullptr;
+
+    bool SpeedBarVisible = true;
+    bool SpeedBarSwitching = false;
+    bool closing_ = false;
+    int captionHeight_ = 0; // the title bar's height while it is hidden
+};
+
+// Hints for the whole program on or off.
+void SetApplicationHints(bool on);
+
+} // namespace mivora
