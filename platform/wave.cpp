@@ -1,0 +1,121 @@
+#include "platform/wave.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace mivora {
+
+namespace {
+
+std::uint16_t U16(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint16_t(b[0] | (b[1] << 8));
+}
+
+std::uint32_t U32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+}
+
+constexpr std::uint16_t kTagPcm = 0x0001;
+constexpr std::uint16_t kTagFloat = 0x0003;
+constexpr std::uint16_t kTagExtensible = 0xFFFE;
+
+WaveResult Fail(const char* why) { return {std::nullopt, QString::fromLatin1(why)}; }
+
+// Reads the "fmt " chunk body; nullopt with `why` set when it describes nothing we can play.
+std::optional<WaveFormat> ReadFormat(QByteArrayView body, const char*& why)
+{
+    if (body.size() < 16) {
+        why = "format chunk too short";
+        return std::nullopt;
+    }
+    const char* p = body.data();
+    std::uint16_t tag = U16(p);
+    const int channels = U16(p + 2);
+    const std::uint32_t rate = U32(p + 4);
+    const int blockAlign = U16(p + 12);
+    const int bits = U16(p + 14);
+    if (tag == kTagExtensible) {
+        // cbSize(2) validBits(2) channelMask(4) then the sub-format GUID, whose first two bytes
+        // are the plain format tag.
+        if (body.size() < 40) {
+            why = "extensible format chunk too short";
+            return std::nullopt;
+        }
+        tag = U16(p + 24);
+    }
+    if (channels < 1 || channels > 8) {
+        why = "unsupported channel count";
+        return std::nullopt;
+    }
+    if (rate < 1000 || rate > 384000) {
+        why = "unsupported sample rate";
+        return std::nullopt;
+    }
+    WaveFormat f;
+    if (tag == kTagPcm && bits == 8)
+        f.type = SampleType::Unsigned8;
+    else if (tag == kTagPcm && bits == 16)
+        f.type = SampleType::Signed16;
+    else if (tag == kTagPcm && bits == 24)
+        f.type = SampleType::Signed24;
+    else if (tag == kTagPcm && bits == 32)
+        f.type = SampleType::Signed32;
+    else if (tag == kTagFloat && bits == 32)
+        f.type = SampleType::Float32;
+    else {
+        why = "not PCM, or an unsupported sample size";
+        return std::nullopt;
+    }
+    f.channels = channels;
+    f.sampleRate = int(rate);
+    f.bytesPerFrame = channels * bits / 8;
+    if (blockAlign != f.bytesPerFrame) {
+        why = "block alignment does not match the sample size";
+        return std::nullopt;
+    }
+    return f;
+}
+
+} // namespace
+
+WaveResult ParseWave(QByteArrayView bytes)
+{
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+        return Fail("not a RIFF file");
+    if (std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return Fail("not a WAVE file");
+    // The RIFF size is not trusted: writers often get it wrong (streamed output, appended tags).
+    // The chunks inside are what counts, and never beyond the bytes we have.
+    const qsizetype riffEnd = bytes.size();
+
+    std::optional<WaveFormat> format;
+    qsizetype pos = 12;
+    while (pos + 8 <= riffEnd) {
+        const char* head = bytes.data() + pos;
+        const std::uint32_t size = U32(head + 4);
+        const qsizetype bodyStart = pos + 8;
+        const bool isData = std::memcmp(head, "data", 4) == 0;
+        if (qsizetype(size) > bytes.size() - bodyStart)
+            return Fail(isData ? "data chunk truncated" : "chunk runs past the end of the file");
+        const QByteArrayView body = bytes.sliced(bodyStart, size);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            const char* why = "";
+            format = ReadFormat(body, why);
+            if (!format)
+                return Fail(why);
+        } else if (isData) {
+            if (!format)
+                return Fail("data chunk before the format chunk");
+            const qsizetype whole = body.size() / format->bytesPerFrame * format->bytesPerFrame;
+            return {WaveImage{*format, body.first(whole)}, {}};
+        }
+        pos = bodyStart + size + (size & 1); // chunks are padded to an even length
+    }
+    return Fail(format ? "no data chunk" : "no format chunk");
+}
+
+} // namespace mivora

@@ -1,0 +1,48 @@
+#pragma once
+// RIFF WAVE images: reading the header of a file or an in-memory image, and converting its samples
+// to what the sound device plays. Nothing here reads past the bytes it is given.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace mivora {
+
+enum class SampleType {
+    Unsigned8, // 8-bit PCM, 128 is silence
+    Signed16,  // little-endian PCM
+    Signed24,
+    Signed32,
+    Float32, // IEEE float, -1.0 .. 1.0
+};
+
+struct WaveFormat {
+    SampleType type = SampleType::Unsigned8;
+    int channels = 1;    // 1 .. 8
+    int sampleRate = 0;  // frames per second, 1000 .. 384000
+    int bytesPerFrame = 1;
+};
+
+struct WaveImage {
+    WaveFormat format;
+    QByteArrayView samples; // a view into the parsed bytes: whole frames only
+    [[nodiscard]] qsizetype Frames() const { return samples.size() / format.bytesPerFrame; }
+    [[nodiscard]] double Seconds() const { return double(Frames()) / format.sampleRate; }
+};
+
+struct WaveResult {
+    std::optional<WaveImage> image;
+    QString error; // why the bytes are not a playable wave; empty when image is set
+};
+
+// Reads a RIFF WAVE image: the "fmt " chunk (PCM 8/16/24/32 bit, IEEE float 32 bit, or the
+// extensible form of either) and the "data" chunk, skipping any other chunk. A data chunk that
+// claims more bytes than are there is refused, as is any chunk that runs past the end.
+[[nodiscard]] WaveResult ParseWave(QByteArrayView bytes);
+
+// The samples as interleaved native-endian signed 16-bit frames at `rate` with `channels`
+// (what the device plays). Empty when the conversion cannot be made.
+[[nodiscard]] QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels);
+
+} // namespace mivora

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/sound.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace mivora::test {
+
+// A sound service that plays nothing and writes down every request. Installs itself for its
+// lifetime. An in-memory image is recognised as the embedded resource it came from.
+class RecordingSound final : public SoundService {
+public:
+    enum class Kind { File, Memory, Beep };
+    struct Request {
+        Kind kind = Kind::File;
+        QString name; // the file name; for an image the resource name ("WAVEFILE_3"), "" if empty,
+                      // "?" if it matches no resource
+        unsigned flags = 0;
+    };
+
+    RecordingSound();
+    ~RecordingSound() override;
+    RecordingSound(const RecordingSound&) = delete;
+    RecordingSound& operator=(const RecordingSound&) = delete;
+
+    bool PlayFile(const QString& name, unsigned flags) override;
+    bool PlayMemory(const QByteArray& image, unsigned flags) override;
+    void Beep() override;
+
+    [[nodiscard]] const QList<Request>& Requests() const { return requests_; }
+    // One word per request: the resource name of an image ("(none)" when empty), "file:NAME", "beep".
+    [[nodiscard]] QStringList Heard() const;
+    void Clear() { requests_.clear(); }
+
+private:
+    QList<Request> requests_;
+};
+
+} // namespace mivora::test
