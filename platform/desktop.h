@@ -11,15 +11,17 @@ using WindowHandle = std::uint32_t; // 0: none
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // _NET_ACTIVE_WINDOW, else the window with the input focus; 0 when there is none.
+    // _NET_ACTIVE_WINDOW (0 there: none is active); without an EWMH window manager the client window
+    // that holds the input focus. 0 when there is none, and always off X11.
     [[nodiscard]] virtual WindowHandle ActiveWindow() = 0;
-    // The window's owner (WM_TRANSIENT_FOR); 0 when it has none.
+    // The window's owner (WM_TRANSIENT_FOR); 0 when it has none or is transient for the root.
     [[nodiscard]] virtual WindowHandle ParentOf(WindowHandle window) = 0;
-    // Empty for a window that has gone.
+    // _NET_WM_NAME, else WM_NAME; whole, not cut. Empty for a window that has gone.
     [[nodiscard]] virtual QString WindowTitle(WindowHandle window) = 0;
-    // Does nothing for a window that has gone.
+    // WM_NAME, and _NET_WM_NAME where the window has one. Does nothing for a window that has gone.
     virtual void SetWindowTitle(WindowHandle window, const QString& title) = 0;
-    // 0..100: the smaller of free memory and free swap (swap only where there is some), in percent.
+    // 0..100: the smaller of free memory and free swap (swap only where there is some), in whole
+    // percent rounded down; 0 when the figures cannot be read.
     [[nodiscard]] virtual int FreeResourcesPercent() = 0;
 };
 
