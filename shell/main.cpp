@@ -64,6 +64,10 @@ int main(int argc, char** argv)
         // Qt's own options (-display, -platform, ...) are left to QApplication.
     }
 
+    // The title decoration and the hot key need X11; a Wayland session runs the clock on XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+
     mivora::MivoraApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Mivora"));
     app.setDesktopFileName(QStringLiteral("mivora"));

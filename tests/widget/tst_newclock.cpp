@@ -1,0 +1,241 @@
+#include "controls/panel.h"
+#include "fakes.h"
+#include "recording_sound.h"
+#include "shell/newclock.h"
+#include "shell/placemnt.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mivora;
+
+class TestNewclock : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    void WriteSettings(const QByteArray& text)
+    {
+        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    [[nodiscard]] QByteArray ReadSettings() const
+    {
+        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TZ", "UTC");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+    }
+    void init() { QFile::remove(dir_.filePath(QStringLiteral("mivora.ini"))); }
+
+    void firstTickShowsTheTimeAndSpeaksIt()
+    {
+        test::FakeClock clock;
+        clock.Set(1996, 1, 15, 15, 15, 2);
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.Timer1Timer();
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("3:15 PM"));
+        QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_3", "WAVEFILE_15"}));
+        sound.Clear();
+        clock.AddSecs(1);
+        w.Timer1Timer();
+        QVERIFY(sound.Heard().isEmpty()); // same minute: no pass
+    }
+
+    void forcedPassesSpeakEachTime()
+    {
+        WriteSettings("[Voice]\nHowOften=7\n");
+        test::FakeClock clock;
+        clock.Set(1996, 1, 15, 9, 40);
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.Timer1Timer();
+        QVERIFY(sound.Heard().isEmpty()); // 7 never speaks on its own
+        for (int i = 0; i < 2; ++i) {
+            w.WMUser();
+            w.Timer1Timer();
+        }
+        QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_9", "WAVEFILE_40", "WAVEFILE_9", "WAVEFILE_40"}));
+    }
+
+    void secondsRefreshTheCaptionButNotTheMinutePass()
+    {
+        WriteSettings("[Options]\nShow Sec=True\n");
+        test::FakeClock clock;
+        clock.Set(1996, 1, 15, 12, 0, 7);
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.Timer1Timer();
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("12:00:07 PM"));
+        clock.AddSecs(1);
+        w.Timer1Timer();
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("12:00:08 PM"));
+        QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_12", "WAVEFILE_OCLOCK"}));
+    }
+
+    void titleOfTheActiveWindowCarriesTheTime()
+    {
+        test::FakeClock clock;
+        clock.Set(1996, 1, 15, 9, 5);
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        desktop.titles = {{7, QStringLiteral("Notepad")}};
+        desktop.active = 7;
+        desktop.resources = 63;
+        TMain w;
+        w.Timer1Timer();
+        QCOMPARE(desktop.titles[7], QStringLiteral("Notepad - 9:05 AM (63%)"));
+        clock.AddSecs(60);
+        w.Timer1Timer();
+        QCOMPARE(desktop.titles[7], QStringLiteral("Notepad - 9:06 AM (63%)"));
+        w.close();
+        QCOMPARE(desktop.titles[7], QStringLiteral("Notepad")); // given back when the clock ends
+    }
+
+    void fontStyleIsComparedExactly_data()
+    {
+        QTest::addColumn<QByteArray>("style");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("lower-case bold keeps the design's bold") << QByteArray("bold") << true << false;
+        QTest::newRow("Regular is plain") << QByteArray("Regular") << false << false;
+        QTest::newRow("BoldItalic") << QByteArray("BoldItalic") << true << true;
+    }
+    void fontStyleIsComparedExactly()
+    {
+        QFETCH(QByteArray, style);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        WriteSettings("[Font]\nStyle=" + style + "\n");
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        QCOMPARE(w.ClockPanel()->font().bold(), bold);
+        QCOMPARE(w.ClockPanel()->font().italic(), italic);
+    }
+
+    void bevelGrowsWithThePanel()
+    {
+        WriteSettings("[Display]\nBevelWidth=3\n");
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.resize(212, 132 + kSpeedBarHeight);
+        QCOMPARE(w.ClockPanel()->height(), 132);
+        QCOMPARE(w.ClockPanel()->BevelWidth(), 6);
+        w.resize(212, 100 + kSpeedBarHeight);
+        QCOMPARE(w.ClockPanel()->BevelWidth(), 5); // rounded after a resize
+    }
+
+    void fontFitsThePanelAndShrinksOnlyInTheTick()
+    {
+        test::FakeClock clock;
+        clock.Set(1996, 1, 15, 12, 59);
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.resize(300, 120);
+        w.Timer1Timer();
+        const QFontMetrics wide(w.ClockPanel()->font());
+        QVERIFY(wide.horizontalAdvance(w.ClockPanel()->Caption()) <= w.ClockPanel()->width());
+        const int height = w.ClockPanel()->FontHeight();
+        clock.Set(1996, 1, 15, 13, 0);
+        w.Timer1Timer();
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("1:00 PM"));
+        QCOMPARE(w.ClockPanel()->FontHeight(), height); // never enlarged by the tick
+    }
+
+    void tinyWindowDoesNotHang()
+    {
+        WriteSettings("[Display]\nBorderWidth=40\n");
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.resize(20, 40);
+        w.Timer1Timer();
+        QVERIFY(w.ClockPanel()->FontHeight() >= kMinFontHeight);
+    }
+
+    void speedBarToggleKeepsTheOuterSize()
+    {
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize outer = w.frameGeometry().size();
+        w.Panel2Click();
+        QVERIFY(!w.SpeedBarShown());
+        QVERIFY(w.SpeedBar()->isHidden());
+        QCOMPARE(w.ClockPanel()->y(), 0);
+        QCOMPARE(w.ClockPanel()->toolTip(), QStringLiteral("Show Speedbar"));
+        QTRY_COMPARE(w.frameGeometry().size(), outer);
+        w.Panel2Click();
+        QVERIFY(w.SpeedBarShown());
+        QCOMPARE(w.ClockPanel()->y(), kSpeedBarHeight);
+        QTRY_COMPARE(w.frameGeometry().size(), outer);
+        QCOMPARE(w.ClockPanel()->toolTip(), QStringLiteral("Hide Speedbar"));
+    }
+
+    void hiddenSpeedBarIsRememberedAndRestored()
+    {
+        WriteSettings("[Display]\nSpeedBar=False\n");
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        {
+            TMain w;
+            QVERIFY(!w.SpeedBarShown());
+            w.SaveSettings();
+        }
+        QVERIFY(ReadSettings().contains("SpeedBar=False"));
+    }
+
+    void closingBeepsAndSaves()
+    {
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        sound.Clear();
+        w.close();
+        QCOMPARE(sound.Heard(), QStringList{"beep"});
+        const QByteArray ini = ReadSettings();
+        QVERIFY(ini.contains("[Voice]"));
+        QVERIFY(ini.contains("PlaceNormPosR="));
+    }
+
+    void closingMinimisedSavesNoPlacement()
+    {
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w(SW_SHOWMINIMIZED);
+        w.show();
+        QVERIFY(w.isMinimized());
+        w.close();
+        const QByteArray ini = ReadSettings();
+        QVERIFY(ini.contains("HowOften=1"));
+        QVERIFY(!ini.contains("[Main]"));
+    }
+};
+
+QTEST_MAIN(TestNewclock)
+#include "tst_newclock.moc"
