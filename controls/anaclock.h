@@ -1,0 +1,123 @@
+#pragma once
+// An analog clock face that keeps itself current: its own timer reads the clock every Interval
+// milliseconds. The dial and the hour and minute hands are drawn into an off-screen picture that is
+// redrawn only at second 0 or when the whole control is repainted; each second only the strips under
+// the old and the new seconds hand are repainted.
+#include "controls/anaclockgeom.h"
+#include "controls/syscolors.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdint>
+
+class QTimer;
+class QDragMoveEvent;
+class QDropEvent;
+
+namespace mivora {
+
+enum TAnalogClockShape : std::uint8_t { csCircle = 0, csSquare = 1 };
+
+class TAnalogClock : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(int FaceColor READ FaceColor WRITE SetFaceColor)
+    Q_PROPERTY(int HandsColor READ HandsColor WRITE SetHandsColor)
+    Q_PROPERTY(int OutlineColor READ OutlineColor WRITE SetOutlineColor)
+    Q_PROPERTY(int SecHandColor READ SecHandColor WRITE SetSecHandColor)
+    Q_PROPERTY(int TickColor READ TickColor WRITE SetTickColor)
+    Q_PROPERTY(int Interval READ Interval WRITE SetInterval)
+    Q_PROPERTY(bool ShowSeconds READ ShowSeconds WRITE SetShowSeconds)
+
+public:
+    explicit TAnalogClock(QWidget* owner = nullptr);
+    ~TAnalogClock() override;
+
+    [[nodiscard]] TColor BackColor() const { return FBackColor; }
+    [[nodiscard]] TColor FaceColor() const { return FFaceColor; }
+    [[nodiscard]] TColor HandsColor() const { return FHandsColor; }
+    [[nodiscard]] TColor OutlineColor() const { return FOutlineColor; }
+    [[nodiscard]] TColor SecHandColor() const { return FSecHandColor; }
+    [[nodiscard]] TColor TickColor() const { return FTickColor; }
+    [[nodiscard]] TAnalogClockShape Shape() const { return FShape; }
+    [[nodiscard]] bool ShowSeconds() const { return FShowSeconds; }
+    // Milliseconds; 0 keeps the timer stopped.
+    [[nodiscard]] std::uint16_t Interval() const { return FInterval; }
+
+    // Each repaints the whole control when the value changes.
+    void SetBackColor(TColor value);
+    void SetFaceColor(TColor value);
+    void SetHandsColor(TColor value);
+    void SetOutlineColor(TColor value);
+    void SetSecHandColor(TColor value);
+    void SetTickColor(TColor value);
+    void SetShape(TAnalogClockShape value);
+    void SetShowSeconds(bool value);
+    // Retimes the timer; no repaint.
+    void SetInterval(std::uint16_t value);
+
+    // Set by the last full paint; all 0 before it.
+    [[nodiscard]] int CenterX() const { return Face.CenterX; }
+    [[nodiscard]] int CenterY() const { return Face.CenterY; }
+    [[nodiscard]] int MarkRadius() const { return Face.MarkRadius; }
+    // The second at which the seconds hand stands (or is about to be painted), -1 for none.
+    [[nodiscard]] int LastSecond() const { return FLastSecond; }
+
+    [[nodiscard]] QSize sizeHint() const override { return {60, 60}; }
+
+Q_SIGNALS:
+    void OnClick();
+    void OnDblClick();
+    void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void OnMouseMove(Qt::KeyboardModifiers shift, QPoint pos);
+    void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    // Only when drops are accepted (setAcceptDrops).
+    void OnDragOver(QDragMoveEvent* event);
+    void OnDragDrop(QDropEvent* event);
+    // After every tick of the control's timer.
+    void OnTimer(mivora::TAnalogClock* sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ClockTimerTimer();
+    void ReadTime();
+    void SwitchTimer();
+    void ChangeLook(TColor& field, TColor value);
+    void ShowSecond(int second);
+    void DrawFace(QPainter& canvas);
+    void DrawHands(QPainter& canvas) const;
+    void DrawSecondsHand(QPainter& canvas) const;
+
+    QTimer* ClockTimer = nullptr;
+    TColor FBackColor = clBtnFace;
+    TColor FFaceColor = clWindow;
+    TColor FHandsColor = clActiveCaption;
+    TColor FOutlineColor = clWindowFrame;
+    TColor FSecHandColor = clWindowFrame;
+    TColor FTickColor = clWindowFrame;
+    TAnalogClockShape FShape = csCircle;
+    bool FShowSeconds = true;
+    std::uint16_t FInterval = 100;
+
+    FaceLayout Face;
+    int FLastSecond = -1;
+    // The time the timer last read; paints draw this, never the clock itself.
+    int FHour = 0, FMinute = 0, FSecond = 0;
+    QPixmap FacePicture; // dial and hour and minute hands
+    bool FacePictureStale = true;
+    bool FClicked = false;
+};
+
+} // namespace mivora
