@@ -27,8 +27,15 @@ double StrToFloat(const QString& text)
 void ShowErrorBox(const QString& message)
 {
     std::fprintf(stderr, "mivora: %s\n", message.toLocal8Bit().constData());
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QStringLiteral("Mivora"), message);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Modal for input but not a nested event loop: the handler that raised the error has ended
+    // already, and the clock keeps ticking behind the box.
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Mivora"), message, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("ErrorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 MivoraApplication::MivoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -27,7 +27,7 @@ public:
 [[nodiscard]] int StrToInt(const QString& text);
 [[nodiscard]] double StrToFloat(const QString& text);
 
-// Shows the application's error box (title "Mivora"). Without a GUI it writes to stderr.
+// Writes the message to stderr and shows the application's error box (title "Mivora").
 void ShowErrorBox(const QString& message);
 
 // Runs a handler body, turning a run-time error into the error box.

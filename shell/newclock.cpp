@@ -7,6 +7,7 @@
 #include "engine/announcer.h"
 #include "glyphs.h"
 #include "placemnt.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/help.h"
 #include "platform/paths.h"
@@ -179,7 +180,15 @@ TMain::~TMain() { FormDestroy(); }
 
 void TMain::FormCreate(int showCmd)
 {
-    Guarded([this] { MacroSet1->InstallHook(); });
+    try {
+        MacroSet1->InstallHook();
+    } catch (const RunError& e) {
+        // Off X11 there is no desktop to take the key from: say so once, without a box.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            ShowErrorBox(e.Message());
+        else
+            std::fprintf(stderr, "mivora: the hot key needs an X11 desktop (%s)\n", qPrintable(e.Message()));
+    }
     LastMinute = 100;
     LastShowSec = false;
     ForceAnnounce = false;
@@ -193,10 +202,10 @@ void TMain::FormCreate(int showCmd)
         ScaleWidths(false);
         FitClockFont(true);
     }
-    SetApplicationHints(ClockSettings.ShowHints);
+    SetApplicationHints(Newclock::ClockSettings.ShowHints);
     AlarmsNeedArming = true;
     ProgramDir = ComputeProgramDir();
-    RereadStayOnTop(ProfileFile(SettingsFilePath()), ClockSettings);
+    RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
     Placement1->RestorePlacement();
     if (showCmd == SW_SHOWMINIMIZED)
@@ -207,19 +216,19 @@ void TMain::LoadSettings()
 {
     QStringList errors;
     HotKeySetting hotKey;
-    ReadSettings(ProfileFile(SettingsFilePath()), ClockSettings, hotKey, &errors);
+    ReadSettings(ProfileFile(SettingsFilePath()), Newclock::ClockSettings, hotKey, &errors);
     HotKey = hotKey.HotKey;
     UseHotKey = hotKey.UseHotKey;
     InstallAnnounceKey();
     for (const QString& e : errors)
         ShowErrorBox(e);
-    AnalogClock1->setVisible(!ClockSettings.Digital);
-    AnalogClock1->SetHandsColor(ClockSettings.FontColor);
-    AnalogClock1->SetTickColor(ClockSettings.FontColor);
-    AnalogClock1->SetBackColor(ClockSettings.DisplayColor);
-    AnalogClock1->SetFaceColor(ClockSettings.FaceColor);
+    AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
+    AnalogClock1->SetHandsColor(Newclock::ClockSettings.FontColor);
+    AnalogClock1->SetTickColor(Newclock::ClockSettings.FontColor);
+    AnalogClock1->SetBackColor(Newclock::ClockSettings.DisplayColor);
+    AnalogClock1->SetFaceColor(Newclock::ClockSettings.FaceColor);
     SpeedBarVisible = true;
-    if (!ClockSettings.SpeedBar)
+    if (!Newclock::ClockSettings.SpeedBar)
         Panel2Click();
 }
 
@@ -232,7 +241,7 @@ void TMain::InstallAnnounceKey()
 
 void TMain::ApplyClockPanelLook()
 {
-    const mivora::ClockSettings& s = ClockSettings;
+    const mivora::ClockSettings& s = Newclock::ClockSettings;
     QFont f = Panel2->font();
     f.setFamily(s.FontName);
     if (s.FontStyle == QLatin1String("Bold")) {
@@ -255,13 +264,13 @@ void TMain::ApplyClockPanelLook()
     AnalogClock1->SetHandsColor(s.FontColor);
     Panel2->SetBevelInner(BevelOf(s.BevelInner, Panel2->BevelInner()));
     Panel2->SetBevelOuter(BevelOf(s.BevelOuter, Panel2->BevelOuter()));
-    ClockSettings.ScaleHeight = kScaleHeight;
+    Newclock::ClockSettings.ScaleHeight = kScaleHeight;
 }
 
 void TMain::ScaleWidths(bool rounded)
 {
-    Panel2->SetBevelWidth(ScaleWidth(ClockSettings.BevelWidth, Panel2->height(), kScaleHeight, rounded));
-    Panel2->SetBorderWidth(ScaleWidth(ClockSettings.BorderWidth, Panel2->height(), kScaleHeight, rounded));
+    Panel2->SetBevelWidth(ScaleWidth(Newclock::ClockSettings.BevelWidth, Panel2->height(), kScaleHeight, rounded));
+    Panel2->SetBorderWidth(ScaleWidth(Newclock::ClockSettings.BorderWidth, Panel2->height(), kScaleHeight, rounded));
     LayoutPanels();
 }
 
@@ -302,7 +311,7 @@ void TMain::LayoutPanels()
 void TMain::ApplyStayOnTop()
 {
     const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, ClockSettings.StayOnTop);
+    setWindowFlag(Qt::WindowStaysOnTopHint, Newclock::ClockSettings.StayOnTop);
     if (visible)
         show();
 }
@@ -310,14 +319,14 @@ void TMain::ApplyStayOnTop()
 QString TMain::ReadClock()
 {
     const QDateTime now = Clock().Now();
-    ClockReading = ReadingOf(now);
-    NowMinute = ClockReading.NowMinute;
-    return ClockTextOf(now, ClockSettings.ShowSec);
+    Newclock::ClockReading = ReadingOf(now);
+    NowMinute = Newclock::ClockReading.NowMinute;
+    return ClockTextOf(now, Newclock::ClockSettings.ShowSec);
 }
 
 void TMain::Timer1Timer()
 {
-    const mivora::ClockSettings& s = ClockSettings;
+    const mivora::ClockSettings& s = Newclock::ClockSettings;
     ReadClock();
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
@@ -328,27 +337,27 @@ void TMain::Timer1Timer()
         // Both options were switched off: the last decorated window gets its own title back.
         Title.Restore(TheDesktop());
     }
-    if (s.ShowSec || ClockReading.Minute != LastMinute || s.ShowSec != LastShowSec) {
+    if (s.ShowSec || Newclock::ClockReading.Minute != LastMinute || s.ShowSec != LastShowSec) {
         LastShowSec = s.ShowSec;
         const QString text = ReadClock();
         Panel2->SetCaption(text);
         if (titles)
             Title.Refresh(TheDesktop(), TitleSuffix(s.TitleBarClock, s.TitleBarRes, text, ResNow), ResNow);
     }
-    if (ClockReading.Minute == LastMinute && !ForceAnnounce)
+    if (Newclock::ClockReading.Minute == LastMinute && !ForceAnnounce)
         return;
-    LastMinute = ClockReading.Minute;
+    LastMinute = Newclock::ClockReading.Minute;
     FitClockFont(false);
-    const MinuteSplit split = SplitMinute(ClockReading.Minute);
+    const MinuteSplit split = SplitMinute(Newclock::ClockReading.Minute);
     Tens = split.Tens;
     Ones = split.Ones;
-    if (MinuteIsSpoken(s.HowOften, ClockReading.Minute))
+    if (MinuteIsSpoken(s.HowOften, Newclock::ClockReading.Minute))
         AnnounceNow = 1;
     if (ForceAnnounce)
         AnnounceNow = 1;
     ForceAnnounce = false;
     if (AnnounceNow >= 1)
-        AnnounceTime(s, ClockReading.Hour, ClockReading.Minute, Tens, Ones);
+        AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
 }
 
@@ -399,7 +408,7 @@ void TMain::Panel2Click()
     LayoutPanels();
     ScaleWidths(true);
     FitClockFont(true);
-    ClockSettings.SpeedBar = SpeedBarVisible;
+    Newclock::ClockSettings.SpeedBar = SpeedBarVisible;
     SpeedBarSwitching = false;
 }
 
@@ -423,7 +432,7 @@ void TMain::contextMenuEvent(QContextMenuEvent* event) { PopupMenu2->popup(event
 void TMain::SaveSettings()
 {
     ProfileFile f(SettingsFilePath());
-    WriteSettings(f, ClockSettings, HotKeySetting{HotKey, UseHotKey});
+    WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
     if (!f.Save())
         std::fprintf(stderr, "mivora: cannot write %s\n", qPrintable(f.Path()));
 }

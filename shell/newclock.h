@@ -63,7 +63,8 @@ public:
     void SaveSettings();
     // The tick; also run at once by the hot key.
     void Timer1Timer();
-    [[nodiscard]] QString ReadClock();
+    // Reads the clock once, refreshes the reading and NowMinute, and gives the time text.
+    QString ReadClock();
 
     // Reachable for tests; the program uses them only through the window.
     [[nodiscard]] TPanel* ClockPanel() const { return Panel2; }

@@ -133,6 +133,7 @@ private Q_SLOTS:
         test::RecordingSound sound;
         test::FakeDesktop desktop;
         TMain w;
+        w.show();
         w.resize(212, 132 + kSpeedBarHeight);
         QCOMPARE(w.ClockPanel()->height(), 132);
         QCOMPARE(w.ClockPanel()->BevelWidth(), 6);
@@ -147,7 +148,9 @@ private Q_SLOTS:
         test::RecordingSound sound;
         test::FakeDesktop desktop;
         TMain w;
+        w.show();
         w.resize(300, 120);
+        QCOMPARE(w.ClockPanel()->width(), 300);
         w.Timer1Timer();
         const QFontMetrics wide(w.ClockPanel()->font());
         QVERIFY(wide.horizontalAdvance(w.ClockPanel()->Caption()) <= w.ClockPanel()->width());
@@ -165,6 +168,7 @@ private Q_SLOTS:
         test::RecordingSound sound;
         test::FakeDesktop desktop;
         TMain w;
+        w.show();
         w.resize(20, 40);
         w.Timer1Timer();
         QVERIFY(w.ClockPanel()->FontHeight() >= kMinFontHeight);
