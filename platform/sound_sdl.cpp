@@ -21,9 +21,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-constexpr int kWantedRate = 44100;
+constexpr int kWantedRate = 48000;
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 512; // about 12 ms at 44.1 kHz
+// 10 ms: low latency, and a whole number of milliseconds, which the test drivers pace by.
+constexpr int kBufferFrames = 480;
 
 void SayNoDeviceOnce(const char* why)
 {
