@@ -21,9 +21,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-constexpr int kWantedRate = 44100;
+constexpr int kWantedRate = 48000;
 constexpr int kChannels = 2;
-constexpr int kBufferFrames = 512; // about 12 ms at 44.1 kHz
+// 10 ms: low latency, and a whole number of milliseconds, which the test drivers pace by.
+constexpr int kBufferFrames = 480;
 
 void SayNoDeviceOnce(const char* why)
 {
@@ -49,22 +50,26 @@ struct SdlSound::Device {
     bool loop = false;
     quint64 serial = 0;     // of the most recent sound
     quint64 doneSerial = 0; // of the last sound heard to its end or cut off
+    quint64 lastOutSerial = 0; // of the last sound whose final frame has gone to the device
+    SteadyClock::time_point endsAt{}; // when that frame is heard
     SteadyClock::time_point requested{};
     SteadyClock::time_point firstFrame{};
     bool firstPending = false;
 
     static void SDLCALL Callback(void* self, Uint8* stream, int len) { static_cast<Device*>(self)->Fill(stream, len); }
 
-    // Runs on SDL's audio thread.
+    // Runs on SDL's audio thread. The buffer handed over now is played from about now on, so the
+    // last frame of a sound is heard `filled` bytes' worth of time after the callback that
+    // carried it.
     void Fill(Uint8* stream, int len)
     {
+        const auto now = SteadyClock::now();
         int filled = 0;
         {
             const std::lock_guard lock(mutex);
             if (playing) {
                 if (pos >= pcm.size()) {
-                    // The callback after the one that handed over the last frame: that frame has
-                    // now been played out of the device's buffer.
+                    // A whole buffer has passed since the last frame went out.
                     playing = false;
                     doneSerial = serial;
                     heard.notify_all();
@@ -78,8 +83,13 @@ struct SdlSound::Device {
                             pos = 0;
                     }
                     if (firstPending) {
-                        firstFrame = SteadyClock::now();
+                        firstFrame = now;
                         firstPending = false;
+                    }
+                    if (pos >= pcm.size()) {
+                        endsAt = now + std::chrono::microseconds(qint64(filled) * 1000000 / (2 * spec.channels * spec.freq));
+                        lastOutSerial = serial;
+                        heard.notify_all();
                     }
                 }
             }
@@ -210,13 +220,23 @@ bool SdlSound::Start(QByteArray pcm, unsigned flags)
     d.firstPending = true;
     if (flags & SND_ASYNC)
         return true;
+    // Wait for the final frame to go out, then for it to be heard; a later request cuts it off.
     const auto deadline = SteadyClock::now() + d.Patience(d.pcm.size());
-    const bool done = d.heard.wait_until(lock, deadline, [&] { return d.doneSerial >= mine || d.serial != mine; });
-    if (!done) {
+    const auto cut = [&] { return d.serial != mine || d.doneSerial >= mine; };
+    if (!d.heard.wait_until(lock, deadline, [&] { return cut() || d.lastOutSerial == mine; })) {
         // The device has stopped pulling samples: give up on this sound rather than hang.
         d.pcm.clear();
         d.playing = false;
         d.doneSerial = mine;
+        return true;
+    }
+    if (!cut()) {
+        const auto endsAt = d.endsAt;
+        d.heard.wait_until(lock, endsAt, cut);
+        if (!cut()) {
+            d.playing = false;
+            d.doneSerial = mine;
+        }
     }
     return true;
 }

@@ -1,0 +1,236 @@
+// The real sound service on SDL's disk driver: what a user would hear ends up in a file, at the
+// pace of a real device.
+#include "platform/resources.h"
+#include "platform/sound_sdl.h"
+#include "platform/wave.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using namespace mivora;
+
+namespace {
+
+QString Fixture(const char* name) { return QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name); }
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Silent(const QByteArray& frames) { return frames.count('\0') == frames.size(); }
+
+} // namespace
+
+class TestSoundSdl : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void syncPlayLastsTheSound();
+    void asyncReturnsAtOnce();
+    void newSoundCutsTheOld();
+    void noStopIsDroppedWhilePlaying();
+    void emptyNameStops();
+    void unplayableGivesTheDefault_data();
+    void unplayableGivesTheDefault();
+    void noDefaultIsSilent();
+    void memoryImagePlays();
+    void beepIsTheChime();
+
+private:
+    // The device frames of a fixture, as the service must hand them over.
+    [[nodiscard]] QByteArray Frames(const QByteArray& wave) const;
+    // What reached the file while `action` ran and the sound it started finished.
+    template <typename F> QByteArray Capture(F action, int settleMs = 150);
+    [[nodiscard]] double Seconds(const QByteArray& frames) const { return double(frames.size()) / (2 * sound_->DeviceChannels()) / sound_->DeviceRate(); }
+
+    QTemporaryDir dir_;
+    QString file_;
+    std::unique_ptr<SdlSound> sound_;
+    QByteArray tone_;  // 0.25 s
+    QByteArray short_; // 0.1 s
+    QByteArray chime_;
+};
+
+void TestSoundSdl::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    file_ = dir_.filePath(QStringLiteral("heard.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", file_.toLocal8Bit());
+    sound_ = std::make_unique<SdlSound>();
+    QVERIFY(sound_->Available());
+    QCOMPARE(sound_->DeviceChannels(), 2);
+    tone_ = Frames(Read(Fixture("tone_250ms.wav")));
+    short_ = Frames(Read(Fixture("mono8_11025.wav")));
+    chime_ = Frames(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
+    QVERIFY(!tone_.isEmpty() && !short_.isEmpty() && !chime_.isEmpty());
+}
+
+void TestSoundSdl::cleanupTestCase() { sound_.reset(); }
+
+QByteArray TestSoundSdl::Frames(const QByteArray& wave) const
+{
+    const WaveResult r = ParseWave(wave);
+    return r.image ? ConvertToDevice(*r.image, sound_->DeviceRate(), sound_->DeviceChannels()) : QByteArray();
+}
+
+template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
+{
+    QThread::msleep(50); // let what came before reach the file
+    const qint64 from = QFileInfo(file_).size();
+    action();
+    QElapsedTimer waited;
+    waited.start();
+    while (sound_->Playing() && waited.elapsed() < 3000)
+        QThread::msleep(5);
+    // The driver writes through a stdio buffer: a little silence afterwards pushes the end out.
+    QThread::msleep(settleMs);
+    return Read(file_).mid(from);
+}
+
+void TestSoundSdl::syncPlayLastsTheSound()
+{
+    qint64 ms = 0;
+    const QByteArray heard = Capture([&] {
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
+        ms = t.elapsed();
+        QVERIFY(!sound_->Playing());
+    });
+    // Not before its last sample has been heard, and soon after (a device buffer is 10 ms; a busy machine adds some).
+    qInfo("0.25 s sound played synchronously in %lld ms", ms);
+    QVERIFY2(ms >= 250 && ms < 400, qPrintable(QString::number(ms)));
+    QVERIFY(heard.contains(tone_));
+}
+
+void TestSoundSdl::asyncReturnsAtOnce()
+{
+    QElapsedTimer t;
+    const QByteArray heard = Capture([&] {
+        t.start();
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
+        QVERIFY2(t.elapsed() < 30, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(sound_->Playing());
+    });
+    QVERIFY(heard.contains(tone_));
+}
+
+void TestSoundSdl::newSoundCutsTheOld()
+{
+    const QByteArray heard = Capture([&] {
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
+        QThread::msleep(80);
+        QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_ASYNC));
+    });
+    QVERIFY(heard.contains(tone_.first(tone_.size() / 8)));
+    QVERIFY(!heard.contains(tone_));
+    QVERIFY(heard.contains(short_));
+}
+
+void TestSoundSdl::noStopIsDroppedWhilePlaying()
+{
+    const QByteArray heard = Capture([&] {
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
+        QThread::msleep(50);
+        QVERIFY(!sound_->PlayFile(Fixture("mono8_11025.wav"), SND_ASYNC | SND_NOSTOP));
+        QVERIFY(!sound_->PlayMemory(Read(Fixture("mono8_11025.wav")), SND_ASYNC | SND_NOSTOP | SND_MEMORY));
+    });
+    QVERIFY(heard.contains(tone_));
+    QVERIFY(!heard.contains(short_.first(short_.size() / 4)));
+    // Once the device is quiet again the same request plays.
+    QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC | SND_NOSTOP));
+}
+
+void TestSoundSdl::emptyNameStops()
+{
+    const QByteArray heard = Capture([&] {
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
+        QThread::msleep(50);
+        QVERIFY(!sound_->PlayFile(QString(), SND_ASYNC));
+        QVERIFY(!sound_->Playing());
+    });
+    QVERIFY(!heard.contains(tone_));
+    QVERIFY(!heard.contains(chime_.first(chime_.size() / 8)));
+}
+
+void TestSoundSdl::unplayableGivesTheDefault_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << dir_.filePath(QStringLiteral("nowhere.wav"));
+    QTest::newRow("a folder") << dir_.path();
+    QTest::newRow("not a wave") << Fixture("not_a_wave.wav");
+    QTest::newRow("damaged header") << Fixture("damaged_header.wav");
+    QTest::newRow("truncated data") << Fixture("truncated_data.wav");
+    QTest::newRow("not PCM") << Fixture("adpcm.wav");
+}
+
+void TestSoundSdl::unplayableGivesTheDefault()
+{
+    QFETCH(QString, name);
+    QElapsedTimer t;
+    qint64 ms = 0;
+    const QByteArray heard = Capture([&] {
+        t.start();
+        QVERIFY(sound_->PlayFile(name, SND_SYNC));
+        ms = t.elapsed();
+    });
+    QVERIFY(heard.contains(chime_));
+    QVERIFY2(ms >= Seconds(chime_) * 1000, qPrintable(QString::number(ms)));
+}
+
+void TestSoundSdl::noDefaultIsSilent()
+{
+    const QByteArray heard = Capture([&] {
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
+        QThread::msleep(50);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!sound_->PlayFile(Fixture("truncated_data.wav"), SND_SYNC | SND_NODEFAULT));
+        QVERIFY(t.elapsed() < 30);
+        QVERIFY(!sound_->PlayMemory(QByteArray("RIFF\0\0\0\0WAVE", 12), SND_SYNC | SND_MEMORY | SND_NODEFAULT));
+    });
+    // The request also cut off the sound that was playing.
+    QVERIFY(!heard.contains(tone_));
+    QVERIFY(!heard.contains(chime_.first(chime_.size() / 8)));
+    QVERIFY(Silent(heard.right(heard.size() / 2)));
+}
+
+void TestSoundSdl::memoryImagePlays()
+{
+    const QByteArray clip = FindResource(QStringLiteral("Wavefile"), QStringLiteral("WaveFile_15"));
+    const QByteArray frames = Frames(clip);
+    QElapsedTimer t;
+    qint64 ms = 0;
+    const QByteArray heard = Capture([&] {
+        t.start();
+        QVERIFY(sound_->PlayMemory(clip, SND_SYNC | SND_MEMORY));
+        ms = t.elapsed();
+    });
+    QVERIFY(heard.contains(frames));
+    const double length = Seconds(frames) * 1000;
+    QVERIFY2(ms >= length && ms < length + 150, qPrintable(QString::number(ms)));
+}
+
+void TestSoundSdl::beepIsTheChime()
+{
+    const QByteArray heard = Capture([&] {
+        QElapsedTimer t;
+        t.start();
+        sound_->Beep();
+        QVERIFY(t.elapsed() < 30);
+    });
+    QVERIFY(heard.contains(chime_));
+}
+
+QTEST_GUILESS_MAIN(TestSoundSdl)
+#include "tst_sound_sdl.moc"
