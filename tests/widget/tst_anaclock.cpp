@@ -1,0 +1,264 @@
+#include "controls/anaclock.h"
+#include "fakes.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace mivora;
+
+namespace {
+
+constexpr TColor kBack = clSilver, kFace = clWhite, kHands = clNavy, kTicks = clMaroon, kSecHand = clRed,
+                 kOutline = clBlack;
+
+// Records what the platform asked to repaint.
+class RecordingClock final : public TAnalogClock {
+public:
+    using TAnalogClock::TAnalogClock;
+    QList<QRegion> Painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        Painted << event->region();
+        TAnalogClock::paintEvent(event);
+    }
+};
+
+void Colour(TAnalogClock& c)
+{
+    c.SetBackColor(kBack);
+    c.SetFaceColor(kFace);
+    c.SetHandsColor(kHands);
+    c.SetTickColor(kTicks);
+    c.SetSecHandColor(kSecHand);
+    c.SetOutlineColor(kOutline);
+}
+
+void Tick(TAnalogClock& c)
+{
+    auto* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
+    QVERIFY(timer);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+TColor At(const QImage& image, int x, int y) { return QColorToTColor(image.pixelColor(x, y)); }
+
+QImage OnScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage(); }
+
+} // namespace
+
+class TestAnalogClock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void defaults()
+    {
+        test::FakeClock clock;
+        TAnalogClock c;
+        QCOMPARE(c.size(), QSize(60, 60));
+        QCOMPARE(c.BackColor(), clBtnFace);
+        QCOMPARE(c.FaceColor(), clWindow);
+        QCOMPARE(c.HandsColor(), clActiveCaption);
+        QCOMPARE(c.OutlineColor(), clWindowFrame);
+        QCOMPARE(c.SecHandColor(), clWindowFrame);
+        QCOMPARE(c.TickColor(), clWindowFrame);
+        QCOMPARE(c.Shape(), csCircle);
+        QVERIFY(c.ShowSeconds());
+        QCOMPARE(c.Interval(), std::uint16_t(100));
+        QCOMPARE(c.LastSecond(), -1);
+        QCOMPARE(c.MarkRadius(), 0);
+        auto* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 100);
+    }
+
+    // 3:00:30 on a 200 x 200 face: minute hand up, hour hand right, seconds hand down.
+    void pixels()
+    {
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
+        TAnalogClock c;
+        c.resize(200, 200);
+        Colour(c);
+        const QImage img = c.grab().toImage();
+        QCOMPARE(c.MarkRadius(), 90);
+        QCOMPARE(QPoint(c.CenterX(), c.CenterY()), QPoint(100, 100));
+        QCOMPARE(At(img, 100, 10), kTicks);  // twelve o'clock mark
+        QCOMPARE(At(img, 178, 144), kTicks); // four o'clock mark
+        QCOMPARE(At(img, 140, 60), kFace);
+        QCOMPARE(At(img, 154, 100), clBlack); // hour hand tip, outlined
+        QCOMPARE(At(img, 125, 100), kHands);
+        QCOMPARE(At(img, 100, 19), clBlack); // minute hand tip
+        QCOMPARE(At(img, 100, 50), kHands);
+        QCOMPARE(At(img, 100, 150), kSecHand); // the seconds hand over the dial
+        QCOMPARE(At(img, 101, 150), kFace);
+        QCOMPARE(At(img, 100, 182), kFace); // one past the hand's 81 pixels
+        QCOMPARE(At(img, 0, 0), kBack);
+    }
+
+    void backColourBesideTheFace_data()
+    {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("circle") << int(csCircle);
+        QTest::newRow("square") << int(csSquare);
+    }
+    void backColourBesideTheFace()
+    {
+        QFETCH(int, shape);
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
+        TAnalogClock c;
+        c.resize(198, 70);
+        Colour(c);
+        c.SetShape(TAnalogClockShape(shape));
+        const QImage img = c.grab().toImage();
+        // The face box is x 64..133.
+        QCOMPARE(At(img, 63, 35), kBack);
+        QCOMPARE(At(img, 64, 35), kOutline);
+        QCOMPARE(At(img, 70, 35), kFace);
+        QCOMPARE(At(img, 133, 35), kOutline);
+        QCOMPARE(At(img, 134, 35), kBack);
+        QCOMPARE(At(img, 197, 35), kBack);
+    }
+
+    // Each second only the strips of the old and the new hand are repainted, and what is on
+    // screen afterwards is what a full paint would show.
+    void secondsStep()
+    {
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
+        RecordingClock c;
+        c.resize(200, 200);
+        Colour(c);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_VERIFY(!c.Painted.isEmpty());
+        QTRY_COMPARE(c.LastSecond(), 30);
+        c.Painted.clear();
+
+        const FaceLayout face = LayOutFace(200, 200);
+        clock.AddSecs(1);
+        Tick(c);
+        QCOMPARE(c.LastSecond(), 31);
+        QTRY_COMPARE(c.Painted.size(), 1);
+        const QRegion expected = QRegion(SecondsHandBounds(face, 30)) + SecondsHandBounds(face, 31);
+        QCOMPARE(c.Painted.first(), expected);
+
+        const QImage shown = OnScreen(c);
+        QCOMPARE(At(shown, 100, 150), kFace); // the old hand is gone
+        const QLine hand = SecondsHand(face, 31);
+        QCOMPARE(At(shown, hand.x2(), hand.y2()), kSecHand);
+        QCOMPARE(shown, c.grab().toImage());
+    }
+
+    void minuteChangeRepaintsAll_data()
+    {
+        QTest::addColumn<bool>("showSeconds");
+        QTest::addColumn<int>("repaints");
+        QTest::newRow("with seconds: once at second 0") << true << 1;
+        QTest::newRow("without seconds: every tick of second 0") << false << 2;
+    }
+    void minuteChangeRepaintsAll()
+    {
+        QFETCH(bool, showSeconds);
+        QFETCH(int, repaints);
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 59)));
+        RecordingClock c;
+        c.resize(100, 100);
+        c.SetShowSeconds(showSeconds);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_VERIFY(!c.Painted.isEmpty());
+        c.SetInterval(0); // only our ticks from here
+        QCoreApplication::processEvents();
+        c.Painted.clear();
+
+        clock.AddSecs(1);
+        for (int i = 0; i < 2; ++i) {
+            Tick(c);
+            QCoreApplication::processEvents();
+        }
+        QTRY_COMPARE(c.Painted.size(), repaints);
+        for (const QRegion& r : std::as_const(c.Painted))
+            QCOMPARE(r, QRegion(c.rect()));
+        QCOMPARE(c.LastSecond(), showSeconds ? 0 : -1);
+    }
+
+    void minuteChangeMovesTheHands()
+    {
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 29, 59)));
+        RecordingClock c;
+        c.resize(200, 200);
+        Colour(c);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_VERIFY(!c.Painted.isEmpty());
+        QCOMPARE(At(OnScreen(c), 100, 150), kFace);
+        clock.AddSecs(1); // 3:30:00: the minute hand points straight down
+        Tick(c);
+        QTRY_COMPARE(At(OnScreen(c), 100, 150), kHands);
+    }
+
+    void lookChangesRepaint()
+    {
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
+        RecordingClock c;
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_VERIFY(!c.Painted.isEmpty());
+        c.Painted.clear();
+        c.SetInterval(500);
+        QCOMPARE(c.findChild<QTimer*>(QStringLiteral("ClockTimer"))->interval(), 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(c.Painted.size(), 0);
+        c.SetHandsColor(clRed);
+        QTRY_COMPARE(c.Painted.size(), 1);
+        QCOMPARE(c.Painted.first(), QRegion(c.rect()));
+        c.SetHandsColor(clRed); // same value: nothing
+        QCoreApplication::processEvents();
+        QCOMPARE(c.Painted.size(), 1);
+    }
+
+    void enabledSwitchesTheTimer()
+    {
+        test::FakeClock clock;
+        TAnalogClock c;
+        auto* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
+        c.setEnabled(false);
+        QVERIFY(!timer->isActive());
+        c.setEnabled(true);
+        QVERIFY(timer->isActive());
+        c.SetInterval(0);
+        QVERIFY(!timer->isActive());
+    }
+
+    void tickReportsToOnTimer()
+    {
+        test::FakeClock clock;
+        TAnalogClock c;
+        QSignalSpy spy(&c, &TAnalogClock::OnTimer);
+        Tick(c);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.first().first().value<TAnalogClock*>(), &c);
+    }
+
+    void clickAndDoubleClick()
+    {
+        test::FakeClock clock;
+        TAnalogClock c;
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QSignalSpy clicks(&c, &TAnalogClock::OnClick);
+        QSignalSpy doubles(&c, &TAnalogClock::OnDblClick);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(clicks.size(), 1);
+        QTest::mouseDClick(&c, Qt::LeftButton, {}, QPoint(30, 30));
+        QCOMPARE(doubles.size(), 1);
+        QCOMPARE(clicks.size(), 1);
+        QTest::mouseClick(&c, Qt::RightButton, {}, QPoint(30, 30));
+        QCOMPARE(clicks.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestAnalogClock)
+#include "tst_anaclock.moc"
