@@ -10,7 +10,7 @@ PACKAGES=(
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
   fonts-liberation fontconfig
   # whole-program tests and benchmarks
-  xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox
+  xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   libbenchmark-dev
 )
 

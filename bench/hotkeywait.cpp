@@ -1,0 +1,222 @@
+// Times the hot key: from the key event this program sends the X server (XTEST) to the first
+// non-silent sample the clock hands its sound device. The clock runs on SDL's disk driver writing
+// into a pipe that this program reads, so each buffer arrives as it is written.
+//   mivora_hotkeywait PRESSES -- COMMAND [ARGS...]
+// The disk driver writes through stdio, which holds the pipe's data back until a 4096-byte block
+// is full; the device hands over one buffer per period, so a sample's buffer is known from its
+// byte offset and the block's arrival is put back by the periods the block waited.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+
+// What the clock asks of the device: 48 kHz, stereo, 16 bit, 480 frames a buffer.
+constexpr int kBytesPerFrame = 4;
+constexpr int kBufferBytes = 480 * kBytesPerFrame;
+constexpr double kBufferMs = 10.0;
+
+struct Listener {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    bool heard = false;
+    Steady::time_point handedAt{};
+    double rawMs = 0; // to the block's arrival, before the correction
+    Steady::time_point armedAt{};
+    Steady::time_point lastSound{};
+    long long total = 0;
+
+    void Run(const std::string& fifo)
+    {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        if (fd < 0)
+            return;
+        std::vector<char> buf(65536);
+        for (;;) {
+            const ssize_t n = read(fd, buf.data(), buf.size());
+            if (n <= 0)
+                break;
+            const auto now = Steady::now();
+            const std::lock_guard lock(mutex);
+            const long long begin = total;
+            total += n;
+            long long first = -1;
+            for (ssize_t i = (kBytesPerFrame - begin % kBytesPerFrame) % kBytesPerFrame; i + kBytesPerFrame <= n;
+                 i += kBytesPerFrame) {
+                if (std::memcmp(buf.data() + i, "\0\0\0\0", 4) != 0) {
+                    if (first < 0)
+                        first = begin + i;
+                    lastSound = now;
+                }
+            }
+            if (armed && !heard && first >= 0) {
+                const long long waited = total / kBufferBytes - first / kBufferBytes;
+                handedAt = now - std::chrono::microseconds(static_cast<long long>(waited * kBufferMs * 1000));
+                rawMs = Ms(now - armedAt).count();
+                heard = true;
+                changed.notify_all();
+            }
+        }
+        close(fd);
+    }
+};
+
+xcb_keycode_t Keycode(xcb_key_symbols_t* syms, xcb_keysym_t sym)
+{
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, sym);
+    const xcb_keycode_t code = codes ? codes[0] : 0;
+    std::free(codes);
+    return code;
+}
+
+bool WaitForMap(xcb_connection_t* c)
+{
+    const auto start = Steady::now();
+    while (Steady::now() - start < std::chrono::seconds(20)) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect;
+            std::free(e);
+            if (mapped)
+                return true;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || std::string_view(argv[2]) != "--") {
+        std::fprintf(stderr, "usage: %s PRESSES -- COMMAND [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int presses = std::max(2, std::atoi(argv[1]));
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    char dir[] = "/tmp/mivora-hotkey-XXXXXX";
+    if (!mkdtemp(dir))
+        return 1;
+    const std::string fifo = std::string(dir) + "/sound.fifo";
+    if (mkfifo(fifo.c_str(), 0600) != 0)
+        return 1;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 1;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    xcb_key_symbols_t* syms = xcb_key_symbols_alloc(c);
+    const xcb_keycode_t ctrl = Keycode(syms, 0xffe3), alt = Keycode(syms, 0xffe9), t = Keycode(syms, 't');
+
+    Listener listener;
+    std::thread reader([&] { listener.Run(fifo); });
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // SDL's notes about its disk driver are not figures.
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0)
+            dup2(devnull, STDERR_FILENO);
+        execvp(argv[3], argv + 3);
+        _exit(127);
+    }
+    int status = 1;
+    std::vector<double> times;
+    if (!WaitForMap(c)) {
+        std::fprintf(stderr, "hotkeywait: %s mapped no window\n", argv[3]);
+        goto end;
+    }
+    usleep(1500000); // past the first tick
+    for (int i = 0; i < presses; ++i) {
+        const auto fake = [&](uint8_t type, xcb_keycode_t key) {
+            xcb_test_fake_input(c, type, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        };
+        fake(XCB_KEY_PRESS, ctrl);
+        fake(XCB_KEY_PRESS, alt);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        {
+            const std::lock_guard lock(listener.mutex);
+            listener.armed = true;
+            listener.heard = false;
+            listener.armedAt = Steady::now();
+        }
+        fake(XCB_KEY_PRESS, t);
+        xcb_flush(c);
+        fake(XCB_KEY_RELEASE, t);
+        fake(XCB_KEY_RELEASE, alt);
+        fake(XCB_KEY_RELEASE, ctrl);
+        xcb_flush(c);
+        std::unique_lock lock(listener.mutex);
+        if (!listener.changed.wait_for(lock, std::chrono::seconds(5), [&] { return listener.heard; })) {
+            std::fprintf(stderr, "hotkeywait: press %d was not heard\n", i + 1);
+            goto end;
+        }
+        const double ms = Ms(listener.handedAt - listener.armedAt).count();
+        std::printf("press %d: %.1f ms (block arrived after %.1f ms)%s\n", i + 1, ms, listener.rawMs,
+                    i == 0 ? ", the device opened by this press" : "");
+        if (i > 0)
+            times.push_back(ms);
+        listener.armed = false;
+        // Wait for the announcement to end.
+        lock.unlock();
+        for (;;) {
+            usleep(50000);
+            const std::lock_guard l(listener.mutex);
+            if (Steady::now() - listener.lastSound > std::chrono::milliseconds(400))
+                break;
+        }
+    }
+    std::printf("device open: min %.1f median %.1f max %.1f ms over %zu presses\n",
+                *std::min_element(times.begin(), times.end()), Median(times),
+                *std::max_element(times.begin(), times.end()), times.size());
+    status = 0;
+end:
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    // A clock that never opened its device leaves the reader waiting for a writer: open it.
+    const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0)
+        close(unblock);
+    reader.join();
+    unlink(fifo.c_str());
+    rmdir(dir);
+    xcb_key_symbols_free(syms);
+    xcb_disconnect(c);
+    return status;
+}

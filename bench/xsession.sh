@@ -1,0 +1,63 @@
+# Sourced by the bench/measure-* scripts: private X servers and fresh user folders for the programs
+# they measure. Everything started here is ended again by pid when the script ends.
+set -euo pipefail
+
+started_pids=()
+scratch=$(mktemp -d /tmp/mivora-bench-XXXXXX)
+
+cleanup() {
+  local pid
+  for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+    pid=${started_pids[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${started_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# start_x [wm]: a fresh Xvfb (and openbox with "wm"); sets DISPLAY.
+start_x() {
+  local fifo="$scratch/displayfd.$RANDOM"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+  started_pids+=($!)
+  local number
+  read -r number <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+  if [ "${1:-}" = wm ]; then
+    openbox --sm-disable >/dev/null 2>&1 &
+    started_pids+=($!)
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.05
+    done
+    sleep 0.5
+  fi
+}
+
+# fresh_home NAME: folders of its own for one program: settings, records, the one-clock socket.
+fresh_home() {
+  local home="$scratch/$1"
+  mkdir -p "$home/config" "$home/data" "$home/tmp" "$home/runtime"
+  chmod 700 "$home/runtime"
+  export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/runtime"
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  unset SESSION_MANAGER WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+}
+
+# need BUILD PROGRAM...: the programs a measurement runs, built.
+need() {
+  local build=$1
+  shift
+  for p in "$@"; do
+    [ -x "$p" ] || { echo "missing $p: build the benchmarks (cmake --build $build --target benchmarks)" >&2; exit 1; }
+  done
+}
+
+# ratio A B: A / B with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
