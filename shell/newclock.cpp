@@ -314,6 +314,7 @@ void TMain::ApplyStayOnTop()
     setWindowFlag(Qt::WindowStaysOnTopHint, Newclock::ClockSettings.StayOnTop);
     if (visible)
         show();
+    ApplyTitleBar();
 }
 
 QString TMain::ReadClock()
@@ -381,35 +382,48 @@ void TMain::MacroSet1Pressed()
 void TMain::Panel2Click()
 {
     SpeedBarSwitching = true;
-    const bool mapped = isVisible();
+    // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     const int side = client.x() - frame.x();
-    // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
     if (SpeedBarVisible) {
-        const int caption = (client.y() - frame.y()) - side;
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint));
-        if (mapped) {
-            captionHeight_ = caption;
-            setGeometry(client.x(), client.y() - caption, client.width(), client.height() + caption);
-            show();
-        }
+        // With the title bar goes the heavier bottom edge some window managers draw under it.
+        captionHeight_ = (client.y() - frame.y()) - side;
+        bottomEdge_ = (frame.bottom() - client.bottom()) - side;
+        Panel1->hide();
         SpeedBarVisible = false;
         Panel2->setToolTip(QStringLiteral("Show Speedbar"));
+        if (captionHeight_ > 0)
+            setGeometry(client.x(), client.y() - captionHeight_, client.width(),
+                        client.height() + captionHeight_ + bottomEdge_);
     } else {
-        setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
-        if (mapped) {
-            setGeometry(client.x(), client.y() + captionHeight_, client.width(), client.height() - captionHeight_);
-            show();
-        }
+        Panel1->show();
         SpeedBarVisible = true;
         Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
+        if (captionHeight_ > 0)
+            setGeometry(client.x(), client.y() + captionHeight_, client.width(),
+                        client.height() - captionHeight_ - bottomEdge_);
     }
+    ApplyTitleBar();
     LayoutPanels();
     ScaleWidths(true);
     FitClockFont(true);
     Newclock::ClockSettings.SpeedBar = SpeedBarVisible;
     SpeedBarSwitching = false;
+}
+
+void TMain::ApplyTitleBar()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        TheDesktop().SetTitleBar(static_cast<WindowHandle>(winId()), SpeedBarVisible);
+}
+
+void TMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Qt writes the window's decorations when it creates it; a hidden title bar is asked for again.
+    if (!SpeedBarVisible)
+        ApplyTitleBar();
 }
 
 void TMain::resizeEvent(QResizeEvent* event)

@@ -77,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate(int showCmd);
@@ -103,6 +104,7 @@ private:
     void FitClockFont(bool fullFit);
     void LayoutPanels();
     void ApplyStayOnTop();
+    void ApplyTitleBar();
 
     QWidget* Panel1 = nullptr;
     std::array<QToolButton*, 7> SpeedButtons{};
@@ -118,6 +120,7 @@ private:
     bool SpeedBarSwitching = false;
     bool closing_ = false;
     int captionHeight_ = 0; // the title bar's height while it is hidden
+    int bottomEdge_ = 0;    // how much thicker the bottom edge was than the sides
 };
 
 // Hints for the whole program on or off.

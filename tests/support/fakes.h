@@ -37,11 +37,13 @@ public:
     [[nodiscard]] WindowHandle ParentOf(WindowHandle w) override { return owners.value(w, 0); }
     [[nodiscard]] QString WindowTitle(WindowHandle w) override { return titles.value(w); }
     void SetWindowTitle(WindowHandle w, const QString& title) override;
+    void SetTitleBar(WindowHandle w, bool shown) override { titleBars[w] = shown; }
     [[nodiscard]] int FreeResourcesPercent() override { return resources; }
 
     WindowHandle active = 0;
     QMap<WindowHandle, WindowHandle> owners;
     QMap<WindowHandle, QString> titles;
+    QMap<WindowHandle, bool> titleBars;
     int resources = 63;
     int writes = 0;
 };
