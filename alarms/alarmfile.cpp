@@ -95,14 +95,21 @@ void SaveAlarmTable(const QString& path, const AlarmSlots& table)
         const AlarmRecord::Bytes b = r.ToBytes();
         data.append(reinterpret_cast<const char*>(b.data()), b.size());
     }
+    // Unbuffered: Qt 6.4's QSaveFile drops a short write of the buffered flush inside commit() and
+    // renames a cut-off file over the old one. Written directly, each call reports what went out, and
+    // the call after a short write gives the reason (a full disk, a size limit).
     QSaveFile f(path);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(f, errno);
-    errno = 0;
     // An unfinished QSaveFile discards its temporary file, so the old file is never touched.
-    if (f.write(data) != data.size())
-        Fail(f, errno);
+    for (qint64 done = 0; done < data.size();) {
+        errno = 0;
+        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            Fail(f, errno);
+        done += n;
+    }
     errno = 0;
     if (!f.commit())
         Fail(f, errno);
