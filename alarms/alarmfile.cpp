@@ -13,8 +13,7 @@ namespace {
 constexpr qint64 kFileSize = qint64(kAlarmRecordSize) * kAlarmSlotCount;
 
 // Qt keeps errno from the failing system call; where a check of its own failed there is none.
-int ErrorCode(const QFileDevice& f, int savedErrno)
-{
+int ErrorCode(const QFileDevice& f, int savedErrno) {
     if (savedErrno != 0)
         return savedErrno;
     switch (f.error()) {
@@ -27,14 +26,12 @@ int ErrorCode(const QFileDevice& f, int savedErrno)
     }
 }
 
-[[noreturn]] void Fail(const QFileDevice& f, int savedErrno)
-{
+[[noreturn]] void Fail(const QFileDevice& f, int savedErrno) {
     throw RunError(IoErrorText(ErrorCode(f, savedErrno)));
 }
 
 // An existing file that could not be read must not be mistaken for a missing one.
-bool IsMissing(const QString& path)
-{
+bool IsMissing(const QString& path) {
     const QFileInfo info(path);
     return !info.exists() && !info.isSymLink();
 }
@@ -45,10 +42,11 @@ public:
 };
 } // namespace
 
-QString AlarmFilePath(const QString& programDir) { return programDir + QLatin1String(kAlarmFileName); }
+QString AlarmFilePath(const QString& programDir) {
+    return programDir + QLatin1String(kAlarmFileName);
+}
 
-QString IoErrorText(int systemError)
-{
+QString IoErrorText(int systemError) {
     if (systemError == ENOSPC || systemError == EDQUOT)
         return QStringLiteral("Disk full");
     return QStringLiteral("I/O error %1").arg(systemError);
@@ -56,8 +54,7 @@ QString IoErrorText(int systemError)
 
 namespace {
 // Throws LoadFailure when a file exists and cannot be read, RunError when it cannot be created.
-void Load(const QString& path, AlarmSlots& table)
-{
+void Load(const QString& path, AlarmSlots& table) {
     table.fill(AlarmRecord{});
     if (QFileInfo(path).isDir())
         throw LoadFailure(IoErrorText(EISDIR));
@@ -80,15 +77,16 @@ void Load(const QString& path, AlarmSlots& table)
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const int whole = static_cast<int>(data.size() / kAlarmRecordSize);
     for (int slot = 0; slot < whole; ++slot)
-        table[slot] = AlarmRecord::FromBytes(
-            std::span<const std::uint8_t, kAlarmRecordSize>(bytes + slot * kAlarmRecordSize, kAlarmRecordSize));
+        table[slot] = AlarmRecord::FromBytes(std::span<const std::uint8_t, kAlarmRecordSize>(
+            bytes + slot * kAlarmRecordSize, kAlarmRecordSize));
 }
 } // namespace
 
-void LoadAlarmTable(const QString& path, AlarmSlots& table) { Load(path, table); }
+void LoadAlarmTable(const QString& path, AlarmSlots& table) {
+    Load(path, table);
+}
 
-void SaveAlarmTable(const QString& path, const AlarmSlots& table)
-{
+void SaveAlarmTable(const QString& path, const AlarmSlots& table) {
     QByteArray data;
     data.reserve(kFileSize);
     for (const AlarmRecord& r : table) {
@@ -115,8 +113,7 @@ void SaveAlarmTable(const QString& path, const AlarmSlots& table)
         Fail(f, errno);
 }
 
-void AlarmFile::Load(AlarmSlots& table)
-{
+void AlarmFile::Load(AlarmSlots& table) {
     try {
         mivora::Load(path_, table);
         loadError_.clear();
@@ -126,8 +123,7 @@ void AlarmFile::Load(AlarmSlots& table)
     }
 }
 
-void AlarmFile::Save(const AlarmSlots& table) const
-{
+void AlarmFile::Save(const AlarmSlots& table) const {
     if (LoadFailed())
         throw RunError(loadError_);
     SaveAlarmTable(path_, table);

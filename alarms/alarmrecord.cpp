@@ -5,59 +5,55 @@
 namespace mivora {
 namespace {
 // Field offsets in the record image.
-constexpr int kText = 0, kWav = 101, kStart = 202, kStopActive = 210, kStop = 211, kUnused = 219,
-              kKind = 221, kDate = 223, kWhich = 231, kRecDay = 233, kCount = 235, kInterval = 237,
-              kEveryDay = 239, kNext = 241, kStopAt = 249, kActive = 257, kMinimized = 258,
-              kInstance = 259;
+constexpr int kText = 0, kWav = 101, kStart = 202, kStopActive = 210, kStop = 211, kUnused = 219, kKind = 221,
+              kDate = 223, kWhich = 231, kRecDay = 233, kCount = 235, kInterval = 237, kEveryDay = 239,
+              kNext = 241, kStopAt = 249, kActive = 257, kMinimized = 258, kInstance = 259;
 static_assert(kInstance + 2 == kAlarmRecordSize);
 
 using In = std::span<const std::uint8_t, kAlarmRecordSize>;
 
-std::uint64_t GetLE(In b, int at, int width)
-{
+std::uint64_t GetLE(In b, int at, int width) {
     std::uint64_t v = 0;
     for (int i = width - 1; i >= 0; --i)
         v = (v << 8) | b[at + i];
     return v;
 }
 
-void PutLE(AlarmRecord::Bytes& b, int at, int width, std::uint64_t v)
-{
+void PutLE(AlarmRecord::Bytes& b, int at, int width, std::uint64_t v) {
     for (int i = 0; i < width; ++i, v >>= 8)
         b[at + i] = static_cast<std::uint8_t>(v & 0xFF);
 }
 
 // Through the bit pattern, so that any NaN a file holds comes back unchanged.
-double GetDouble(In b, int at)
-{
+double GetDouble(In b, int at) {
     const std::uint64_t bits = GetLE(b, at, 8);
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
 }
 
-void PutDouble(AlarmRecord::Bytes& b, int at, double d)
-{
+void PutDouble(AlarmRecord::Bytes& b, int at, double d) {
     std::uint64_t bits;
     std::memcpy(&bits, &d, 8);
     PutLE(b, at, 8, bits);
 }
 
-std::int16_t GetI16(In b, int at) { return static_cast<std::int16_t>(GetLE(b, at, 2)); }
-void PutI16(AlarmRecord::Bytes& b, int at, std::int16_t v) { PutLE(b, at, 2, static_cast<std::uint16_t>(v)); }
+std::int16_t GetI16(In b, int at) {
+    return static_cast<std::int16_t>(GetLE(b, at, 2));
+}
+void PutI16(AlarmRecord::Bytes& b, int at, std::int16_t v) {
+    PutLE(b, at, 2, static_cast<std::uint16_t>(v));
+}
 
-template <std::size_t N> void GetString(In b, int at, ShortString<N>& s)
-{
+template <std::size_t N> void GetString(In b, int at, ShortString<N>& s) {
     std::copy_n(b.begin() + at, N + 1, s.Bytes.begin());
 }
-template <std::size_t N> void PutString(AlarmRecord::Bytes& b, int at, const ShortString<N>& s)
-{
+template <std::size_t N> void PutString(AlarmRecord::Bytes& b, int at, const ShortString<N>& s) {
     std::copy(s.Bytes.cbegin(), s.Bytes.cend(), b.begin() + at);
 }
 } // namespace
 
-AlarmRecord AlarmRecord::FromBytes(In b)
-{
+AlarmRecord AlarmRecord::FromBytes(In b) {
     AlarmRecord r;
     GetString(b, kText, r.AlarmText);
     GetString(b, kWav, r.AlarmWav);
@@ -80,8 +76,7 @@ AlarmRecord AlarmRecord::FromBytes(In b)
     return r;
 }
 
-AlarmRecord::Bytes AlarmRecord::ToBytes() const
-{
+AlarmRecord::Bytes AlarmRecord::ToBytes() const {
     Bytes b{};
     PutString(b, kText, AlarmText);
     PutString(b, kWav, AlarmWav);

@@ -16,8 +16,7 @@ constexpr DaySet kAllDays = 0b1111'1110;
 constexpr DaySet kWeekdays = 0b0111'1100;
 constexpr DaySet kWeekend = 0b1000'0010;
 
-DaySet RecursDaySet(std::int16_t choice)
-{
+DaySet RecursDaySet(std::int16_t choice) {
     if (choice >= 1 && choice <= 7)
         return 1u << choice;
     if (choice == 8)
@@ -25,8 +24,7 @@ DaySet RecursDaySet(std::int16_t choice)
     return choice == 9 ? kWeekend : 0;
 }
 
-DaySet EveryDaySet(std::int16_t choice)
-{
+DaySet EveryDaySet(std::int16_t choice) {
     if (choice >= 1 && choice <= 7)
         return 1u << choice;
     switch (choice) {
@@ -41,16 +39,16 @@ DaySet EveryDaySet(std::int16_t choice)
     }
 }
 
-bool InSet(DaySet set, std::int32_t day) { return (set >> WeekdayOfDay(day)) & 1u; }
+bool InSet(DaySet set, std::int32_t day) {
+    return (set >> WeekdayOfDay(day)) & 1u;
+}
 
-std::int32_t FirstOfMonth(std::int32_t day)
-{
+std::int32_t FirstOfMonth(std::int32_t day) {
     const CivilDate d = DateOfDay(day);
     return day - (d.day - 1);
 }
 
-std::int32_t NextMonthStart(std::int32_t firstOfMonth)
-{
+std::int32_t NextMonthStart(std::int32_t firstOfMonth) {
     const CivilDate d = DateOfDay(firstOfMonth);
     return firstOfMonth + DaysInMonth(d.year, d.month);
 }
@@ -62,22 +60,17 @@ constexpr int kMonthScan = 31 + 31 + 1;
 class Scan {
 public:
     Scan(const LocalMoment& now, int startMin, int stopMin, bool catchUp)
-        : now_(now), start_(startMin * kMsecPerMinute), stop_(stopMin * kMsecPerMinute), catchUp_(catchUp)
-    {
-    }
+        : now_(now), start_(startMin * kMsecPerMinute), stop_(stopMin * kMsecPerMinute), catchUp_(catchUp) {}
 
-    [[nodiscard]] bool Ahead(std::int32_t d) const
-    {
+    [[nodiscard]] bool Ahead(std::int32_t d) const {
         return d > now_.Today || (d == now_.Today && start_ > now_.MsecOfDay);
     }
-    [[nodiscard]] bool InWindow(std::int32_t d) const
-    {
+    [[nodiscard]] bool InWindow(std::int32_t d) const {
         return catchUp_ && d == now_.Today && now_.MsecOfDay > start_ && now_.MsecOfDay < stop_;
     }
     [[nodiscard]] bool Qualifies(std::int32_t d) const { return Ahead(d) || InWindow(d); }
 
-    [[nodiscard]] std::optional<std::int32_t> EveryMatching(DaySet set) const
-    {
+    [[nodiscard]] std::optional<std::int32_t> EveryMatching(DaySet set) const {
         std::int32_t d = now_.Today;
         for (int i = 0; i < kWeekScan; ++i, d = AdvanceDate(d))
             if (InSet(set, d) && Qualifies(d))
@@ -86,8 +79,7 @@ public:
     }
 
     // The n-th day of the set in the current month if it still qualifies, else in a later month.
-    [[nodiscard]] std::optional<std::int32_t> NthMatching(DaySet set, int n) const
-    {
+    [[nodiscard]] std::optional<std::int32_t> NthMatching(DaySet set, int n) const {
         std::int32_t d = FirstOfMonth(now_.Today);
         std::int32_t monthEnd = NextMonthStart(d);
         int count = 0;
@@ -103,8 +95,7 @@ public:
     }
 
     // The last day of the set in the first month, from the current one on, that has a qualifying one.
-    [[nodiscard]] std::optional<std::int32_t> LastMatching(DaySet set) const
-    {
+    [[nodiscard]] std::optional<std::int32_t> LastMatching(DaySet set) const {
         std::int32_t d = FirstOfMonth(now_.Today);
         std::int32_t monthEnd = NextMonthStart(d);
         std::optional<std::int32_t> candidate;
@@ -121,8 +112,7 @@ public:
     }
 
     // The first day from `from` on that is in the set and still ahead.
-    [[nodiscard]] std::optional<std::int32_t> FirstAhead(DaySet set, std::int32_t from) const
-    {
+    [[nodiscard]] std::optional<std::int32_t> FirstAhead(DaySet set, std::int32_t from) const {
         for (int i = 0; i < kWeekScan; ++i, from = AdvanceDate(from))
             if (InSet(set, from) && Ahead(from))
                 return from;
@@ -136,8 +126,7 @@ private:
     bool catchUp_;
 };
 
-std::optional<std::int32_t> WholeDay(DateTimeValue date)
-{
+std::optional<std::int32_t> WholeDay(DateTimeValue date) {
     if (!std::isfinite(date))
         return std::nullopt;
     const double day = std::floor(date);
@@ -148,8 +137,7 @@ std::optional<std::int32_t> WholeDay(DateTimeValue date)
 
 // The day of every kind but Every; nullopt when the record is never due.
 std::optional<std::int32_t> ChooseDay(const AlarmRecord& r, const Scan& scan, const LocalMoment& now,
-                                      int startMin, int stopMin, bool catchUp)
-{
+                                      int startMin, int stopMin, bool catchUp) {
     switch (r.AlarmKind) {
     case kAlarmOnce:
         // A date in the past gives a past NextTime, which never fires.
@@ -184,8 +172,7 @@ std::optional<std::int32_t> ChooseDay(const AlarmRecord& r, const Scan& scan, co
 }
 
 DateTimeValue EveryNextTime(const AlarmRecord& r, const Scan& scan, const LocalMoment& now, int startMin,
-                            int stopMin)
-{
+                            int stopMin) {
     const DaySet set = EveryDaySet(r.EveryDay);
     int stepMin = 0;
     if (r.EveryInterval == 1 && r.EveryCount >= 1 && r.EveryCount <= 59)
@@ -217,34 +204,34 @@ DateTimeValue EveryNextTime(const AlarmRecord& r, const Scan& scan, const LocalM
 }
 } // namespace
 
-LocalMoment MomentOf(const QDateTime& localTime)
-{
+LocalMoment MomentOf(const QDateTime& localTime) {
     const QDate date = localTime.date();
     return {DayNumber(date.year(), date.month(), date.day()), localTime.time().msecsSinceStartOfDay()};
 }
 
-LocalMoment ClockMoment() { return MomentOf(Clock().Now()); }
+LocalMoment ClockMoment() {
+    return MomentOf(Clock().Now());
+}
 
-std::optional<int> WholeMinuteOfDay(DateTimeValue timeOfDay)
-{
+std::optional<int> WholeMinuteOfDay(DateTimeValue timeOfDay) {
     if (!(timeOfDay >= 0.0 && timeOfDay < 1.0))
         return std::nullopt;
     const auto ms = static_cast<std::int32_t>(std::llround(timeOfDay * 86400000.0));
     return std::min(ms / kMsecPerMinute, kMinutesPerDay - 1);
 }
 
-DateTimeValue MinuteValue(std::int32_t day, int minuteOfDay)
-{
+DateTimeValue MinuteValue(std::int32_t day, int minuteOfDay) {
     if (day < 1 || day > kLastDay || minuteOfDay < 0 || minuteOfDay >= kMinutesPerDay)
         return kNeverDue;
     const CivilDate d = DateOfDay(day);
     return EncodeDateTime(d.year, d.month, d.day, minuteOfDay / 60, minuteOfDay % 60);
 }
 
-void ComputeNextTime(AlarmRecord& record, bool catchUp) { ComputeNextTime(record, catchUp, ClockMoment()); }
+void ComputeNextTime(AlarmRecord& record, bool catchUp) {
+    ComputeNextTime(record, catchUp, ClockMoment());
+}
 
-void ComputeNextTime(AlarmRecord& record, bool catchUp, const LocalMoment& now)
-{
+void ComputeNextTime(AlarmRecord& record, bool catchUp, const LocalMoment& now) {
     const auto start = WholeMinuteOfDay(record.StartTime);
     const auto stop = WholeMinuteOfDay(record.StopTime);
     if (!start || !stop || now.Today < 1 || now.Today > kLastDay) {
@@ -265,8 +252,7 @@ void ComputeNextTime(AlarmRecord& record, bool catchUp, const LocalMoment& now)
         record.NextTime = MinuteValue(*day, *start);
 }
 
-void ComputeStopDateTime(AlarmRecord& record)
-{
+void ComputeStopDateTime(AlarmRecord& record) {
     const auto start = WholeMinuteOfDay(record.StartTime);
     const auto stop = WholeMinuteOfDay(record.StopTime);
     auto day = WholeDay(record.NextTime);
@@ -279,10 +265,11 @@ void ComputeStopDateTime(AlarmRecord& record)
     record.StopDateTime = MinuteValue(*day, *stop);
 }
 
-std::int32_t AdvanceDate(std::int32_t day) { return day + 1; }
+std::int32_t AdvanceDate(std::int32_t day) {
+    return day + 1;
+}
 
-void ArmAlarmTable(AlarmSlots& table, bool catchUp)
-{
+void ArmAlarmTable(AlarmSlots& table, bool catchUp) {
     const LocalMoment now = ClockMoment();
     for (AlarmRecord& r : table)
         ComputeNextTime(r, catchUp, now);

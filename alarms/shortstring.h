@@ -30,19 +30,16 @@ template <std::size_t N> struct ShortString {
     [[nodiscard]] bool IsEmpty() const { return Length() == 0; }
 
     // Cuts the text to N characters; the bytes behind the new text stay as they were.
-    void SetText(QStringView text)
-    {
+    void SetText(QStringView text) {
         const QByteArray encoded = EncodeAnsi(text, kCapacity);
         Bytes[0] = static_cast<std::uint8_t>(encoded.size());
         std::copy(encoded.cbegin(), encoded.cend(), Bytes.begin() + 1);
     }
-    ShortString& operator=(QStringView text)
-    {
+    ShortString& operator=(QStringView text) {
         SetText(text);
         return *this;
     }
-    ShortString& operator=(const QString& text)
-    {
+    ShortString& operator=(const QString& text) {
         SetText(text);
         return *this;
     }

@@ -7,8 +7,7 @@
 using namespace mivora;
 
 namespace {
-AlarmRecord LastOf(int day, int h)
-{
+AlarmRecord LastOf(int day, int h) {
     AlarmRecord r;
     r.AlarmKind = kAlarmRecurs;
     r.RecursWhich = 6;
@@ -19,8 +18,7 @@ AlarmRecord LastOf(int day, int h)
     return r;
 }
 
-AlarmRecord EveryMinute()
-{
+AlarmRecord EveryMinute() {
     AlarmRecord r;
     r.AlarmKind = kAlarmEvery;
     r.EveryCount = 1;
@@ -32,23 +30,20 @@ AlarmRecord EveryMinute()
     return r;
 }
 
-LocalMoment At(int y, int mo, int d, int h, int mi)
-{
+LocalMoment At(int y, int mo, int d, int h, int mi) {
     return {DayNumber(y, mo, d), (h * 60 + mi) * 60000};
 }
 
 // Every slot on the longest walk there is: last Sunday, computed on 31 December after its start,
 // scans all of December and all of January.
-AlarmSlots WorstTable()
-{
+AlarmSlots WorstTable() {
     AlarmSlots t;
     for (AlarmRecord& r : t)
         r = LastOf(1, 9);
     return t;
 }
 
-void LastWeekdayAcrossYearEnd(benchmark::State& state)
-{
+void LastWeekdayAcrossYearEnd(benchmark::State& state) {
     AlarmRecord r = LastOf(8, 17);
     const LocalMoment now = At(1995, 12, 29, 18, 0);
     for (auto _ : state) {
@@ -58,8 +53,7 @@ void LastWeekdayAcrossYearEnd(benchmark::State& state)
 }
 BENCHMARK(LastWeekdayAcrossYearEnd);
 
-void LastSundayAcrossYearEnd(benchmark::State& state)
-{
+void LastSundayAcrossYearEnd(benchmark::State& state) {
     AlarmRecord r = LastOf(1, 9);
     const LocalMoment now = At(1995, 12, 31, 12, 0);
     for (auto _ : state) {
@@ -69,8 +63,7 @@ void LastSundayAcrossYearEnd(benchmark::State& state)
 }
 BENCHMARK(LastSundayAcrossYearEnd);
 
-void EveryMinuteLateInTheDay(benchmark::State& state)
-{
+void EveryMinuteLateInTheDay(benchmark::State& state) {
     AlarmRecord r = EveryMinute();
     const LocalMoment now = {DayNumber(1996, 12, 31), 86400000 - 30000};
     for (auto _ : state) {
@@ -81,8 +74,7 @@ void EveryMinuteLateInTheDay(benchmark::State& state)
 BENCHMARK(EveryMinuteLateInTheDay);
 
 // The dispatcher's arming loop: one clock reading per slot.
-void Arm50SlotsReadingTheClockPerSlot(benchmark::State& state)
-{
+void Arm50SlotsReadingTheClockPerSlot(benchmark::State& state) {
     const test::FakeClock clock(QDateTime(QDate(1995, 12, 31), QTime(12, 0)));
     AlarmSlots table = WorstTable();
     for (auto _ : state) {
@@ -93,8 +85,7 @@ void Arm50SlotsReadingTheClockPerSlot(benchmark::State& state)
 }
 BENCHMARK(Arm50SlotsReadingTheClockPerSlot)->Unit(benchmark::kMicrosecond);
 
-void Arm50SlotsOneClockReading(benchmark::State& state)
-{
+void Arm50SlotsOneClockReading(benchmark::State& state) {
     const test::FakeClock clock(QDateTime(QDate(1995, 12, 31), QTime(12, 0)));
     AlarmSlots table = WorstTable();
     for (auto _ : state) {
@@ -106,8 +97,7 @@ BENCHMARK(Arm50SlotsOneClockReading)->Unit(benchmark::kMicrosecond);
 
 // The same against the real system clock (walk lengths then depend on today's date). Reading the
 // local time costs microseconds when TZ is unset, as glibc checks /etc/localtime at every reading.
-void Arm50SlotsSystemClockPerSlot(benchmark::State& state)
-{
+void Arm50SlotsSystemClockPerSlot(benchmark::State& state) {
     AlarmSlots table = WorstTable();
     for (auto _ : state) {
         for (AlarmRecord& r : table)
@@ -117,8 +107,7 @@ void Arm50SlotsSystemClockPerSlot(benchmark::State& state)
 }
 BENCHMARK(Arm50SlotsSystemClockPerSlot)->Unit(benchmark::kMicrosecond);
 
-void Arm50SlotsSystemClockOnce(benchmark::State& state)
-{
+void Arm50SlotsSystemClockOnce(benchmark::State& state) {
     AlarmSlots table = WorstTable();
     for (auto _ : state) {
         ArmAlarmTable(table, true);

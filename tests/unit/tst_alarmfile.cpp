@@ -14,8 +14,7 @@
 using namespace mivora;
 
 namespace {
-QByteArray Records(int count)
-{
+QByteArray Records(int count) {
     QByteArray out;
     for (int i = 1; i <= count; ++i) {
         AlarmRecord r;
@@ -29,22 +28,19 @@ QByteArray Records(int count)
     return out;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
+void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A table whose every slot looks like an alarm, so that a load must empty the slots it does not fill.
-AlarmSlots FullOfOldAlarms()
-{
+AlarmSlots FullOfOldAlarms() {
     AlarmSlots t;
     for (AlarmRecord& r : t) {
         r.AlarmKind = kAlarmOnce;
@@ -53,8 +49,7 @@ AlarmSlots FullOfOldAlarms()
     return t;
 }
 
-QString Thrown(const std::function<void()>& body)
-{
+QString Thrown(const std::function<void()>& body) {
     try {
         body();
     } catch (const RunError& e) {
@@ -66,16 +61,14 @@ QString Thrown(const std::function<void()>& body)
 // Limits the size of any file this process writes, as a full disk would stop a write halfway.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &old_);
         std::signal(SIGXFSZ, oldHandler_);
     }
@@ -91,8 +84,7 @@ class TestAlarmFile : public QObject {
 private Q_SLOTS:
     void init() { QVERIFY(dir_.isValid()); }
 
-    void missingFileIsCreatedEmpty()
-    {
+    void missingFileIsCreatedEmpty() {
         const QString path = AlarmFilePath(dir_.path() + u'/');
         QCOMPARE(path, dir_.filePath(QStringLiteral("Alarm.REc")));
         AlarmSlots table = FullOfOldAlarms();
@@ -106,8 +98,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), 13050);
     }
 
-    void loadTakesTheWholeRecords_data()
-    {
+    void loadTakesTheWholeRecords_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<int>("loaded");
         QTest::newRow("three records") << Records(3) << 3;
@@ -115,8 +106,7 @@ private Q_SLOTS:
         QTest::newRow("less than one record") << Records(1).left(260) << 0;
         QTest::newRow("more than fifty records") << Records(52) << 50;
     }
-    void loadTakesTheWholeRecords()
-    {
+    void loadTakesTheWholeRecords() {
         QFETCH(QByteArray, contents);
         QFETCH(int, loaded);
         const QString path = dir_.filePath(QStringLiteral("Alarm.REc"));
@@ -135,8 +125,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(path), contents); // loading never rewrites
     }
 
-    void saveWritesFiftyRecordsAndKeepsTheStoredOnes()
-    {
+    void saveWritesFiftyRecordsAndKeepsTheStoredOnes() {
         const QString path = dir_.filePath(QStringLiteral("Alarm.REc"));
         WriteFile(path, Records(3));
         AlarmSlots table;
@@ -148,8 +137,7 @@ private Q_SLOTS:
         QCOMPARE(saved.mid(3 * 261), QByteArray(47 * 261, '\0'));
     }
 
-    void damagedValuesAreKeptByteForByte()
-    {
+    void damagedValuesAreKeptByteForByte() {
         // Random bytes hold NaNs, lengths over 100, kinds and day choices outside the tables.
         QByteArray contents(13050, Qt::Uninitialized);
         QRandomGenerator random(13050);
@@ -164,8 +152,7 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(path), contents);
     }
 
-    void fileThatCannotBeReadIsNeverOverwritten()
-    {
+    void fileThatCannotBeReadIsNeverOverwritten() {
         // A folder where the file should be: it exists, and reading it fails.
         const QString path = dir_.filePath(QStringLiteral("Alarm.REc"));
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
@@ -179,8 +166,7 @@ private Q_SLOTS:
         QCOMPARE(table[0].AlarmKind, kAlarmDaily);
     }
 
-    void missingFolderIsAnErrorButBarsNothing()
-    {
+    void missingFolderIsAnErrorButBarsNothing() {
         const QString path = dir_.filePath(QStringLiteral("gone/Alarm.REc"));
         AlarmFile file(path);
         AlarmSlots table;
@@ -197,8 +183,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), 13050);
     }
 
-    void saveThatFailsHalfwayKeepsTheOldFile()
-    {
+    void saveThatFailsHalfwayKeepsTheOldFile() {
         const QString path = dir_.filePath(QStringLiteral("Alarm.REc"));
         WriteFile(path, Records(3));
         AlarmSlots table;
@@ -211,26 +196,28 @@ private Q_SLOTS:
         }
         QCOMPARE(message, QStringLiteral("I/O error %1").arg(EFBIG));
         QCOMPARE(ReadFile(path), Records(3));
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Alarm.REc")});
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Alarm.REc")});
         QCOMPARE(table[3].AlarmKind, kAlarmOnce);
     }
 
-    void errorTexts_data()
-    {
+    void errorTexts_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("no space left") << ENOSPC << QStringLiteral("Disk full");
         QTest::newRow("quota exceeded") << EDQUOT << QStringLiteral("Disk full");
         QTest::newRow("access denied") << EACCES << QStringLiteral("I/O error 13");
     }
-    void errorTexts()
-    {
+    void errorTexts() {
         QFETCH(int, code);
         QFETCH(QString, text);
         QCOMPARE(IoErrorText(code), text);
     }
 
-    void cleanup() { QVERIFY(dir_.remove()); dir_ = QTemporaryDir(); }
+    void cleanup() {
+        QVERIFY(dir_.remove());
+        dir_ = QTemporaryDir();
+    }
 
 private:
     QTemporaryDir dir_;

@@ -14,8 +14,7 @@ using namespace mivora;
 Q_DECLARE_METATYPE(mivora::AlarmRecord)
 
 namespace {
-AlarmRecord Base(std::int16_t kind, int h, int mi)
-{
+AlarmRecord Base(std::int16_t kind, int h, int mi) {
     AlarmRecord r;
     r.AlarmKind = kind;
     r.StartTime = EncodeTime(h, mi);
@@ -24,53 +23,49 @@ AlarmRecord Base(std::int16_t kind, int h, int mi)
     r.Active = 1;
     return r;
 }
-AlarmRecord Once(int y, int mo, int d, int h, int mi)
-{
+AlarmRecord Once(int y, int mo, int d, int h, int mi) {
     AlarmRecord r = Base(kAlarmOnce, h, mi);
     r.AlarmDate = DayNumber(y, mo, d);
     return r;
 }
-AlarmRecord Recurs(int which, int day, int h, int mi)
-{
+AlarmRecord Recurs(int which, int day, int h, int mi) {
     AlarmRecord r = Base(kAlarmRecurs, h, mi);
     r.RecursWhich = static_cast<std::int16_t>(which);
     r.RecursDay = static_cast<std::int16_t>(day);
     return r;
 }
-AlarmRecord Every(int count, int interval, int day, int h, int mi)
-{
+AlarmRecord Every(int count, int interval, int day, int h, int mi) {
     AlarmRecord r = Base(kAlarmEvery, h, mi);
     r.EveryCount = static_cast<std::int16_t>(count);
     r.EveryInterval = static_cast<std::int16_t>(interval);
     r.EveryDay = static_cast<std::int16_t>(day);
     return r;
 }
-AlarmRecord Daily(int h, int mi) { return Base(kAlarmDaily, h, mi); }
-AlarmRecord WithStop(AlarmRecord r, int h, int mi, bool active = true)
-{
+AlarmRecord Daily(int h, int mi) {
+    return Base(kAlarmDaily, h, mi);
+}
+AlarmRecord WithStop(AlarmRecord r, int h, int mi, bool active = true) {
     r.StopTime = EncodeTime(h, mi);
     r.StopActive = active;
     return r;
 }
-AlarmRecord WithStart(AlarmRecord r, double start)
-{
+AlarmRecord WithStart(AlarmRecord r, double start) {
     r.StartTime = start;
     return r;
 }
-AlarmRecord WithNext(AlarmRecord r, double next)
-{
+AlarmRecord WithNext(AlarmRecord r, double next) {
     r.NextTime = next;
     return r;
 }
 
-QDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
+QDateTime At(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
-double Minute(int y, int mo, int d, int h, int mi) { return EncodeDateTime(y, mo, d, h, mi); }
+double Minute(int y, int mo, int d, int h, int mi) {
+    return EncodeDateTime(y, mo, d, h, mi);
+}
 
-QString Describe(double v)
-{
+QString Describe(double v) {
     if (v == kNeverDue)
         return QStringLiteral("never due");
     const double day = std::floor(v);
@@ -86,9 +81,11 @@ QString Describe(double v)
 }
 
 // Due alarms are found by exact equality, so "close" is a failure.
-bool SameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
-#define COMPARE_MINUTE(actual, expected)                                                                   \
-    QVERIFY2(SameBits(actual, expected),                                                                   \
+bool SameBits(double a, double b) {
+    return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b);
+}
+#define COMPARE_MINUTE(actual, expected)                                                                     \
+    QVERIFY2(SameBits(actual, expected),                                                                     \
              qPrintable(QStringLiteral("got %1, expected %2").arg(Describe(actual), Describe(expected))))
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -97,27 +94,27 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 class TestAlarmSchedule : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("TZ", "UTC");
         tzset();
     }
 
-    void nextTime_data()
-    {
+    void nextTime_data() {
         QTest::addColumn<AlarmRecord>("record");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<bool>("catchUp");
         QTest::addColumn<double>("expected");
 
         const AlarmRecord christmas = Once(1995, 12, 25, 7, 30);
-        QTest::newRow("once on a date ahead") << christmas << At(1995, 12, 1, 12, 0) << false << Minute(1995, 12, 25, 7, 30);
+        QTest::newRow("once on a date ahead")
+            << christmas << At(1995, 12, 1, 12, 0) << false << Minute(1995, 12, 25, 7, 30);
         QTest::newRow("once recomputed after firing gives the same minute")
             << christmas << At(1995, 12, 25, 7, 30, 0, 300) << false << Minute(1995, 12, 25, 7, 30);
         QTest::newRow("once on a passed date stays in the past")
             << christmas << At(1996, 1, 15, 8, 0) << false << Minute(1995, 12, 25, 7, 30);
         QTest::newRow("once caught up on its own date")
-            << WithStop(Once(1996, 1, 15, 7, 0), 9, 0) << At(1996, 1, 15, 8, 12, 40) << true << Minute(1996, 1, 15, 8, 12);
+            << WithStop(Once(1996, 1, 15, 7, 0), 9, 0) << At(1996, 1, 15, 8, 12, 40) << true
+            << Minute(1996, 1, 15, 8, 12);
 
         const AlarmRecord mondays = Recurs(1, 2, 9, 0);
         QTest::newRow("every Monday right after firing")
@@ -127,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("every Monday a second before its start")
             << mondays << At(1996, 1, 15, 8, 59, 59) << false << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("every Monday caught up")
-            << WithStop(Recurs(1, 2, 7, 0), 9, 0) << At(1996, 1, 15, 8, 12, 40) << true << Minute(1996, 1, 15, 8, 12);
+            << WithStop(Recurs(1, 2, 7, 0), 9, 0) << At(1996, 1, 15, 8, 12, 40) << true
+            << Minute(1996, 1, 15, 8, 12);
         QTest::newRow("2nd Tuesday passed this month")
             << Recurs(3, 3, 8, 0) << At(1996, 1, 10, 12, 0) << false << Minute(1996, 2, 13, 8, 0);
         QTest::newRow("2nd Tuesday still ahead")
@@ -155,7 +153,8 @@ private Q_SLOTS:
         QTest::newRow("every 15 minutes on weekdays")
             << quarterHours << At(1996, 1, 15, 10, 7, 30) << false << Minute(1996, 1, 15, 10, 15);
         QTest::newRow("every 15 minutes past an enabled stop time")
-            << WithStop(quarterHours, 10, 0) << At(1996, 1, 15, 10, 7, 30) << false << Minute(1996, 1, 16, 9, 0);
+            << WithStop(quarterHours, 10, 0) << At(1996, 1, 15, 10, 7, 30) << false
+            << Minute(1996, 1, 16, 9, 0);
         QTest::newRow("every 15 minutes saved a few seconds into its start minute")
             << quarterHours << At(1996, 1, 15, 9, 0, 5) << false << Minute(1996, 1, 15, 9, 15);
         QTest::newRow("every 15 minutes before the start")
@@ -177,22 +176,31 @@ private Q_SLOTS:
         QTest::newRow("every 1 minute late in the day")
             << Every(1, 1, 8, 0, 0) << At(1996, 12, 31, 23, 59, 30) << false << Minute(1997, 1, 1, 0, 0);
         QTest::newRow("every hour reaches an enabled stop minute")
-            << WithStop(Every(1, 2, 8, 9, 0), 17, 0) << At(1996, 1, 15, 16, 30) << false << Minute(1996, 1, 15, 17, 0);
+            << WithStop(Every(1, 2, 8, 9, 0), 17, 0) << At(1996, 1, 15, 16, 30) << false
+            << Minute(1996, 1, 15, 17, 0);
         QTest::newRow("every hour after firing at its stop minute")
-            << WithStop(Every(1, 2, 8, 9, 0), 17, 0) << At(1996, 1, 15, 17, 0, 0, 400) << false << Minute(1996, 1, 16, 9, 0);
+            << WithStop(Every(1, 2, 8, 9, 0), 17, 0) << At(1996, 1, 15, 17, 0, 0, 400) << false
+            << Minute(1996, 1, 16, 9, 0);
         QTest::newRow("no step after an enabled stop time")
-            << WithStop(Every(1, 2, 8, 9, 0), 10, 45) << At(1996, 1, 15, 10, 0, 0, 400) << false << Minute(1996, 1, 16, 9, 0);
+            << WithStop(Every(1, 2, 8, 9, 0), 10, 45) << At(1996, 1, 15, 10, 0, 0, 400) << false
+            << Minute(1996, 1, 16, 9, 0);
         QTest::newRow("a disabled stop time lets the steps go on")
             << WithStop(Every(1, 2, 8, 9, 0), 10, 45, false) << At(1996, 1, 15, 10, 0, 0, 400) << false
             << Minute(1996, 1, 15, 11, 0);
 
         const AlarmRecord sevenToNine = WithStop(Daily(7, 0), 9, 0);
-        QTest::newRow("daily a second before its start") << Daily(7, 0) << At(1996, 1, 15, 6, 59, 59) << false << Minute(1996, 1, 15, 7, 0);
-        QTest::newRow("daily just after its start") << Daily(7, 0) << At(1996, 1, 15, 7, 0, 0, 200) << false << Minute(1996, 1, 16, 7, 0);
-        QTest::newRow("daily across the year end") << Daily(7, 0) << At(1999, 12, 31, 8, 0) << false << Minute(2000, 1, 1, 7, 0);
-        QTest::newRow("daily caught up at start-up") << sevenToNine << At(1996, 1, 15, 8, 12, 40) << true << Minute(1996, 1, 15, 8, 12);
-        QTest::newRow("daily at start-up without Auto Start") << sevenToNine << At(1996, 1, 15, 8, 12, 40) << false << Minute(1996, 1, 16, 7, 0);
-        QTest::newRow("daily started after its stop time") << sevenToNine << At(1996, 1, 15, 9, 5) << true << Minute(1996, 1, 16, 7, 0);
+        QTest::newRow("daily a second before its start")
+            << Daily(7, 0) << At(1996, 1, 15, 6, 59, 59) << false << Minute(1996, 1, 15, 7, 0);
+        QTest::newRow("daily just after its start")
+            << Daily(7, 0) << At(1996, 1, 15, 7, 0, 0, 200) << false << Minute(1996, 1, 16, 7, 0);
+        QTest::newRow("daily across the year end")
+            << Daily(7, 0) << At(1999, 12, 31, 8, 0) << false << Minute(2000, 1, 1, 7, 0);
+        QTest::newRow("daily caught up at start-up")
+            << sevenToNine << At(1996, 1, 15, 8, 12, 40) << true << Minute(1996, 1, 15, 8, 12);
+        QTest::newRow("daily at start-up without Auto Start")
+            << sevenToNine << At(1996, 1, 15, 8, 12, 40) << false << Minute(1996, 1, 16, 7, 0);
+        QTest::newRow("daily started after its stop time")
+            << sevenToNine << At(1996, 1, 15, 9, 5) << true << Minute(1996, 1, 16, 7, 0);
         QTest::newRow("overnight window never catches up late")
             << WithStop(Daily(22, 0), 2, 0) << At(1996, 1, 15, 23, 0) << true << Minute(1996, 1, 16, 22, 0);
         QTest::newRow("overnight window never catches up early")
@@ -200,7 +208,8 @@ private Q_SLOTS:
 
         const QDateTime later = At(1996, 1, 15, 10, 7, 30);
         QTest::newRow("damaged: RecursDay 0") << Recurs(1, 0, 9, 0) << later << false << kNeverDue;
-        QTest::newRow("damaged: RecursDay 10 with last") << Recurs(6, 10, 9, 0) << later << false << kNeverDue;
+        QTest::newRow("damaged: RecursDay 10 with last")
+            << Recurs(6, 10, 9, 0) << later << false << kNeverDue;
         QTest::newRow("damaged: EveryDay 0") << Every(15, 1, 0, 9, 0) << later << false << kNeverDue;
         QTest::newRow("damaged: EveryDay 11") << Every(15, 1, 11, 9, 0) << later << false << kNeverDue;
         QTest::newRow("damaged: EveryCount 0") << Every(0, 1, 8, 9, 0) << later << false << kNeverDue;
@@ -208,14 +217,15 @@ private Q_SLOTS:
         QTest::newRow("damaged: 60 minutes") << Every(60, 1, 8, 9, 0) << later << false << kNeverDue;
         QTest::newRow("damaged: 24 hours") << Every(24, 2, 8, 9, 0) << later << false << kNeverDue;
         QTest::newRow("damaged: EveryInterval 3") << Every(15, 3, 8, 9, 0) << later << false << kNeverDue;
-        QTest::newRow("damaged: start time not a number") << WithStart(Daily(7, 0), kNaN) << later << false << kNeverDue;
-        QTest::newRow("damaged: start time beyond a day") << WithStart(Recurs(1, 2, 7, 0), 1.5) << later << false << kNeverDue;
+        QTest::newRow("damaged: start time not a number")
+            << WithStart(Daily(7, 0), kNaN) << later << false << kNeverDue;
+        QTest::newRow("damaged: start time beyond a day")
+            << WithStart(Recurs(1, 2, 7, 0), 1.5) << later << false << kNeverDue;
         AlarmRecord farOnce = Once(1996, 1, 15, 7, 0);
         farOnce.AlarmDate = 1e300;
         QTest::newRow("damaged: once date beyond the calendar") << farOnce << later << false << kNeverDue;
     }
-    void nextTime()
-    {
+    void nextTime() {
         QFETCH(AlarmRecord, record);
         QFETCH(QDateTime, now);
         QFETCH(bool, catchUp);
@@ -226,33 +236,33 @@ private Q_SLOTS:
         COMPARE_MINUTE(record.NextTime, expected);
     }
 
-    void stopDateTime_data()
-    {
+    void stopDateTime_data() {
         QTest::addColumn<AlarmRecord>("record");
         QTest::addColumn<double>("expected");
         const AlarmRecord sevenToNine = WithStop(Daily(7, 0), 9, 0);
-        QTest::newRow("stop later the same day") << WithNext(sevenToNine, Minute(1996, 1, 15, 7, 0)) << Minute(1996, 1, 15, 9, 0);
+        QTest::newRow("stop later the same day")
+            << WithNext(sevenToNine, Minute(1996, 1, 15, 7, 0)) << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("caught-up occurrence keeps its day")
             << WithNext(sevenToNine, Minute(1996, 1, 15, 8, 12)) << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("computed whether or not the stop is enabled")
-            << WithNext(WithStop(Daily(7, 0), 9, 0, false), Minute(1996, 1, 15, 7, 0)) << Minute(1996, 1, 15, 9, 0);
+            << WithNext(WithStop(Daily(7, 0), 9, 0, false), Minute(1996, 1, 15, 7, 0))
+            << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("stop equal to start is the same minute")
             << WithNext(WithStop(Daily(9, 0), 9, 0), Minute(1996, 1, 15, 9, 0)) << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("stop before start falls on the next day, across the year end")
-            << WithNext(WithStop(Daily(22, 0), 2, 0), Minute(1999, 12, 31, 22, 0)) << Minute(2000, 1, 1, 2, 0);
+            << WithNext(WithStop(Daily(22, 0), 2, 0), Minute(1999, 12, 31, 22, 0))
+            << Minute(2000, 1, 1, 2, 0);
         QTest::newRow("never-due alarm has no stop moment") << WithNext(sevenToNine, kNeverDue) << kNeverDue;
         QTest::newRow("damaged NextTime has no stop moment") << WithNext(sevenToNine, kNaN) << kNeverDue;
     }
-    void stopDateTime()
-    {
+    void stopDateTime() {
         QFETCH(AlarmRecord, record);
         QFETCH(double, expected);
         ComputeStopDateTime(record);
         COMPARE_MINUTE(record.StopDateTime, expected);
     }
 
-    void stopBeforeNextTimeOnFiring()
-    {
+    void stopBeforeNextTimeOnFiring() {
         // The dispatcher's order: the stop of the occurrence firing now, then the next occurrence.
         const test::FakeClock clock(At(1996, 1, 15, 7, 0, 0, 300));
         AlarmRecord r = WithStop(Daily(7, 0), 9, 0);
@@ -263,8 +273,7 @@ private Q_SLOTS:
         COMPARE_MINUTE(r.NextTime, Minute(1996, 1, 16, 7, 0));
     }
 
-    void advanceDate_data()
-    {
+    void advanceDate_data() {
         QTest::addColumn<int>("day");
         QTest::addColumn<int>("next");
         QTest::newRow("into the year 2000") << DayNumber(1999, 12, 31) << DayNumber(2000, 1, 1);
@@ -272,15 +281,13 @@ private Q_SLOTS:
         QTest::newRow("off a leap day") << DayNumber(1996, 2, 29) << DayNumber(1996, 3, 1);
         QTest::newRow("1900 has no leap day") << DayNumber(1900, 2, 28) << DayNumber(1900, 3, 1);
     }
-    void advanceDate()
-    {
+    void advanceDate() {
         QFETCH(int, day);
         QFETCH(int, next);
         QCOMPARE(AdvanceDate(day), next);
     }
 
-    void armingUsesOneReadingForAllSlots()
-    {
+    void armingUsesOneReadingForAllSlots() {
         const test::FakeClock clock(At(1996, 1, 15, 8, 12, 40));
         AlarmSlots table;
         table[0] = WithStop(Daily(7, 0), 9, 0);
@@ -292,8 +299,7 @@ private Q_SLOTS:
     }
 
     // Random records, valid and damaged, at random moments over ten years.
-    void nextTimeEndsAndLandsOnAWholeMinute()
-    {
+    void nextTimeEndsAndLandsOnAWholeMinute() {
         QRandomGenerator random(19960115);
         const std::int32_t first = DayNumber(1995, 1, 1), last = DayNumber(2004, 12, 31);
         test::FakeClock clock;
@@ -306,13 +312,14 @@ private Q_SLOTS:
         };
         const auto field = [&random](int lo, int hi) -> std::int16_t {
             return static_cast<std::int16_t>(random.bounded(10) == 0 ? random.bounded(-40000, 40000) / 1
-                                                                      : random.bounded(lo, hi + 1));
+                                                                     : random.bounded(lo, hi + 1));
         };
         for (int i = 0; i < 20000; ++i) {
             const std::int32_t today = random.bounded(first, last + 1);
             const int msec = random.bounded(86400000);
             const CivilDate date = DateOfDay(today);
-            clock.Set(QDateTime(QDate(date.year, date.month, date.day), QTime::fromMSecsSinceStartOfDay(msec)));
+            clock.Set(
+                QDateTime(QDate(date.year, date.month, date.day), QTime::fromMSecsSinceStartOfDay(msec)));
 
             AlarmRecord r;
             r.AlarmKind = static_cast<std::int16_t>(random.bounded(6));
@@ -337,7 +344,10 @@ private Q_SLOTS:
                                 ((r.EveryInterval == 1 && r.EveryCount >= 1 && r.EveryCount <= 59) ||
                                  (r.EveryInterval == 2 && r.EveryCount >= 1 && r.EveryCount <= 23))) ||
                                r.AlarmKind == kAlarmDaily);
-            const QString where = QStringLiteral("case %1 at %2, kind %3").arg(i).arg(clock.Now().toString(Qt::ISODateWithMs)).arg(r.AlarmKind);
+            const QString where = QStringLiteral("case %1 at %2, kind %3")
+                                      .arg(i)
+                                      .arg(clock.Now().toString(Qt::ISODateWithMs))
+                                      .arg(r.AlarmKind);
             if (r.NextTime == kNeverDue) {
                 QVERIFY2(!recurring, qPrintable(where + QStringLiteral(": a valid alarm is never due")));
                 continue;
@@ -346,18 +356,23 @@ private Q_SLOTS:
             const auto minute = std::llround((r.NextTime - day) * 1440);
             const CivilDate d = DateOfDay(static_cast<std::int32_t>(day));
             const double direct = EncodeDateTime(d.year, d.month, d.day, int(minute / 60), int(minute % 60));
-            QVERIFY2(SameBits(r.NextTime, direct), qPrintable(where + QStringLiteral(": not a whole minute")));
+            QVERIFY2(SameBits(r.NextTime, direct),
+                     qPrintable(where + QStringLiteral(": not a whole minute")));
             if (recurring) {
-                const double nowMinute = EncodeDateTime(date.year, date.month, date.day, msec / 3600000, msec / 60000 % 60);
-                QVERIFY2(r.NextTime >= nowMinute, qPrintable(where + QStringLiteral(": before the present minute")));
-                QVERIFY2(r.NextTime < today + 63, qPrintable(where + QStringLiteral(": more than two months ahead")));
+                const double nowMinute =
+                    EncodeDateTime(date.year, date.month, date.day, msec / 3600000, msec / 60000 % 60);
+                QVERIFY2(r.NextTime >= nowMinute,
+                         qPrintable(where + QStringLiteral(": before the present minute")));
+                QVERIFY2(r.NextTime < today + 63,
+                         qPrintable(where + QStringLiteral(": more than two months ahead")));
             }
             ComputeStopDateTime(r);
             if (r.StopDateTime != kNeverDue) {
                 const double sday = std::floor(r.StopDateTime);
                 const auto sminute = std::llround((r.StopDateTime - sday) * 1440);
                 const CivilDate s = DateOfDay(static_cast<std::int32_t>(sday));
-                QVERIFY2(SameBits(r.StopDateTime, EncodeDateTime(s.year, s.month, s.day, int(sminute / 60), int(sminute % 60))),
+                QVERIFY2(SameBits(r.StopDateTime, EncodeDateTime(s.year, s.month, s.day, int(sminute / 60),
+                                                                 int(sminute % 60))),
                          qPrintable(where + QStringLiteral(": stop not a whole minute")));
             }
         }
