@@ -5,6 +5,7 @@
 // the run-time message ("Disk full", "I/O error %d", the number being the system's error number);
 // the table in memory is never touched by a save.
 #include "alarms/alarmrecord.h"
+#include "platform/files.h"
 
 #include <QString>
 
@@ -15,8 +16,6 @@ inline constexpr const char* kAlarmFileName = "Alarm.REc";
 // programDir ends in a slash (ComputeProgramDir()).
 [[nodiscard]] QString AlarmFilePath(const QString& programDir);
 
-// "Disk full" for a full disk or an exceeded quota, else "I/O error <code>".
-[[nodiscard]] QString IoErrorText(int systemError);
 
 // Every slot starts empty; the file's whole records fill slots 1.. in order (at most 50; a broken
 // tail shorter than one record is ignored). No field is checked. Only a missing file is created,

@@ -38,6 +38,8 @@ int FitHeight = 0, FitWidth = 0;
 int Tens = 0, Ones = 0;
 int ResNow = 0;
 TitleDecoration Title;
+AlarmSlots AlarmTable;
+AlarmFile AlarmStore{QString()};
 bool AlarmsNeedArming = false;
 bool CDPlayerOpen = false;
 } // namespace Newclock
@@ -170,7 +172,7 @@ TMain::TMain(int showCmd)
     Placement1 = new TPlacement(this, QStringLiteral("Main"));
     MacroSet1 = new HotKeyService(this);
     connect(MacroSet1, &HotKeyService::Pressed, this, &TMain::MacroSet1Pressed);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveSettings(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { Guarded([this] { SaveSettings(); }); });
 
     FormCreate(showCmd);
     Timer1->start();
@@ -205,6 +207,8 @@ void TMain::FormCreate(int showCmd)
     SetApplicationHints(Newclock::ClockSettings.ShowHints);
     AlarmsNeedArming = true;
     ProgramDir = ComputeProgramDir();
+    AlarmStore = AlarmFile(AlarmFilePath(ProgramDir));
+    Guarded([] { AlarmStore.Load(AlarmTable); });
     RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
     Placement1->RestorePlacement();
@@ -449,6 +453,7 @@ void TMain::SaveSettings()
     WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
     if (!f.Save())
         std::fprintf(stderr, "mivora: cannot write %s\n", qPrintable(f.Path()));
+    AlarmStore.Save(AlarmTable);
 }
 
 bool TMain::FormCloseQuery()
@@ -466,8 +471,16 @@ void TMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    bool allowed = true;
-    Guarded([&] { allowed = FormCloseQuery(); });
+    bool allowed = false;
+    try {
+        allowed = FormCloseQuery();
+    } catch (const RunError& e) {
+        // The alarms could not be written: the window stays open once so that the message is seen
+        // and nothing is lost; asked again, it closes, and the old file is still whole.
+        ShowErrorBox(e.Message());
+        allowed = closeRefused_;
+        closeRefused_ = true;
+    }
     if (!allowed) {
         event->ignore();
         return;
