@@ -11,6 +11,14 @@
 
 namespace mivora {
 
+QRegion SecondsHandRegion(const FaceLayout& face, int second)
+{
+    QRegion region;
+    for (const QRect& r : SecondsHandStrips(face, second))
+        region += r;
+    return region;
+}
+
 TAnalogClock::TAnalogClock(QWidget* owner) : QWidget(owner)
 {
     resize(60, 60);
@@ -107,12 +115,12 @@ void TAnalogClock::ShowSecond(int second)
 {
     if (!FShowSeconds)
         return;
-    QRegion strip;
+    QRegion strips;
     if (FLastSecond != -1)
-        strip += SecondsHandBounds(Face, FLastSecond);
+        strips += SecondsHandRegion(Face, FLastSecond);
     FLastSecond = second;
-    strip += SecondsHandBounds(Face, second);
-    update(strip);
+    strips += SecondsHandRegion(Face, second);
+    update(strips);
 }
 
 void TAnalogClock::DrawFace(QPainter& canvas)
@@ -159,10 +167,12 @@ void TAnalogClock::DrawSecondsHand(QPainter& canvas) const
 void TAnalogClock::paintEvent(QPaintEvent* event)
 {
     QPainter canvas(this);
-    const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
+    // A single rectangle over everything: the platform's own repaints and ours at second 0.
+    const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
     const qreal ratio = devicePixelRatioF();
     if (whole || FacePictureStale || FacePicture.size() != size() * ratio) {
-        FacePicture = QPixmap(size() * ratio);
+        if (FacePicture.size() != size() * ratio)
+            FacePicture = QPixmap(size() * ratio);
         if (!FacePicture.isNull()) {
             FacePicture.setDevicePixelRatio(ratio);
             QPainter off(&FacePicture);
@@ -173,7 +183,9 @@ void TAnalogClock::paintEvent(QPaintEvent* event)
         FLastSecond = FShowSeconds ? FSecond : -1;
     }
     if (!FacePicture.isNull()) {
-        canvas.drawPixmap(0, 0, FacePicture);
+        // Strip by strip: one blit of the whole picture through a many-rectangle clip costs more.
+        for (const QRect& r : event->region())
+            canvas.drawPixmap(r, FacePicture, QRectF(r.topLeft() * ratio, r.size() * ratio).toRect());
     } else {
         // No off-screen picture to be had: draw straight on, with possible flicker.
         DrawFace(canvas);

@@ -7,6 +7,7 @@
 #include "controls/syscolors.h"
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,6 +17,9 @@ class QDragMoveEvent;
 class QDropEvent;
 
 namespace mivora {
+
+// What a move of the seconds hand at this second repaints.
+[[nodiscard]] QRegion SecondsHandRegion(const FaceLayout& face, int second);
 
 enum TAnalogClockShape : std::uint8_t { csCircle = 0, csSquare = 1 };
 
