@@ -1,5 +1,7 @@
 #include "panel.h"
 
+#include "syscolors.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,12 +115,13 @@ void TPanel::ApplyFontHeight()
 void TPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QPalette pal = palette();
+    const QColor light = ToQColor(clBtnHighlight);
+    const QColor dark = ToQColor(clBtnShadow);
     QRect r = rect();
     p.fillRect(r, color_);
-    DrawBevel(p, r, bevelOuter_, bevelWidth_, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    DrawBevel(p, r, bevelOuter_, bevelWidth_, light, dark);
     r.adjust(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
-    DrawBevel(p, r, bevelInner_, bevelWidth_, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    DrawBevel(p, r, bevelInner_, bevelWidth_, light, dark);
     if (!caption_.isEmpty() && r.isValid()) {
         p.setPen(fontColor_);
         p.setFont(font());
