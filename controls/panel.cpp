@@ -3,7 +3,6 @@
 #include "syscolors.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -40,7 +39,7 @@ QFont FontWithCellHeight(QFont font, int cellHeight)
     return font;
 }
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent)
+TPanel::TPanel(QWidget* parent) : TGraphicControl(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -127,13 +126,6 @@ void TPanel::paintEvent(QPaintEvent*)
         p.setFont(font());
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
-}
-
-void TPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace mivora
