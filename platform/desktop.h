@@ -20,6 +20,8 @@ public:
     [[nodiscard]] virtual QString WindowTitle(WindowHandle window) = 0;
     // WM_NAME, and _NET_WM_NAME where the window has one. Does nothing for a window that has gone.
     virtual void SetWindowTitle(WindowHandle window, const QString& title) = 0;
+    // Asks the window manager to draw the window with its title bar, or with a thin border only.
+    virtual void SetTitleBar(WindowHandle window, bool shown) = 0;
     // 0..100: the smaller of free memory and free swap (swap only where there is some), in whole
     // percent rounded down; 0 when the figures cannot be read.
     [[nodiscard]] virtual int FreeResourcesPercent() = 0;

@@ -143,6 +143,20 @@ public:
         Change(window, XCB_ATOM_WM_NAME, type, bytes);
     }
 
+    void SetTitleBar(WindowHandle window, bool shown) override
+    {
+        if (!window || !Connect())
+            return;
+        // The Motif hints every window manager still reads: flags, functions, decorations,
+        // input mode, status. Decorations 1 is "all", 2 the border alone.
+        constexpr std::uint32_t kDecorations = 1u << 1, kDecorAll = 1u << 0, kDecorBorder = 1u << 1;
+        const std::uint32_t hints[5] = {kDecorations, 0, shown ? kDecorAll : kDecorBorder, 0, 0};
+        xcb_generic_error_t* error = xcb_request_check(
+            c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, motifWmHints_, motifWmHints_, 32, 5,
+                                            hints));
+        std::free(error);
+    }
+
     int FreeResourcesPercent() override
     {
         QFile file(QStringLiteral("/proc/meminfo"));
@@ -181,6 +195,7 @@ private:
         utf8String_ = Intern("UTF8_STRING");
         compoundText_ = Intern("COMPOUND_TEXT");
         wmState_ = Intern("WM_STATE");
+        motifWmHints_ = Intern("_MOTIF_WM_HINTS");
         return true;
     }
 
@@ -322,7 +337,7 @@ private:
     Display* display_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     xcb_atom_t netActiveWindow_ = XCB_NONE, netWmName_ = XCB_NONE, utf8String_ = XCB_NONE,
-               compoundText_ = XCB_NONE, wmState_ = XCB_NONE;
+               compoundText_ = XCB_NONE, wmState_ = XCB_NONE, motifWmHints_ = XCB_NONE;
     bool toldUnavailable_ = false;
 };
 

@@ -1,7 +1,8 @@
 #include "profile.h"
 
+#include "files.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace mivora {
@@ -183,16 +184,12 @@ bool ProfileFile::Save()
 {
     if (!dirty_ && QFile::exists(path_))
         return true;
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const QString& l : lines_) {
         out += l.toUtf8();
         out += "\n";
     }
-    f.write(out);
-    if (!f.commit())
+    if (WriteFileAtomically(path_, out) != 0)
         return false;
     dirty_ = false;
     return true;

@@ -38,6 +38,8 @@ int FitHeight = 0, FitWidth = 0;
 int Tens = 0, Ones = 0;
 int ResNow = 0;
 TitleDecoration Title;
+AlarmSlots AlarmTable;
+AlarmFile AlarmStore{QString()};
 bool AlarmsNeedArming = false;
 bool CDPlayerOpen = false;
 } // namespace Newclock
@@ -133,7 +135,7 @@ TMain::TMain(int showCmd)
     Panel2->SetFontColor(ToQColor(clMaroon));
     Panel2->SetFontHeight(-80);
     Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
-    connect(Panel2, &TPanel::clicked, this, &TMain::Panel2Click);
+    connect(Panel2, &TPanel::OnClick, this, &TMain::Panel2Click);
 
     AnalogClock1 = new TAnalogClock(Panel2);
     AnalogClock1->setObjectName(QStringLiteral("AnalogClock1"));
@@ -170,7 +172,7 @@ TMain::TMain(int showCmd)
     Placement1 = new TPlacement(this, QStringLiteral("Main"));
     MacroSet1 = new HotKeyService(this);
     connect(MacroSet1, &HotKeyService::Pressed, this, &TMain::MacroSet1Pressed);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveSettings(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { Guarded([this] { SaveSettings(); }); });
 
     FormCreate(showCmd);
     Timer1->start();
@@ -205,6 +207,8 @@ void TMain::FormCreate(int showCmd)
     SetApplicationHints(Newclock::ClockSettings.ShowHints);
     AlarmsNeedArming = true;
     ProgramDir = ComputeProgramDir();
+    AlarmStore = AlarmFile(AlarmFilePath(ProgramDir));
+    Guarded([] { AlarmStore.Load(AlarmTable); });
     RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
     Placement1->RestorePlacement();
@@ -314,6 +318,7 @@ void TMain::ApplyStayOnTop()
     setWindowFlag(Qt::WindowStaysOnTopHint, Newclock::ClockSettings.StayOnTop);
     if (visible)
         show();
+    ApplyTitleBar();
 }
 
 QString TMain::ReadClock()
@@ -381,35 +386,48 @@ void TMain::MacroSet1Pressed()
 void TMain::Panel2Click()
 {
     SpeedBarSwitching = true;
-    const bool mapped = isVisible();
+    // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
     const QRect frame = frameGeometry();
     const QRect client = geometry();
     const int side = client.x() - frame.x();
-    // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
     if (SpeedBarVisible) {
-        const int caption = (client.y() - frame.y()) - side;
-        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint));
-        if (mapped) {
-            captionHeight_ = caption;
-            setGeometry(client.x(), client.y() - caption, client.width(), client.height() + caption);
-            show();
-        }
+        // With the title bar goes the heavier bottom edge some window managers draw under it.
+        captionHeight_ = (client.y() - frame.y()) - side;
+        bottomEdge_ = (frame.bottom() - client.bottom()) - side;
+        Panel1->hide();
         SpeedBarVisible = false;
         Panel2->setToolTip(QStringLiteral("Show Speedbar"));
+        if (captionHeight_ > 0)
+            setGeometry(client.x(), client.y() - captionHeight_, client.width(),
+                        client.height() + captionHeight_ + bottomEdge_);
     } else {
-        setWindowFlags(windowFlags() & ~Qt::CustomizeWindowHint);
-        if (mapped) {
-            setGeometry(client.x(), client.y() + captionHeight_, client.width(), client.height() - captionHeight_);
-            show();
-        }
+        Panel1->show();
         SpeedBarVisible = true;
         Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
+        if (captionHeight_ > 0)
+            setGeometry(client.x(), client.y() + captionHeight_, client.width(),
+                        client.height() - captionHeight_ - bottomEdge_);
     }
+    ApplyTitleBar();
     LayoutPanels();
     ScaleWidths(true);
     FitClockFont(true);
     Newclock::ClockSettings.SpeedBar = SpeedBarVisible;
     SpeedBarSwitching = false;
+}
+
+void TMain::ApplyTitleBar()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        TheDesktop().SetTitleBar(static_cast<WindowHandle>(winId()), SpeedBarVisible);
+}
+
+void TMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Qt writes the window's decorations when it creates it; a hidden title bar is asked for again.
+    if (!SpeedBarVisible)
+        ApplyTitleBar();
 }
 
 void TMain::resizeEvent(QResizeEvent* event)
@@ -435,6 +453,7 @@ void TMain::SaveSettings()
     WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
     if (!f.Save())
         std::fprintf(stderr, "mivora: cannot write %s\n", qPrintable(f.Path()));
+    AlarmStore.Save(AlarmTable);
 }
 
 bool TMain::FormCloseQuery()
@@ -452,8 +471,16 @@ void TMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    bool allowed = true;
-    Guarded([&] { allowed = FormCloseQuery(); });
+    bool allowed = false;
+    try {
+        allowed = FormCloseQuery();
+    } catch (const RunError& e) {
+        // The alarms could not be written: the window stays open once so that the message is seen
+        // and nothing is lost; asked again, it closes, and the old file is still whole.
+        ShowErrorBox(e.Message());
+        allowed = closeRefused_;
+        closeRefused_ = true;
+    }
     if (!allowed) {
         event->ignore();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 // The main window and the program-wide state it owns for the whole run.
+#include "alarms/alarmfile.h"
+#include "alarms/alarmrecord.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "platform/hotkey.h"
@@ -39,6 +41,9 @@ extern int Tens, Ones;
 extern int ResNow;
 extern TitleDecoration Title;
 
+extern AlarmSlots AlarmTable;
+// The alarm file in ProgramDir, with its guard against overwriting a file that could not be read.
+extern AlarmFile AlarmStore;
 extern bool AlarmsNeedArming;
 extern bool CDPlayerOpen;
 } // namespace Newclock
@@ -59,7 +64,7 @@ public:
     void WMUser();
     // A second start: come to the front, restored when minimised.
     void BringToFront();
-    // Saves the settings file (and the record files that join it).
+    // Writes the settings file, then rewrites the alarm file (a RunError when that fails).
     void SaveSettings();
     // The tick; also run at once by the hot key.
     void Timer1Timer();
@@ -77,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate(int showCmd);
@@ -103,6 +109,7 @@ private:
     void FitClockFont(bool fullFit);
     void LayoutPanels();
     void ApplyStayOnTop();
+    void ApplyTitleBar();
 
     QWidget* Panel1 = nullptr;
     std::array<QToolButton*, 7> SpeedButtons{};
@@ -117,7 +124,9 @@ private:
     bool SpeedBarVisible = true;
     bool SpeedBarSwitching = false;
     bool closing_ = false;
+    bool closeRefused_ = false; // a failed save has kept the window open once
     int captionHeight_ = 0; // the title bar's height while it is hidden
+    int bottomEdge_ = 0;    // how much thicker the bottom edge was than the sides
 };
 
 // Hints for the whole program on or off.

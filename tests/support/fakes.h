@@ -37,13 +37,23 @@ public:
     [[nodiscard]] WindowHandle ParentOf(WindowHandle w) override { return owners.value(w, 0); }
     [[nodiscard]] QString WindowTitle(WindowHandle w) override { return titles.value(w); }
     void SetWindowTitle(WindowHandle w, const QString& title) override;
+    void SetTitleBar(WindowHandle w, bool shown) override { titleBars[w] = shown; }
     [[nodiscard]] int FreeResourcesPercent() override { return resources; }
 
     WindowHandle active = 0;
     QMap<WindowHandle, WindowHandle> owners;
     QMap<WindowHandle, QString> titles;
+    QMap<WindowHandle, bool> titleBars;
     int resources = 63;
     int writes = 0;
 };
+
+} // namespace mivora::test
+
+namespace mivora::test {
+
+// Small file helpers for fixtures written by the tests themselves.
+QString WriteFile(const QString& path, const QByteArray& contents);
+[[nodiscard]] QByteArray ReadFile(const QString& path);
 
 } // namespace mivora::test

@@ -4,7 +4,9 @@
 #include "shell/newclock.h"
 #include "shell/placemnt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,17 +16,8 @@ class TestNewclock : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
-    void WriteSettings(const QByteArray& text)
-    {
-        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    [[nodiscard]] QByteArray ReadSettings() const
-    {
-        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void WriteSettings(const QByteArray& text) { test::WriteFile(dir_.filePath(QStringLiteral("mivora.ini")), text); }
+    [[nodiscard]] QByteArray ReadSettings() const { return test::ReadFile(dir_.filePath(QStringLiteral("mivora.ini"))); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -224,6 +217,48 @@ private Q_SLOTS:
         const QByteArray ini = ReadSettings();
         QVERIFY(ini.contains("[Voice]"));
         QVERIFY(ini.contains("PlaceNormPosR="));
+    }
+
+    void alarmFileIsWrittenWithTheSettings()
+    {
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        const QString alarms = dir_.filePath(QStringLiteral("data/mivora/Alarm.REc"));
+        QFile::remove(alarms);
+        TMain w;
+        QCOMPARE(QFileInfo(alarms).size(), 0); // a missing file is created empty at start
+        w.close();
+        QCOMPARE(QFileInfo(alarms).size(), 50 * 261);
+    }
+
+    void unreadableAlarmFileIsNeverOverwritten()
+    {
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        const QString alarms = dir_.filePath(QStringLiteral("data/mivora/Alarm.REc"));
+        QFile::remove(alarms);
+        QVERIFY(QDir().mkpath(alarms)); // a folder where the file should be
+        auto errorTexts = [] {
+            QStringList texts;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    texts << box->text();
+                    box->close();
+                }
+            return texts;
+        };
+        TMain w;
+        w.show();
+        QCOMPARE(errorTexts(), QStringList{QStringLiteral("I/O error 21")});
+        w.close();
+        QVERIFY(w.isVisible()); // kept open once, so the message is seen
+        QCOMPARE(errorTexts(), QStringList{QStringLiteral("I/O error 21")});
+        w.close();
+        QVERIFY(!w.isVisible());
+        QVERIFY(QFileInfo(alarms).isDir());
+        QVERIFY(QDir().rmdir(alarms));
     }
 
     void closingMinimisedSavesNoPlacement()

@@ -1,0 +1,60 @@
+#include "files.h"
+
+#include "errors.h"
+
+#include <QSaveFile>
+#include <cerrno>
+
+namespace mivora {
+
+QString IoErrorText(int systemError)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("Disk full");
+    return QStringLiteral("I/O error %1").arg(systemError);
+}
+
+int FileErrorCode(const QFileDevice& f, int savedErrno)
+{
+    if (savedErrno != 0)
+        return savedErrno;
+    switch (f.error()) {
+    case QFileDevice::ResourceError:
+        return ENOSPC;
+    case QFileDevice::PermissionsError:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+int WriteFileAtomically(const QString& path, const QByteArray& data)
+{
+    // Unbuffered: Qt 6.4's QSaveFile drops a short write of the buffered flush inside commit() and
+    // renames a cut-off file over the old one. Written directly, each call reports what went out, and
+    // the call after a short write gives the reason (a full disk, a size limit).
+    QSaveFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return FileErrorCode(f, errno);
+    // An unfinished QSaveFile discards its temporary file, so the old file is never touched.
+    for (qint64 done = 0; done < data.size();) {
+        errno = 0;
+        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return FileErrorCode(f, errno);
+        done += n;
+    }
+    errno = 0;
+    if (!f.commit())
+        return FileErrorCode(f, errno);
+    return 0;
+}
+
+void SaveFileOrThrow(const QString& path, const QByteArray& data)
+{
+    if (const int code = WriteFileAtomically(path, data))
+        throw RunError(IoErrorText(code));
+}
+
+} // namespace mivora

@@ -1,0 +1,21 @@
+#pragma once
+// Whole-file writes that never leave half a file, and the run-time texts of file errors.
+#include <QByteArray>
+#include <QString>
+
+class QFileDevice;
+
+namespace mivora {
+
+// "Disk full" for a full disk or quota, else "I/O error N" with the system's error number.
+[[nodiscard]] QString IoErrorText(int systemError);
+// The system error behind a failed file operation; Qt's own checks leave errno unset.
+[[nodiscard]] int FileErrorCode(const QFileDevice& file, int savedErrno);
+
+// Writes data to a temporary file beside path and renames it over path. 0 when done, else the
+// system error; on failure the old file is untouched.
+[[nodiscard]] int WriteFileAtomically(const QString& path, const QByteArray& data);
+// The same, throwing the run-time error ("Disk full", "I/O error %d") on failure.
+void SaveFileOrThrow(const QString& path, const QByteArray& data);
+
+} // namespace mivora
