@@ -23,8 +23,7 @@ struct World {
     test::RecordingSound sound;
     std::unique_ptr<TMain> main;
 
-    World()
-    {
+    World() {
         desktop.titles = {{1, QStringLiteral("Notepad")}, {2, QStringLiteral("Scratch")}};
         desktop.active = 1;
         main = std::make_unique<TMain>();
@@ -37,8 +36,7 @@ struct World {
 World* world = nullptr;
 
 // The same window stays active: the title is read and compared, not written.
-void BM_TickTitleOptionsOn(benchmark::State& state)
-{
+void BM_TickTitleOptionsOn(benchmark::State& state) {
     Newclock::ClockSettings.ShowSec = false;
     for (auto _ : state)
         world->main->Timer1Timer();
@@ -46,8 +44,7 @@ void BM_TickTitleOptionsOn(benchmark::State& state)
 BENCHMARK(BM_TickTitleOptionsOn)->Unit(benchmark::kMicrosecond);
 
 // With seconds shown the panel's caption and the decorated title are written every tick.
-void BM_TickWithSeconds(benchmark::State& state)
-{
+void BM_TickWithSeconds(benchmark::State& state) {
     Newclock::ClockSettings.ShowSec = true;
     for (auto _ : state)
         world->main->Timer1Timer();
@@ -57,21 +54,20 @@ BENCHMARK(BM_TickWithSeconds)->Unit(benchmark::kMicrosecond);
 
 // The worst case: another window is active at every tick, so one title is given back and the
 // next decorated.
-void BM_TickActiveWindowChanges(benchmark::State& state)
-{
+void BM_TickActiveWindowChanges(benchmark::State& state) {
     const int writes = world->desktop.writes;
     for (auto _ : state) {
         world->desktop.active = world->desktop.active == 1 ? 2 : 1;
         world->main->Timer1Timer();
     }
-    state.counters["title writes per tick"] = double(world->desktop.writes - writes) / double(state.iterations());
+    state.counters["title writes per tick"] =
+        double(world->desktop.writes - writes) / double(state.iterations());
 }
 BENCHMARK(BM_TickActiveWindowChanges)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A fresh settings folder: the defaults, as a first start has them.
     QTemporaryDir home;

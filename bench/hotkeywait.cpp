@@ -49,8 +49,7 @@ struct Listener {
     Steady::time_point lastSound{};
     long long total = 0;
 
-    void Run(const std::string& fifo)
-    {
+    void Run(const std::string& fifo) {
         const int fd = open(fifo.c_str(), O_RDONLY);
         if (fd < 0)
             return;
@@ -64,8 +63,8 @@ struct Listener {
             const long long begin = total;
             total += n;
             long long first = -1;
-            for (ssize_t i = (kBytesPerFrame - begin % kBytesPerFrame) % kBytesPerFrame; i + kBytesPerFrame <= n;
-                 i += kBytesPerFrame) {
+            for (ssize_t i = (kBytesPerFrame - begin % kBytesPerFrame) % kBytesPerFrame;
+                 i + kBytesPerFrame <= n; i += kBytesPerFrame) {
                 if (std::memcmp(buf.data() + i, "\0\0\0\0", 4) != 0) {
                     if (first < 0)
                         first = begin + i;
@@ -84,16 +83,14 @@ struct Listener {
     }
 };
 
-xcb_keycode_t Keycode(xcb_key_symbols_t* syms, xcb_keysym_t sym)
-{
+xcb_keycode_t Keycode(xcb_key_symbols_t* syms, xcb_keysym_t sym) {
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(syms, sym);
     const xcb_keycode_t code = codes ? codes[0] : 0;
     std::free(codes);
     return code;
 }
 
-bool WaitForMap(xcb_connection_t* c)
-{
+bool WaitForMap(xcb_connection_t* c) {
     const auto start = Steady::now();
     while (Steady::now() - start < std::chrono::seconds(20)) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
@@ -108,8 +105,7 @@ bool WaitForMap(xcb_connection_t* c)
     return false;
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
@@ -117,8 +113,7 @@ double Median(std::vector<double> v)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 4 || std::string_view(argv[2]) != "--") {
         std::fprintf(stderr, "usage: %s PRESSES -- COMMAND [ARGS...]\n", argv[0]);
         return 2;

@@ -7,22 +7,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <poll.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
-pid_t Spawn(char** argv)
-{
+pid_t Spawn(char** argv) {
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -32,8 +31,7 @@ pid_t Spawn(char** argv)
     return pid;
 }
 
-void End(pid_t pid)
-{
+void End(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 500; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
@@ -46,8 +44,7 @@ void End(pid_t pid)
 
 // Milliseconds from exec to the first MapNotify of a managed (not override-redirect) window; -1
 // when none comes within 20 s.
-double OneRun(xcb_connection_t* c, char** argv)
-{
+double OneRun(xcb_connection_t* c, char** argv) {
     const auto start = Steady::now();
     const pid_t pid = Spawn(argv);
     double ms = -1;
@@ -74,8 +71,7 @@ double OneRun(xcb_connection_t* c, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 5 || std::string_view(argv[3]) != "--") {
         std::fprintf(stderr, "usage: %s RUNS WARMUPS -- COMMAND [ARGS...]\n", argv[0]);
         return 2;

@@ -5,8 +5,7 @@
 #include <QTime>
 #include <QTimer>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLabel label;
     label.setWindowTitle(QStringLiteral("Minimal clock"));

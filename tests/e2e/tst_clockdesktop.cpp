@@ -15,8 +15,7 @@ public:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
-    void titleDecoration()
-    {
+    void titleDecoration() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 09:05:10"));
         clock.WriteSettings("[Voice]\nHowOften=60\n");
@@ -50,8 +49,7 @@ private Q_SLOTS:
 
     // Ctrl+Alt+T while another program is active: the time is spoken at once, not at the next
     // tick, and each press speaks again, twice within one minute too.
-    void hotKey()
-    {
+    void hotKey() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 10:20:20"));
         QString error;

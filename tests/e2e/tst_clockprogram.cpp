@@ -13,8 +13,7 @@ namespace {
 // Sections of a private-profile file, keys as written.
 using Profile = QMap<QString, QMap<QString, QString>>;
 
-Profile ReadProfile(const QString& path)
-{
+Profile ReadProfile(const QString& path) {
     Profile profile;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -31,8 +30,7 @@ Profile ReadProfile(const QString& path)
 }
 
 // The share of the pixels in `area` that have exactly `colour`.
-double Share(const QImage& image, const QRect& area, QRgb colour)
-{
+double Share(const QImage& image, const QRect& area, QRgb colour) {
     qint64 hits = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -52,8 +50,7 @@ private Q_SLOTS:
 
     // A first start with no settings file: the design's window, the faked time on its silver panel
     // in navy, and the tick at work (the active window, the clock's own, carries the time).
-    void startUp()
-    {
+    void startUp() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 08:59:55"));
         QString error;
@@ -64,7 +61,8 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QStringLiteral("^Mivora( - .*)?$")).match(desktop_.Title(w)).hasMatch(),
                  qPrintable(desktop_.Title(w)));
         const QRegularExpression decorated(QStringLiteral("^Mivora - (8:59|9:00) AM \\(\\d{1,3}%\\)$"));
-        QTRY_VERIFY2_WITH_TIMEOUT(decorated.match(desktop_.Title(w)).hasMatch(), qPrintable(desktop_.Title(w)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(decorated.match(desktop_.Title(w)).hasMatch(),
+                                  qPrintable(desktop_.Title(w)), 10000);
 
         const QImage shot = Screenshot(server_, QStringLiteral("e2e_startup.png"));
         QVERIFY(!shot.isNull());
@@ -81,8 +79,7 @@ private Q_SLOTS:
 
     // The second start signals the first and leaves: the first comes back from the taskbar (or
     // from behind another window) and speaks within about a second.
-    void secondStart()
-    {
+    void secondStart() {
         ClockProgram clock(server_);
         // 10:20 is not an hour: nothing is spoken on its own.
         clock.SetFakeTime(QStringLiteral("1996-01-15 10:20:15"));
@@ -114,16 +111,17 @@ private Q_SLOTS:
     }
 
     // Closing writes the settings and the window's place; the next start comes back there.
-    void filesOnClose_data()
-    {
+    void filesOnClose_data() {
         QTest::addColumn<QString>("arrange");
         QTest::addColumn<QString>("close");
-        QTest::newRow("moved and resized, closed by the window manager") << "move" << "wm";
-        QTest::newRow("moved and resized, ended by SIGTERM") << "move" << "term";
-        QTest::newRow("maximised, ended by SIGTERM") << "maximise" << "term";
+        QTest::newRow("moved and resized, closed by the window manager") << "move"
+                                                                         << "wm";
+        QTest::newRow("moved and resized, ended by SIGTERM") << "move"
+                                                             << "term";
+        QTest::newRow("maximised, ended by SIGTERM") << "maximise"
+                                                     << "term";
     }
-    void filesOnClose()
-    {
+    void filesOnClose() {
         QFETCH(QString, arrange);
         QFETCH(QString, close);
         ClockProgram clock(server_);
@@ -156,13 +154,18 @@ private Q_SLOTS:
 
         const Profile ini = ReadProfile(clock.SettingsFilePath());
         const QMap<QString, QStringList> keys = {
-            {"Display", {"Digital", "Color", "FaceColor", "BevelOuter", "BevelInner", "BevelWidth", "BorderWidth", "SpeedBar"}},
-            {"Voice", {"Play Voice", "HowOften", "UseHotkey", "HotKey", "Play Wave", "BeforeAfter", "WaveFile"}},
-            {"Options", {"Auto Start", "Title Bar Clock", "Title Bar Res", "All Windows", "Show Sec", "Stay On Top",
-                         "Show Hints", "BHints"}},
+            {"Display",
+             {"Digital", "Color", "FaceColor", "BevelOuter", "BevelInner", "BevelWidth", "BorderWidth",
+              "SpeedBar"}},
+            {"Voice",
+             {"Play Voice", "HowOften", "UseHotkey", "HotKey", "Play Wave", "BeforeAfter", "WaveFile"}},
+            {"Options",
+             {"Auto Start", "Title Bar Clock", "Title Bar Res", "All Windows", "Show Sec", "Stay On Top",
+              "Show Hints", "BHints"}},
             {"Font", {"Style", "Color", "Font Name"}},
-            {"Main", {"PlaceFlags", "PlaceShowCmd", "PlaceMinPosX", "PlaceMinPosY", "PlaceMaxPosX", "PlaceMaxPosY",
-                      "PlaceNormPosL", "PlaceNormPosT", "PlaceNormPosR", "PlaceNormPosB"}},
+            {"Main",
+             {"PlaceFlags", "PlaceShowCmd", "PlaceMinPosX", "PlaceMinPosY", "PlaceMaxPosX", "PlaceMaxPosY",
+              "PlaceNormPosL", "PlaceNormPosT", "PlaceNormPosR", "PlaceNormPosB"}},
         };
         for (auto s = keys.begin(); s != keys.end(); ++s)
             for (const QString& key : s.value())
@@ -172,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(ini["Display"]["Digital"], QStringLiteral("True"));
         QCOMPARE(ini["Other"]["Keep"], QStringLiteral("me"));
         const QMap<QString, QString>& main = ini["Main"];
-        QCOMPARE(main["PlaceShowCmd"], arrange == QLatin1String("maximise") ? QStringLiteral("3") : QStringLiteral("1"));
+        QCOMPARE(main["PlaceShowCmd"],
+                 arrange == QLatin1String("maximise") ? QStringLiteral("3") : QStringLiteral("1"));
         QCOMPARE(QRect(QPoint(main["PlaceNormPosL"].toInt(), main["PlaceNormPosT"].toInt()),
                        QPoint(main["PlaceNormPosR"].toInt() - 1, main["PlaceNormPosB"].toInt() - 1)),
                  normal);

@@ -11,9 +11,9 @@ using namespace mivora::test;
 namespace {
 
 // A clip exactly as the device is handed it.
-QByteArray DeviceClip(const QString& name)
-{
-    const mivora::WaveResult parsed = mivora::ParseWave(mivora::FindResource(QStringLiteral("Wavefile"), name));
+QByteArray DeviceClip(const QString& name) {
+    const mivora::WaveResult parsed =
+        mivora::ParseWave(mivora::FindResource(QStringLiteral("Wavefile"), name));
     return parsed.image ? mivora::ConvertToDevice(*parsed.image, CapturedSound::kRate, 2) : QByteArray();
 }
 
@@ -28,8 +28,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
     // At 3:15 the first tick says "three fifteen": those two clips, in that order, back to back.
-    void firstTickAtQuarterPast()
-    {
+    void firstTickAtQuarterPast() {
         const QByteArray three = DeviceClip(QStringLiteral("WAVEFILE_3"));
         const QByteArray fifteen = DeviceClip(QStringLiteral("WAVEFILE_15"));
         QVERIFY(!three.isEmpty() && !fifteen.isEmpty());
@@ -39,9 +38,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().Bursts().size() == 1 &&
-                                     CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clock.Sound().Bursts().size() == 1 &&
+                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
+            10000);
         const CapturedSound sound = clock.Sound();
         const CapturedSound::Burst said = sound.Bursts().first();
         const qsizetype at3 = sound.Bytes().indexOf(three);
@@ -54,21 +54,20 @@ private Q_SLOTS:
         QVERIFY2(CapturedSound::Seconds(at15 - at3 - three.size()) < 0.05,
                  qPrintable(QString::number(CapturedSound::Seconds(at15 - at3 - three.size()))));
         const double clips = CapturedSound::Seconds(three.size() + fifteen.size());
-        QVERIFY2(qAbs(said.Seconds() - clips) < 0.06, qPrintable(QStringLiteral("%1 s for %2 s of clips").arg(said.Seconds()).arg(clips)));
+        QVERIFY2(qAbs(said.Seconds() - clips) < 0.06,
+                 qPrintable(QStringLiteral("%1 s for %2 s of clips").arg(said.Seconds()).arg(clips)));
         QVERIFY(clock.Running());
     }
 
     // Without a device the clock keeps time and answers the hot key and a second start in
     // silence, says why once on stderr, and shows no error box.
-    void noAudioDevice_data()
-    {
+    void noAudioDevice_data() {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<bool>("soundFileInMissingFolder");
         QTest::newRow("no such audio driver") << "no-such-driver" << false;
         QTest::newRow("device cannot be opened") << "disk" << true;
     }
-    void noAudioDevice()
-    {
+    void noAudioDevice() {
         QFETCH(QString, driver);
         QFETCH(bool, soundFileInMissingFolder);
         ClockProgram clock(server_);
@@ -84,7 +83,9 @@ private Q_SLOTS:
         QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
         QCOMPARE(clock.RunAgain(5000), std::optional<int>(0));
         // Still ticking: the title keeps the faked time.
-        QTRY_VERIFY2(QRegularExpression(QStringLiteral("^Mivora - 3:1[56] PM \\(\\d{1,3}%\\)$")).match(desktop_.Title(w)).hasMatch(),
+        QTRY_VERIFY2(QRegularExpression(QStringLiteral("^Mivora - 3:1[56] PM \\(\\d{1,3}%\\)$"))
+                         .match(desktop_.Title(w))
+                         .hasMatch(),
                      qPrintable(desktop_.Title(w)));
         QTest::qWait(1200); // the announce request's tick
         QVERIFY(clock.Running());

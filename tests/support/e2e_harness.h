@@ -163,16 +163,15 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 // main() of a whole-program test: the test class is constructed with a private X server on which
 // openbox already manages windows.
-#define MIVORA_E2E_MAIN(TestClass)                                                                  \
-    int main(int argc, char** argv)                                                                 \
-    {                                                                                               \
-        QCoreApplication app(argc, argv);                                                           \
-        mivora::test::XServer server;                                                               \
-        QString error;                                                                              \
-        if (!server.Start(&error) || !server.StartWindowManager(&error)) {                          \
-            std::fprintf(stderr, "%s\n", qPrintable(error));                                        \
-            return 1;                                                                               \
-        }                                                                                           \
-        TestClass test(server);                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                     \
+#define MIVORA_E2E_MAIN(TestClass)                                                                           \
+    int main(int argc, char** argv) {                                                                        \
+        QCoreApplication app(argc, argv);                                                                    \
+        mivora::test::XServer server;                                                                        \
+        QString error;                                                                                       \
+        if (!server.Start(&error) || !server.StartWindowManager(&error)) {                                   \
+            std::fprintf(stderr, "%s\n", qPrintable(error));                                                 \
+            return 1;                                                                                        \
+        }                                                                                                    \
+        TestClass test(server);                                                                              \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
