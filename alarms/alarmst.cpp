@@ -1051,10 +1051,11 @@ void TAlarmSet::ShowAlarmInEditor(int slot)
     };
     index(RecursWhich, r.RecursWhich);
     index(RecursDay, r.RecursDay);
-    // The full range first, so that a count of minutes is not cut to the hours' limit on its way in.
+    // The interval goes in first, so that the count's own handler, which sets the hours' limit,
+    // does not cut a count of minutes on its way in.
+    index(EveryInterval, r.EveryInterval);
     EveryMin->setMaximum(59);
     EveryMin->setValue(r.EveryCount);
-    index(EveryInterval, r.EveryInterval);
     EveryMin->setMaximum(EveryInterval->currentIndex() == 0 ? 59 : 23);
     index(EveryDay, r.EveryDay);
     Active->setChecked(r.Active != 0);
