@@ -11,7 +11,15 @@
 
 namespace mivora {
 
-TAnalogClock::TAnalogClock(QWidget* owner) : QWidget(owner)
+QRegion SecondsHandRegion(const FaceLayout& face, int second)
+{
+    QRegion region;
+    for (const QRect& r : SecondsHandStrips(face, second))
+        region += r;
+    return region;
+}
+
+TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner)
 {
     resize(60, 60);
     // Every pixel is ours: no background erase before a paint.
@@ -74,7 +82,9 @@ void TAnalogClock::SetInterval(std::uint16_t value)
 void TAnalogClock::SwitchTimer()
 {
     // A zero interval would spin the event loop; it means "no ticks", as for the platform's timers.
-    if (isEnabled() && FInterval > 0)
+    // A face that was hidden (the digital display) has nothing to show and needs no ticks.
+    const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
+    if (isEnabled() && FInterval > 0 && !hidden)
         ClockTimer->start();
     else
         ClockTimer->stop();
@@ -107,12 +117,12 @@ void TAnalogClock::ShowSecond(int second)
 {
     if (!FShowSeconds)
         return;
-    QRegion strip;
+    QRegion strips;
     if (FLastSecond != -1)
-        strip += SecondsHandBounds(Face, FLastSecond);
+        strips += SecondsHandRegion(Face, FLastSecond);
     FLastSecond = second;
-    strip += SecondsHandBounds(Face, second);
-    update(strip);
+    strips += SecondsHandRegion(Face, second);
+    update(strips);
 }
 
 void TAnalogClock::DrawFace(QPainter& canvas)
@@ -159,10 +169,12 @@ void TAnalogClock::DrawSecondsHand(QPainter& canvas) const
 void TAnalogClock::paintEvent(QPaintEvent* event)
 {
     QPainter canvas(this);
-    const bool whole = QRegion(rect()).subtracted(event->region()).isEmpty();
+    // A single rectangle over everything: the platform's own repaints and ours at second 0.
+    const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
     const qreal ratio = devicePixelRatioF();
     if (whole || FacePictureStale || FacePicture.size() != size() * ratio) {
-        FacePicture = QPixmap(size() * ratio);
+        if (FacePicture.size() != size() * ratio)
+            FacePicture = QPixmap(size() * ratio);
         if (!FacePicture.isNull()) {
             FacePicture.setDevicePixelRatio(ratio);
             QPainter off(&FacePicture);
@@ -173,13 +185,23 @@ void TAnalogClock::paintEvent(QPaintEvent* event)
         FLastSecond = FShowSeconds ? FSecond : -1;
     }
     if (!FacePicture.isNull()) {
-        canvas.drawPixmap(0, 0, FacePicture);
+        // Strip by strip: one blit of the whole picture through a many-rectangle clip costs more.
+        for (const QRect& r : event->region())
+            canvas.drawPixmap(r, FacePicture, QRectF(r.topLeft() * ratio, r.size() * ratio).toRect());
     } else {
         // No off-screen picture to be had: draw straight on, with possible flicker.
         DrawFace(canvas);
         DrawHands(canvas);
     }
     DrawSecondsHand(canvas);
+}
+
+void TAnalogClock::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible)
+        ReadTime(); // it may have been stopped for a long time
+    SwitchTimer();
 }
 
 void TAnalogClock::changeEvent(QEvent* event)
@@ -193,39 +215,6 @@ void TAnalogClock::resizeEvent(QResizeEvent* event)
 {
     FacePictureStale = true;
     QWidget::resizeEvent(event);
-}
-
-void TAnalogClock::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        FClicked = true;
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TAnalogClock::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    Q_EMIT OnMouseUp(event->button(), event->modifiers(), pos);
-    if (event->button() == Qt::LeftButton && FClicked) {
-        FClicked = false;
-        if (rect().contains(pos))
-            Q_EMIT OnClick();
-    }
-}
-
-void TAnalogClock::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is no click of its own.
-    if (event->button() == Qt::LeftButton) {
-        FClicked = false;
-        Q_EMIT OnDblClick();
-    }
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TAnalogClock::mouseMoveEvent(QMouseEvent* event)
-{
-    Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
 }
 
 void TAnalogClock::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace mivora {
 namespace {
@@ -94,12 +95,23 @@ QLine SecondsHand(const FaceLayout& face, int second)
     return {center, ClockPoint(center, SecondsHandPosition(second), MinuteHandLength(face.MarkRadius))};
 }
 
-QRect SecondsHandBounds(const FaceLayout& face, int second)
+std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second)
 {
+    constexpr int kPiece = 40; // pixels along the longer axis per rectangle
     const QLine l = SecondsHand(face, second);
-    return QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
-                 QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())))
-        .adjusted(-1, -1, 1, 1);
+    const int steps = std::max(1, (std::max(std::abs(l.dx()), std::abs(l.dy())) + kPiece - 1) / kPiece);
+    std::vector<QRect> strips;
+    QPoint from = l.p1();
+    for (int i = 1; i <= steps; ++i) {
+        // Integer division keeps the pieces' ends on the line; the 1-pixel margin takes in the
+        // rasteriser's choice of pixel on either side.
+        const QPoint to(l.x1() + l.dx() * i / steps, l.y1() + l.dy() * i / steps);
+        strips.push_back(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())))
+                             .adjusted(-1, -1, 1, 1));
+        from = to;
+    }
+    return strips;
 }
 
 std::vector<HourMark> HourMarks(const FaceLayout& face)

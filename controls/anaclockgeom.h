@@ -42,8 +42,9 @@ using HandPolygon = std::array<QPoint, 5>; // tip, three short points, tip again
 [[nodiscard]] HandPolygon MinuteHand(const FaceLayout& face, int minute);
 [[nodiscard]] HandPolygon HourHand(const FaceLayout& face, int hour, int minute);
 [[nodiscard]] QLine SecondsHand(const FaceLayout& face, int second);
-// The pixels a seconds hand can touch, for repainting just that part.
-[[nodiscard]] QRect SecondsHandBounds(const FaceLayout& face, int second);
+// A few rectangles along the seconds hand that together cover every pixel it can touch, so that
+// moving a slanting hand repaints less than its whole bounding box.
+[[nodiscard]] std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second);
 
 struct HourMark {
     int Position = 0;  // 0, 5, ... 55

@@ -1,5 +1,6 @@
 #include "instance.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <unistd.h>
@@ -11,8 +12,13 @@ constexpr char kAnnounceRequest[] = "announce\n";
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name))
 {
-    if (name_.isEmpty())
-        name_ = QStringLiteral("mivora-%1").arg(getuid());
+    if (name_.isEmpty()) {
+        // The user's runtime folder is private to the user and to the session; without one the
+        // socket goes to the temporary folder under a per-user name.
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        name_ = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime + QStringLiteral("/mivora.socket")
+                                                                 : QStringLiteral("mivora-%1").arg(getuid());
+    }
 }
 
 bool SingleInstance::Claim()

@@ -11,7 +11,8 @@ namespace mivora {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // name: the socket's name; empty gives the per-user default.
+    // name: the socket's name or path; empty gives $XDG_RUNTIME_DIR/mivora.socket, or a per-user
+    // name in the temporary folder when there is no runtime folder.
     explicit SingleInstance(QString name = QString(), QObject* parent = nullptr);
     // True: this process is now the running clock. False: another one runs and has been asked to
     // announce the time and come to the front.

@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
@@ -14,6 +15,20 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+mivora::TMain* running = nullptr;
+
+// When the X server goes away (the end of the session) Qt ends the process with exit(): the
+// settings and the alarms are written then, as the Exit command would have written them.
+void SaveOnExit()
+{
+    if (!running || !running->isVisible())
+        return;
+    try {
+        running->SaveSettings();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mivora: %s\n", e.what());
+    }
+}
 
 void OnSignal(int)
 {
@@ -83,6 +98,10 @@ int main(int argc, char** argv)
         main.BringToFront();
     });
     CloseOnSignals(&main);
+    running = &main;
+    std::atexit(SaveOnExit);
     main.show();
-    return app.exec();
+    const int code = app.exec();
+    running = nullptr;
+    return code;
 }

@@ -145,9 +145,23 @@ private Q_SLOTS:
         QCOMPARE(SecondsHandPosition(second), position);
         const FaceLayout f = LayOutFace(60, 60);
         QCOMPARE(SecondsHand(f, second), QLine(QPoint(30, 30), tip));
-        const QRect bounds = SecondsHandBounds(f, second);
-        QVERIFY(bounds.contains(QPoint(30, 30)));
-        QVERIFY(bounds.contains(tip));
+    }
+    void secondsStripsCoverTheHand()
+    {
+        const FaceLayout f = LayOutFace(200, 200);
+        for (int second = 0; second < 60; ++second) {
+            const std::vector<QRect> strips = SecondsHandStrips(f, second);
+            const QLine l = SecondsHand(f, second);
+            const auto covered = [&](QPoint p) {
+                return std::any_of(strips.begin(), strips.end(), [&](const QRect& r) { return r.contains(p); });
+            };
+            for (int i = 0; i <= 400; ++i) {
+                const double x = l.x1() + l.dx() * i / 400.0, y = l.y1() + l.dy() * i / 400.0;
+                for (const QPoint p : {QPoint(int(std::floor(x)), int(std::floor(y))),
+                                       QPoint(int(std::ceil(x)), int(std::ceil(y)))})
+                    QVERIFY2(covered(p), qPrintable(QStringLiteral("second %1").arg(second)));
+            }
+        }
     }
     void position60IsPosition0()
     {

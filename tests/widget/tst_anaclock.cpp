@@ -141,7 +141,7 @@ private Q_SLOTS:
         Tick(c);
         QCOMPARE(c.LastSecond(), 31);
         QTRY_COMPARE(c.Painted.size(), 1);
-        const QRegion expected = QRegion(SecondsHandBounds(face, 30)) + SecondsHandBounds(face, 31);
+        const QRegion expected = SecondsHandRegion(face, 30) + SecondsHandRegion(face, 31);
         QCOMPARE(c.Painted.first(), expected);
 
         const QImage shown = OnScreen(c);
@@ -149,6 +149,15 @@ private Q_SLOTS:
         const QLine hand = SecondsHand(face, 31);
         QCOMPARE(At(shown, hand.x2(), hand.y2()), kSecHand);
         QCOMPARE(shown, c.grab().toImage());
+
+        // Round the dial: every step leaves what a full paint would show.
+        for (int s = 32; s < 90; ++s) {
+            clock.AddSecs(1);
+            Tick(c);
+            QTRY_COMPARE(c.LastSecond(), s % 60);
+            QCoreApplication::processEvents();
+            QCOMPARE(OnScreen(c), c.grab().toImage());
+        }
     }
 
     void minuteChangeRepaintsAll_data()
