@@ -1,6 +1,7 @@
 #include "newclock.h"
 
 #include "about/about.h"
+#include "alarms/alarmst.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
@@ -164,7 +165,7 @@ TMain::TMain(int showCmd)
 
     // The commands whose windows are not part of the program yet stay greyed.
     const QList<QAction*> actions = PopupMenu2->actions();
-    for (int i : {0, 1, 2, 3}) {
+    for (int i : {0, 2, 3}) {
         SpeedButtons[i]->setEnabled(false);
         actions[i]->setEnabled(false);
     }
@@ -500,7 +501,15 @@ void TMain::FormDestroy()
 }
 
 void TMain::SpeedButton1Click() {}
-void TMain::SpeedButton2Click() {}
+void TMain::SpeedButton2Click()
+{
+    {
+        TAlarmSet dialog(AlarmTable, this);
+        dialog.exec();
+    }
+    // Closed by OK or by the window's close button alike: the table is written either way.
+    Guarded([this] { SaveSettings(); });
+}
 void TMain::SpeedButton3Click() {}
 
 void TMain::SpeedButton4Click() { PopupMenu1->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
