@@ -19,7 +19,7 @@ QRegion SecondsHandRegion(const FaceLayout& face, int second)
     return region;
 }
 
-TAnalogClock::TAnalogClock(QWidget* owner) : QWidget(owner)
+TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner)
 {
     resize(60, 60);
     // Every pixel is ours: no background erase before a paint.
@@ -215,39 +215,6 @@ void TAnalogClock::resizeEvent(QResizeEvent* event)
 {
     FacePictureStale = true;
     QWidget::resizeEvent(event);
-}
-
-void TAnalogClock::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        FClicked = true;
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TAnalogClock::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    Q_EMIT OnMouseUp(event->button(), event->modifiers(), pos);
-    if (event->button() == Qt::LeftButton && FClicked) {
-        FClicked = false;
-        if (rect().contains(pos))
-            Q_EMIT OnClick();
-    }
-}
-
-void TAnalogClock::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is no click of its own.
-    if (event->button() == Qt::LeftButton) {
-        FClicked = false;
-        Q_EMIT OnDblClick();
-    }
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TAnalogClock::mouseMoveEvent(QMouseEvent* event)
-{
-    Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
 }
 
 void TAnalogClock::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }

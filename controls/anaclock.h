@@ -8,7 +8,7 @@
 
 #include <QPixmap>
 #include <QRegion>
-#include <QWidget>
+#include "controls/graphiccontrol.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ namespace mivora {
 
 enum TAnalogClockShape : std::uint8_t { csCircle = 0, csSquare = 1 };
 
-class TAnalogClock : public QWidget {
+class TAnalogClock : public TGraphicControl {
     Q_OBJECT
     Q_PROPERTY(int BackColor READ BackColor WRITE SetBackColor)
     Q_PROPERTY(int FaceColor READ FaceColor WRITE SetFaceColor)
@@ -71,11 +71,6 @@ public:
     [[nodiscard]] QSize sizeHint() const override { return {60, 60}; }
 
 Q_SIGNALS:
-    void OnClick();
-    void OnDblClick();
-    void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
-    void OnMouseMove(Qt::KeyboardModifiers shift, QPoint pos);
-    void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     // Only when drops are accepted (setAcceptDrops).
     void OnDragOver(QDragMoveEvent* event);
     void OnDragDrop(QDropEvent* event);
@@ -89,10 +84,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -124,7 +115,6 @@ private:
     int FHour = 0, FMinute = 0, FSecond = 0;
     QPixmap FacePicture; // dial and hour and minute hands
     bool FacePictureStale = true;
-    bool FClicked = false;
 };
 
 } // namespace mivora

@@ -8,7 +8,7 @@
 
 namespace mivora {
 
-TLEDGadget::TLEDGadget(QWidget* owner) : QWidget(owner)
+TLEDGadget::TLEDGadget(QWidget* owner) : TGraphicControl(owner)
 {
     resize(FDesignSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -154,39 +154,6 @@ void TLEDGadget::DrawCell(QPainter& canvas, const LedStyle& style, const LedCell
         if (SegmentLit(cell.Glyph.Pattern, segment))
             draw(segment, FLitColor);
     }
-}
-
-void TLEDGadget::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        FClicked = true;
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TLEDGadget::mouseReleaseEvent(QMouseEvent* event)
-{
-    const QPoint pos = event->position().toPoint();
-    Q_EMIT OnMouseUp(event->button(), event->modifiers(), pos);
-    if (event->button() == Qt::LeftButton && FClicked) {
-        FClicked = false;
-        if (rect().contains(pos))
-            Q_EMIT OnClick();
-    }
-}
-
-void TLEDGadget::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is no click of its own.
-    if (event->button() == Qt::LeftButton) {
-        FClicked = false;
-        Q_EMIT OnDblClick();
-    }
-    Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
-}
-
-void TLEDGadget::mouseMoveEvent(QMouseEvent* event)
-{
-    Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
 }
 
 } // namespace mivora

@@ -4,11 +4,11 @@
 #include "controls/ledsegments.h"
 #include "controls/syscolors.h"
 
-#include <QWidget>
+#include "controls/graphiccontrol.h"
 
 namespace mivora {
 
-class TLEDGadget : public QWidget {
+class TLEDGadget : public TGraphicControl {
     Q_OBJECT
 
 public:
@@ -32,13 +32,6 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return FDesignSize; }
 
-Q_SIGNALS:
-    void OnClick();
-    void OnDblClick();
-    void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
-    void OnMouseMove(Qt::KeyboardModifiers shift, QPoint pos);
-    void OnMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
-
 protected:
     [[nodiscard]] QString Caption() const { return FCaption; }
     [[nodiscard]] int Columns() const { return FColumns; }
@@ -49,10 +42,6 @@ protected:
     void SetRows(int value);
 
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void ApplySize();
@@ -69,7 +58,6 @@ private:
     int FColumns = 4;
     int FRows = 1;
     QSize FDesignSize{75, 31};
-    bool FClicked = false;
 };
 
 class TLEDLabel : public TLEDGadget {

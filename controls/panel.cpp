@@ -1,7 +1,8 @@
 #include "panel.h"
 
+#include "syscolors.h"
+
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -38,7 +39,7 @@ QFont FontWithCellHeight(QFont font, int cellHeight)
     return font;
 }
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent)
+TPanel::TPanel(QWidget* parent) : TGraphicControl(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -113,24 +114,18 @@ void TPanel::ApplyFontHeight()
 void TPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QPalette pal = palette();
+    const QColor light = ToQColor(clBtnHighlight);
+    const QColor dark = ToQColor(clBtnShadow);
     QRect r = rect();
     p.fillRect(r, color_);
-    DrawBevel(p, r, bevelOuter_, bevelWidth_, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    DrawBevel(p, r, bevelOuter_, bevelWidth_, light, dark);
     r.adjust(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
-    DrawBevel(p, r, bevelInner_, bevelWidth_, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+    DrawBevel(p, r, bevelInner_, bevelWidth_, light, dark);
     if (!caption_.isEmpty() && r.isValid()) {
         p.setPen(fontColor_);
         p.setFont(font());
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
-}
-
-void TPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-    QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace mivora

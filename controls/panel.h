@@ -3,13 +3,13 @@
 // clock panel of the main window and the sample panel of the options dialog.
 #include <QColor>
 #include <QString>
-#include <QWidget>
+#include "controls/graphiccontrol.h"
 
 namespace mivora {
 
 enum class Bevel { None = 0, Lowered = 1, Raised = 2 };
 
-class TPanel : public QWidget {
+class TPanel : public TGraphicControl {
     Q_OBJECT
 public:
     explicit TPanel(QWidget* parent = nullptr);
@@ -36,12 +36,8 @@ public:
     // The text font without its height, which SetFontHeight keeps.
     void SetCaptionFont(const QFont& font);
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void ApplyFontHeight();

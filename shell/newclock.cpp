@@ -163,7 +163,7 @@ TMain::TMain(int showCmd)
     Panel2->SetFontColor(ToQColor(clMaroon));
     Panel2->SetFontHeight(-80);
     Panel2->setToolTip(QStringLiteral("Hide Speedbar"));
-    connect(Panel2, &TPanel::clicked, this, &TMain::Panel2Click);
+    connect(Panel2, &TPanel::OnClick, this, &TMain::Panel2Click);
 
     AnalogClock1 = new TAnalogClock(Panel2);
     AnalogClock1->setObjectName(QStringLiteral("AnalogClock1"));

@@ -22,3 +22,23 @@ void FakeDesktop::SetWindowTitle(WindowHandle w, const QString& title)
 }
 
 } // namespace mivora::test
+
+#include <QFile>
+
+namespace mivora::test {
+
+QString WriteFile(const QString& path, const QByteArray& contents)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(contents);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace mivora::test

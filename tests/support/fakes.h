@@ -49,3 +49,11 @@ public:
 };
 
 } // namespace mivora::test
+
+namespace mivora::test {
+
+// Small file helpers for fixtures written by the tests themselves.
+QString WriteFile(const QString& path, const QByteArray& contents);
+[[nodiscard]] QByteArray ReadFile(const QString& path);
+
+} // namespace mivora::test

@@ -1,3 +1,4 @@
+#include "fakes.h"
 #include "platform/profile.h"
 
 #include <QFile>
@@ -9,18 +10,9 @@ using namespace mivora;
 namespace {
 QString WriteFile(const QTemporaryDir& dir, const QByteArray& text)
 {
-    const QString path = dir.filePath(QStringLiteral("p.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
+    return test::WriteFile(dir.filePath(QStringLiteral("p.ini")), text);
 }
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
+using test::ReadFile;
 } // namespace
 
 class TestProfile : public QObject {

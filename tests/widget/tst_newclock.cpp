@@ -16,17 +16,8 @@ class TestNewclock : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
-    void WriteSettings(const QByteArray& text)
-    {
-        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    [[nodiscard]] QByteArray ReadSettings() const
-    {
-        QFile f(dir_.filePath(QStringLiteral("mivora.ini")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void WriteSettings(const QByteArray& text) { test::WriteFile(dir_.filePath(QStringLiteral("mivora.ini")), text); }
+    [[nodiscard]] QByteArray ReadSettings() const { return test::ReadFile(dir_.filePath(QStringLiteral("mivora.ini"))); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -1,0 +1,94 @@
+// The built clock in the desktop around it: the time in another program's title bar, and the hot
+// key pressed while another program is active.
+#include "e2e_harness.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace mivora::test;
+
+class TestClockDesktop : public QObject {
+    Q_OBJECT
+public:
+    explicit TestClockDesktop(const XServer& server) : server_(server), desktop_(server) {}
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(desktop_.Ok()); }
+
+    void titleDecoration()
+    {
+        ClockProgram clock(server_);
+        clock.SetFakeTime(QStringLiteral("1996-01-15 09:05:10"));
+        clock.WriteSettings("[Voice]\nHowOften=60\n");
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        const XWindow main = clock.WaitForWindow();
+        QVERIFY(main);
+
+        const auto decorated = [](const QString& title) {
+            return QRegularExpression(QStringLiteral("^%1 - 9:05 AM \\(\\d{1,3}%\\)$").arg(title));
+        };
+        const XWindow notepad = desktop_.CreateWindow(QStringLiteral("Notepad"));
+        QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(notepad)}));
+        QTRY_VERIFY2_WITH_TIMEOUT(decorated("Notepad").match(desktop_.Title(notepad)).hasMatch(),
+                                  qPrintable(desktop_.Title(notepad)), 5000);
+        QTRY_COMPARE(desktop_.Title(main), QStringLiteral("Mivora"));
+
+        const XWindow scratch = desktop_.CreateWindow(QStringLiteral("Scratch"));
+        QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(scratch)}));
+        QTRY_VERIFY2_WITH_TIMEOUT(decorated("Scratch").match(desktop_.Title(scratch)).hasMatch(),
+                                  qPrintable(desktop_.Title(scratch)), 5000);
+        QCOMPARE(desktop_.Title(notepad), QStringLiteral("Notepad"));
+
+        // Ending the clock gives the last decorated window its own title back.
+        clock.Terminate();
+        QCOMPARE(clock.WaitForExit(), std::optional<int>(0));
+        QCOMPARE(desktop_.Title(scratch), QStringLiteral("Scratch"));
+        desktop_.Destroy(scratch);
+        desktop_.Destroy(notepad);
+    }
+
+    // Ctrl+Alt+T while another program is active: the time is spoken at once, not at the next
+    // tick, and each press speaks again, twice within one minute too.
+    void hotKey()
+    {
+        ClockProgram clock(server_);
+        clock.SetFakeTime(QStringLiteral("1996-01-15 10:20:20"));
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        const XWindow other = desktop_.CreateWindow(QStringLiteral("Editor"));
+        QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(other)}));
+        // The first tick speaks "ten twenty"; from then on the device runs and the file keeps time.
+        const auto finished = [&](int bursts) {
+            const CapturedSound s = clock.Sound();
+            const QList<CapturedSound::Burst> b = s.Bursts();
+            return b.size() == bursts && CapturedSound::Seconds(s.Size() - b.last().end) > 0.4;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(finished(1), 10000);
+        const double spoken = clock.Sound().Bursts().first().Seconds();
+
+        for (int press = 1; press <= 2; ++press) {
+            const qsizetype before = clock.Sound().Size();
+            QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
+            const qsizetype pressed = clock.Sound().Size();
+            QTRY_VERIFY_WITH_TIMEOUT(finished(1 + press), 10000);
+            const CapturedSound s = clock.Sound();
+            const CapturedSound::Burst b = s.Bursts(250, before).first();
+            // Measured on the device's own time line, so a busy machine does not make it late.
+            const double reaction = CapturedSound::Seconds(b.begin - pressed);
+            QVERIFY2(reaction < 0.35, qPrintable(QStringLiteral("heard %1 s after the key").arg(reaction)));
+            QVERIFY2(qAbs(b.Seconds() - spoken) < 0.05, qPrintable(QString::number(b.Seconds())));
+        }
+        QVERIFY(clock.Running());
+        desktop_.Destroy(other);
+    }
+
+private:
+    const XServer& server_;
+    DesktopView desktop_;
+};
+
+MIVORA_E2E_MAIN(TestClockDesktop)
+
+#include "tst_clockdesktop.moc"

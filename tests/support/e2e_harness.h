@@ -1,0 +1,178 @@
+#pragma once
+// The whole program under test: the built `mivora` started on a private X server with folders of
+// its own, a faked clock and its sound captured in a file; and the X client a test uses to look
+// at its windows and to play the other programs of the desktop.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "xserver.h"
+
+struct xcb_connection_t;
+struct xcb_screen_t;
+
+namespace mivora::test {
+
+using XWindow = quint32;
+
+// What the sound device writes to the disk file: native signed 16-bit stereo at 48 kHz (the format
+// the program asks the device for), silence being exact zeros. The disk driver paces its writes to
+// the device's rate, so a byte offset in the file is a moment in time.
+class CapturedSound {
+public:
+    static constexpr int kRate = 48000;
+    static constexpr int kBytesPerFrame = 4;
+    static constexpr int kBytesPerSecond = kRate * kBytesPerFrame;
+
+    explicit CapturedSound(QByteArray bytes = {}) : bytes_(std::move(bytes)) {}
+
+    // One stretch of sound: from its first to its last non-zero frame, as byte offsets.
+    struct Burst {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        [[nodiscard]] double Seconds() const { return double(end - begin) / kBytesPerSecond; }
+    };
+    // The stretches of sound separated by at least `gapMs` of silence, from byte offset `from` on.
+    [[nodiscard]] QList<Burst> Bursts(int gapMs = 250, qsizetype from = 0) const;
+    // Byte offset of the first non-zero frame at or after `from`; -1 when all is silence.
+    [[nodiscard]] qsizetype FirstSound(qsizetype from = 0) const;
+    [[nodiscard]] const QByteArray& Bytes() const { return bytes_; }
+    [[nodiscard]] qsizetype Size() const { return bytes_.size(); }
+    [[nodiscard]] static double Seconds(qsizetype bytes) { return double(bytes) / kBytesPerSecond; }
+
+private:
+    QByteArray bytes_;
+};
+
+// The running clock. Its folders (settings, records, the sound file, its stderr) outlive one run,
+// so a restart finds what the last run left.
+class ClockProgram {
+public:
+    explicit ClockProgram(const XServer& server);
+    ~ClockProgram();
+    ClockProgram(const ClockProgram&) = delete;
+    ClockProgram& operator=(const ClockProgram&) = delete;
+
+    // Local time at the start, "YYYY-MM-DD hh:mm:ss" (the zone is UTC); empty: the real clock.
+    void SetFakeTime(const QString& at) { fakeTime_ = at; }
+    // SDL's audio driver; "disk" (the default) records into SoundFilePath().
+    void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
+    void SetSoundFile(const QString& path) { soundFile_ = path; }
+    // Writes "mivora.ini" before the start, as a user's earlier run would have left it.
+    void WriteSettings(const QByteArray& text) const;
+
+    // Starts the program; false with *error filled when it does not run.
+    [[nodiscard]] bool Start(QString* error, const QStringList& args = {});
+    // Runs a further start of the program with the same environment; its exit code, or
+    // nullopt when it has not ended within timeoutMs (it is killed then).
+    [[nodiscard]] std::optional<int> RunAgain(int timeoutMs, const QStringList& args = {});
+    [[nodiscard]] qint64 Pid() const;
+    [[nodiscard]] bool Running() const;
+    // Waits until the main window is mapped and managed; 0 when it is not within timeoutMs.
+    [[nodiscard]] XWindow WaitForWindow(int timeoutMs = 15000);
+    [[nodiscard]] XWindow Window() const { return window_; }
+    // SIGTERM.
+    void Terminate();
+    // The exit code once the program has ended; nullopt when it has not within timeoutMs or crashed.
+    [[nodiscard]] std::optional<int> WaitForExit(int timeoutMs = 10000);
+    // Ends the program whatever it is doing (SIGTERM, then SIGKILL).
+    void Stop();
+
+    [[nodiscard]] QString ConfigDir() const;
+    [[nodiscard]] QString DataDir() const;
+    [[nodiscard]] QString SettingsFilePath() const;
+    [[nodiscard]] QString SoundFilePath() const { return soundFile_; }
+    [[nodiscard]] CapturedSound Sound() const;
+    // Everything the program has written to stderr in all its runs.
+    [[nodiscard]] QByteArray Stderr() const;
+
+private:
+    [[nodiscard]] QStringList Environment() const;
+    void Setup(QProcess& p, const QStringList& args) const;
+
+    QString display_;
+    QTemporaryDir dir_;
+    QString fakeTime_;
+    QString audioDriver_ = QStringLiteral("disk");
+    QString soundFile_;
+    std::unique_ptr<QProcess> process_;
+    XWindow window_ = 0;
+};
+
+// A connection of the test's own to the X server: it reads what the window manager and the
+// program show, and it owns windows that stand for other programs.
+class DesktopView {
+public:
+    explicit DesktopView(const XServer& server);
+    explicit DesktopView(const QString& display);
+    ~DesktopView();
+    DesktopView(const DesktopView&) = delete;
+    DesktopView& operator=(const DesktopView&) = delete;
+
+    [[nodiscard]] bool Ok() const;
+    // Every managed client window, in the order they were managed.
+    [[nodiscard]] QList<XWindow> Clients();
+    // Managed client windows of a process (by _NET_WM_PID), in the order they were managed.
+    [[nodiscard]] QList<XWindow> ClientsOf(qint64 pid);
+    [[nodiscard]] QString Title(XWindow w);
+    [[nodiscard]] XWindow ActiveWindow();
+    // ICCCM state: 1 normal, 3 iconic, 0 withdrawn or unknown.
+    [[nodiscard]] int WmState(XWindow w);
+    [[nodiscard]] bool Viewable(XWindow w);
+    // The client area in root coordinates.
+    [[nodiscard]] QRect Geometry(XWindow w);
+    [[nodiscard]] bool Maximized(XWindow w);
+    // A top-level window of another program, titled through _NET_WM_NAME and WM_NAME, mapped.
+    XWindow CreateWindow(const QString& title);
+    void Destroy(XWindow w);
+    // Asks the window manager to close the window, as its close button does.
+    void Close(XWindow w);
+    // Asks the window manager to maximise the window.
+    void Maximize(XWindow w);
+    void Sync();
+
+private:
+    [[nodiscard]] quint32 Atom(const char* name);
+    [[nodiscard]] QByteArray Property(XWindow w, const char* name, quint32* type = nullptr);
+    void SendToRoot(XWindow w, const char* type, const quint32 (&data)[5]);
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+};
+
+// xdotool with its arguments on the server's display; true when it succeeded.
+bool Xdotool(const XServer& server, const QStringList& args);
+// The whole screen (`import -window root`); a null image when it cannot be taken.
+[[nodiscard]] QImage Screenshot(const XServer& server, const QString& savePath = {});
+// Polls `condition` every 20 ms for at most timeoutMs; its last value.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+
+} // namespace mivora::test
+
+// main() of a whole-program test: the test class is constructed with a private X server on which
+// openbox already manages windows.
+#define MIVORA_E2E_MAIN(TestClass)                                                                  \
+    int main(int argc, char** argv)                                                                 \
+    {                                                                                               \
+        QCoreApplication app(argc, argv);                                                           \
+        mivora::test::XServer server;                                                               \
+        QString error;                                                                              \
+        if (!server.Start(&error) || !server.StartWindowManager(&error)) {                          \
+            std::fprintf(stderr, "%s\n", qPrintable(error));                                        \
+            return 1;                                                                               \
+        }                                                                                           \
+        TestClass test(server);                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                     \
+    }
