@@ -18,9 +18,8 @@ QPointer<TMsgAlrm> MsgAlrm;
 } // namespace Mymsgbox
 
 TMsgAlrm::TMsgAlrm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
-{
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MsgAlrm"));
     setWindowTitle(QStringLiteral("Message Alarm!"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,8 +66,7 @@ TMsgAlrm::TMsgAlrm(QWidget* parent)
     OKBtn->setFocus();
 }
 
-void TMsgAlrm::Timer1Timer()
-{
+void TMsgAlrm::Timer1Timer() {
     if (AlarmTime->text() == QLatin1String("AlarmTime"))
         AlarmTime->setText(QStringLiteral("0"));
     int counter = AlarmTime->text().toInt();
@@ -80,19 +78,19 @@ void TMsgAlrm::Timer1Timer()
     AlarmTime->setText(QString::number(counter - 1));
 }
 
-void TMsgAlrm::OKBtnClick()
-{
+void TMsgAlrm::OKBtnClick() {
     Sound().Beep();
     close();
 }
 
-void TMsgAlrm::closeEvent(QCloseEvent* event)
-{
+void TMsgAlrm::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }
 
 // Released by WA_DeleteOnClose once the close has finished, whichever way it came.
-void TMsgAlrm::FormClose() { Timer1->stop(); }
+void TMsgAlrm::FormClose() {
+    Timer1->stop();
+}
 
 } // namespace mivora

@@ -17,10 +17,10 @@ using namespace mivora;
 namespace {
 
 // A mix of every class, all daily at 10:00 with a stop moment at 10:30.
-AlarmSlots ArmedTable()
-{
-    static const char* const texts[] = {"Call the dentist", "CMD PLAYVOICE 15MIN", "chimes.wav", "prog.sh --now",
-                                        "CDROM SHUFFLE", "DOS backup /q", "NOTEPAD.EXE C:\\NOTES.TXT"};
+AlarmSlots ArmedTable() {
+    static const char* const texts[] = {
+        "Call the dentist", "CMD PLAYVOICE 15MIN",      "chimes.wav", "prog.sh --now", "CDROM SHUFFLE",
+        "DOS backup /q",    "NOTEPAD.EXE C:\\NOTES.TXT"};
     AlarmSlots t{};
     for (int i = 0; i < kAlarmSlotCount; ++i) {
         AlarmRecord& r = t[i];
@@ -46,14 +46,13 @@ struct State {
     bool cdStart = false, cdStop = false;
     std::int16_t mode = 0;
     test::RecordingAlarmWindows windows;
-    void Pass(DateTimeValue now)
-    {
-        DispatchAlarms({table, settings, now, false, needArming, last, instance, cdStart, cdStop, mode}, windows);
+    void Pass(DateTimeValue now) {
+        DispatchAlarms({table, settings, now, false, needArming, last, instance, cdStart, cdStop, mode},
+                       windows);
     }
 };
 
-void BM_MinutePassNoneDue(benchmark::State& state)
-{
+void BM_MinutePassNoneDue(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(9, 0, 1)));
     test::RecordingSound sound;
     test::RecordingPrograms programs;
@@ -69,8 +68,7 @@ void BM_MinutePassNoneDue(benchmark::State& state)
 }
 BENCHMARK(BM_MinutePassNoneDue);
 
-void BM_MinutePassAllDue(benchmark::State& state)
-{
+void BM_MinutePassAllDue(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 0, 1)));
     test::RecordingSound sound;
     test::RecordingPrograms programs;
@@ -93,8 +91,7 @@ BENCHMARK(BM_MinutePassAllDue);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The file alarms name files of the current folder.
     QTemporaryDir dir;

@@ -11,22 +11,21 @@ namespace {
 
 const QString kNone = QStringLiteral("NONE");
 
-bool Contains(const QString& upper, const char* word) { return upper.contains(QLatin1String(word)); }
+bool Contains(const QString& upper, const char* word) {
+    return upper.contains(QLatin1String(word));
+}
 
 // sndPlaySound(AlarmWav, SND_ASYNC), skipped for "NONE".
-void PlayAlarmWave(const QString& wav)
-{
+void PlayAlarmWave(const QString& wav) {
     if (wav != kNone)
         Sound().PlayFile(wav, SND_ASYNC);
 }
 
-bool IsDue(DateTimeValue moment, DateTimeValue now, DateTimeValue since)
-{
+bool IsDue(DateTimeValue moment, DateTimeValue now, DateTimeValue since) {
     return moment == now || (since > 0 && moment > since && moment <= now);
 }
 
-void StopSlot(const AlarmDispatch& d, const AlarmRecord& r)
-{
+void StopSlot(const AlarmDispatch& d, const AlarmRecord& r) {
     d.InstanceToClose = r.ProgInstance;
     const QString text = r.AlarmText.Text();
     switch (ClassifyAlarmText(text)) {
@@ -50,8 +49,7 @@ void StopSlot(const AlarmDispatch& d, const AlarmRecord& r)
     }
 }
 
-void FireSlot(const AlarmDispatch& d, AlarmRecord& r, const LocalMoment& now, AlarmWindows& windows)
-{
+void FireSlot(const AlarmDispatch& d, AlarmRecord& r, const LocalMoment& now, AlarmWindows& windows) {
     ComputeStopDateTime(r);
     ComputeNextTime(r, false, now);
     if (r.AlarmWav.IsEmpty())
@@ -91,10 +89,11 @@ void FireSlot(const AlarmDispatch& d, AlarmRecord& r, const LocalMoment& now, Al
 
 } // namespace
 
-QString CommandPrefixOf(const QString& text) { return text.left(3).toUpper(); }
+QString CommandPrefixOf(const QString& text) {
+    return text.left(3).toUpper();
+}
 
-AlarmClass ClassifyAlarmText(const QString& text)
-{
+AlarmClass ClassifyAlarmText(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     const QString first = blank >= 0 ? text.left(blank) : text;
     if (!first.isEmpty() && QFileInfo(first).isFile())
@@ -109,8 +108,7 @@ AlarmClass ClassifyAlarmText(const QString& text)
     return AlarmClass::Message;
 }
 
-void ApplyCommandStart(const QString& text, ClockSettings& settings)
-{
+void ApplyCommandStart(const QString& text, ClockSettings& settings) {
     const QString upper = text.toUpper();
     // 15MIN before 5MIN, which it contains: the first word of the list found counts.
     static constexpr struct {
@@ -133,8 +131,7 @@ void ApplyCommandStart(const QString& text, ClockSettings& settings)
         settings.BeforeAfter = 2;
 }
 
-void ApplyCommandStop(const QString& text, ClockSettings& settings)
-{
+void ApplyCommandStop(const QString& text, ClockSettings& settings) {
     const QString upper = text.toUpper();
     if (Contains(upper, "PLAYVOICE"))
         settings.PlayVoice = false;
@@ -142,8 +139,7 @@ void ApplyCommandStop(const QString& text, ClockSettings& settings)
         settings.PlayWave = false;
 }
 
-std::int16_t CdPlayModeOf(const QString& text, std::int16_t current)
-{
+std::int16_t CdPlayModeOf(const QString& text, std::int16_t current) {
     const QString upper = text.toUpper();
     if (Contains(upper, "LOOP"))
         current = 1;
@@ -154,8 +150,7 @@ std::int16_t CdPlayModeOf(const QString& text, std::int16_t current)
     return current;
 }
 
-DosCommand SplitDosText(const QString& text)
-{
+DosCommand SplitDosText(const QString& text) {
     const QString rest = text.mid(4);
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     if (blank < 0)
@@ -163,8 +158,7 @@ DosCommand SplitDosText(const QString& text)
     return {rest.left(std::min<qsizetype>(blank, 100)), rest.mid(blank + 1)};
 }
 
-void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows)
-{
+void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows) {
     const bool arming = d.AlarmsNeedArming;
     if (arming) {
         ArmAlarmTable(d.AlarmTable, d.Settings.AutoStart);

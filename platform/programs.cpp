@@ -2,8 +2,7 @@
 
 namespace mivora {
 
-std::optional<QStringList> SplitCommandLine(const QString& line)
-{
+std::optional<QStringList> SplitCommandLine(const QString& line) {
     QStringList words;
     QString word;
     bool inWord = false;
@@ -20,8 +19,8 @@ std::optional<QStringList> SplitCommandLine(const QString& line)
         case Quote::Double:
             if (ch == QLatin1Char('"')) {
                 quote = Quote::None;
-            } else if (ch == QLatin1Char('\\') && i + 1 < line.size()
-                       && QStringLiteral("\"\\$`\n").contains(line[i + 1])) {
+            } else if (ch == QLatin1Char('\\') && i + 1 < line.size() &&
+                       QStringLiteral("\"\\$`\n").contains(line[i + 1])) {
                 if (line[++i] != QLatin1Char('\n'))
                     word += line[i];
             } else {
@@ -65,12 +64,13 @@ namespace {
 Programs* g_programs = nullptr;
 } // namespace
 
-Programs& ThePrograms()
-{
+Programs& ThePrograms() {
     static const std::unique_ptr<Programs> real = NewSystemPrograms();
     return g_programs ? *g_programs : *real;
 }
 
-void SetPrograms(Programs* programs) { g_programs = programs; }
+void SetPrograms(Programs* programs) {
+    g_programs = programs;
+}
 
 } // namespace mivora

@@ -14,12 +14,12 @@ namespace mivora {
 // says why (kStart...). A handle that this run did not hand out names no program.
 using InstanceHandle = std::uint16_t;
 
-inline constexpr InstanceHandle kStartOtherError = 0;    // the line is not a command (unbalanced quotes)
-inline constexpr InstanceHandle kStartFileNotFound = 2;  // no word, or the first is not an existing plain file
-inline constexpr InstanceHandle kStartPathNotFound = 3;  // a folder on the way does not exist
-inline constexpr InstanceHandle kStartAccessDenied = 5;  // not executable
-inline constexpr InstanceHandle kStartOutOfMemory = 8;   // no process could be made
-inline constexpr InstanceHandle kStartBadFormat = 11;    // the file is not a program the system runs
+inline constexpr InstanceHandle kStartOtherError = 0;   // the line is not a command (unbalanced quotes)
+inline constexpr InstanceHandle kStartFileNotFound = 2; // no word, or the first is not an existing plain file
+inline constexpr InstanceHandle kStartPathNotFound = 3; // a folder on the way does not exist
+inline constexpr InstanceHandle kStartAccessDenied = 5; // not executable
+inline constexpr InstanceHandle kStartOutOfMemory = 8;  // no process could be made
+inline constexpr InstanceHandle kStartBadFormat = 11;   // the file is not a program the system runs
 inline constexpr InstanceHandle kFirstInstance = 32;
 
 // The words of a command line as a POSIX shell splits them: blanks, tabs and newlines separate;

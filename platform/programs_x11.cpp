@@ -36,8 +36,7 @@ struct FreeDeleter {
 };
 template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
-bool WriteAll(int fd, const void* data, size_t size)
-{
+bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = write(fd, p, size);
@@ -52,8 +51,7 @@ bool WriteAll(int fd, const void* data, size_t size)
 }
 
 // The bytes read; fewer than size at the end of the pipe.
-size_t ReadAll(int fd, void* data, size_t size)
-{
+size_t ReadAll(int fd, void* data, size_t size) {
     char* p = static_cast<char*>(data);
     size_t got = 0;
     while (got < size) {
@@ -75,8 +73,7 @@ struct Spawned {
 // Double fork: the middle process makes a new session and ends at once, so the program is
 // nobody's child here, keeps running after the clock ends and never lingers as a zombie of ours.
 // Only async-signal-safe calls happen between fork and exec.
-Spawned SpawnDetached(const QStringList& args, bool searchPath)
-{
+Spawned SpawnDetached(const QStringList& args, bool searchPath) {
     std::vector<QByteArray> bytes;
     for (const QString& a : args)
         bytes.push_back(QFile::encodeName(a));
@@ -154,8 +151,7 @@ Spawned SpawnDetached(const QStringList& args, bool searchPath)
     return {mid, 0};
 }
 
-InstanceHandle ErrorCodeOf(int error)
-{
+InstanceHandle ErrorCodeOf(int error) {
     switch (error) {
     case ENOENT:
         return kStartFileNotFound;
@@ -182,8 +178,7 @@ struct ProcStat {
     pid_t session = 0;
 };
 
-std::optional<ProcStat> ReadProcStat(pid_t pid)
-{
+std::optional<ProcStat> ReadProcStat(pid_t pid) {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -200,8 +195,7 @@ std::optional<ProcStat> ReadProcStat(pid_t pid)
 
 // A member of the session, or started (at any depth) by one that later left it for a session
 // of its own. The session id cannot be taken by another process while any member lives.
-bool InFamily(pid_t pid, pid_t session)
-{
+bool InFamily(pid_t pid, pid_t session) {
     for (int depth = 0; depth < 64 && pid > 1; ++depth) {
         const auto stat = ReadProcStat(pid);
         if (!stat)
@@ -213,8 +207,7 @@ bool InFamily(pid_t pid, pid_t session)
     return false;
 }
 
-QByteArray HostName()
-{
+QByteArray HostName() {
     char name[256] = {};
     gethostname(name, sizeof name - 1);
     return QByteArray(name);
@@ -222,15 +215,13 @@ QByteArray HostName()
 
 class X11Programs final : public Programs {
 public:
-    ~X11Programs() override
-    {
+    ~X11Programs() override {
         notifier_.reset();
         if (c_)
             xcb_disconnect(c_);
     }
 
-    InstanceHandle Start(const QString& commandLine, bool minimized) override
-    {
+    InstanceHandle Start(const QString& commandLine, bool minimized) override {
         const auto words = SplitCommandLine(commandLine);
         if (!words)
             return kStartOtherError;
@@ -238,7 +229,7 @@ public:
             return kStartFileNotFound;
         QStringList args = *words;
         QString path = args.front();
-        struct stat st{};
+        struct stat st {};
         if (stat(QFile::encodeName(path).constData(), &st) != 0)
             return ErrorCodeOf(errno);
         if (!S_ISREG(st.st_mode))
@@ -269,8 +260,7 @@ public:
         return handle;
     }
 
-    void CloseInstance(InstanceHandle instance) override
-    {
+    void CloseInstance(InstanceHandle instance) override {
         const auto it = sessions_.find(instance);
         if (it == sessions_.end() || !Connect())
             return;
@@ -281,18 +271,19 @@ public:
         Drain();
     }
 
-    void RunInTerminal(const QString& program, const QString& parameters) override
-    {
+    void RunInTerminal(const QString& program, const QString& parameters) override {
         const QStringList params =
             SplitCommandLine(parameters).value_or(parameters.split(QLatin1Char(' '), Qt::SkipEmptyParts));
         QStringList terminal;
         const QString chosen = qEnvironmentVariable("TERMINAL");
         if (!chosen.isEmpty())
             terminal = SplitCommandLine(chosen).value_or(QStringList{chosen});
-        else if (const QString x = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator")); !x.isEmpty())
+        else if (const QString x = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+                 !x.isEmpty())
             terminal = {x};
         if (!terminal.isEmpty() && !QStandardPaths::findExecutable(terminal.front()).isEmpty()) {
-            const Spawned s = SpawnDetached(terminal + QStringList{QStringLiteral("-e"), program} + params, true);
+            const Spawned s =
+                SpawnDetached(terminal + QStringList{QStringLiteral("-e"), program} + params, true);
             if (!s.error)
                 return;
             std::fprintf(stderr, "mivora: cannot start the terminal %s: %s\n", qPrintable(terminal.front()),
@@ -311,8 +302,7 @@ private:
         QElapsedTimer started;
     };
 
-    InstanceHandle NextHandle()
-    {
+    InstanceHandle NextHandle() {
         for (int tries = 0; tries < 65536 - kFirstInstance; ++tries) {
             const InstanceHandle h = next_;
             next_ = next_ == 65535 ? kFirstInstance : InstanceHandle(next_ + 1);
@@ -322,8 +312,7 @@ private:
         return next_; // every handle is taken: the oldest ones are given again
     }
 
-    bool Connect()
-    {
+    bool Connect() {
         if (c_)
             return true;
         if (triedConnect_)
@@ -333,7 +322,8 @@ private:
         xcb_connection_t* c = xcb_connect(nullptr, &screen);
         if (xcb_connection_has_error(c)) {
             xcb_disconnect(c);
-            std::fprintf(stderr, "mivora: no X display; programs started by alarms cannot be minimised or closed\n");
+            std::fprintf(stderr,
+                         "mivora: no X display; programs started by alarms cannot be minimised or closed\n");
             return false;
         }
         c_ = c;
@@ -349,39 +339,38 @@ private:
         netWmPid_ = Intern("_NET_WM_PID");
         netWmUserTime_ = Intern("_NET_WM_USER_TIME");
         host_ = HostName();
-        if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_res_id); ext && ext->present) {
+        if (const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c_, &xcb_res_id);
+            ext && ext->present) {
             auto v = XcbReply<xcb_res_query_version_reply_t>(
                 xcb_res_query_version_reply(c_, xcb_res_query_version(c_, 1, 2), nullptr));
             hasRes_ = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
         }
         if (QCoreApplication::instance()) {
             notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
-            QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { Drain(); });
+            QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                             [this] { Drain(); });
         }
         return true;
     }
 
-    xcb_atom_t Intern(const char* name)
-    {
+    xcb_atom_t Intern(const char* name) {
         auto reply = XcbReply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
         return reply ? reply->atom : XCB_NONE;
     }
 
-    void SelectRoot(bool on)
-    {
+    void SelectRoot(bool on) {
         const std::uint32_t mask = on ? XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : 0;
         xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(c_);
     }
 
-    void Select(xcb_window_t w, std::uint32_t mask)
-    {
+    void Select(xcb_window_t w, std::uint32_t mask) {
         xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &mask);
     }
 
-    std::optional<QByteArray> Property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type, std::uint32_t longs)
-    {
+    std::optional<QByteArray> Property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                                       std::uint32_t longs) {
         xcb_generic_error_t* error = nullptr;
         auto reply = XcbReply<xcb_get_property_reply_t>(
             xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, type, 0, longs), &error));
@@ -392,19 +381,18 @@ private:
                           xcb_get_property_value_length(reply.get()));
     }
 
-    std::optional<std::uint32_t> Cardinal(xcb_window_t w, xcb_atom_t property)
-    {
-        auto reply = XcbReply<xcb_get_property_reply_t>(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, property, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+    std::optional<std::uint32_t> Cardinal(xcb_window_t w, xcb_atom_t property) {
+        auto reply = XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, w, property, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 ||
+            xcb_get_property_value_length(reply.get()) < 4)
             return std::nullopt;
         return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     }
 
     // _NET_WM_PID where the window names a process of this machine, else the X-Resource
     // extension's process of the client that made the window.
-    std::optional<pid_t> OwnerPid(xcb_window_t w)
-    {
+    std::optional<pid_t> OwnerPid(xcb_window_t w) {
         if (const auto pid = Cardinal(w, netWmPid_)) {
             const auto machine = Property(w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
             if (!machine || *machine == host_) {
@@ -418,26 +406,28 @@ private:
             xcb_res_query_client_ids_reply(c_, xcb_res_query_client_ids(c_, 1, &spec), nullptr));
         if (!reply)
             return std::nullopt;
-        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem; xcb_res_client_id_value_next(&it))
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID)
-                && xcb_res_client_id_value_value_length(it.data) >= 1)
+        for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+             xcb_res_client_id_value_next(&it))
+            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                xcb_res_client_id_value_value_length(it.data) >= 1)
                 return pid_t(*xcb_res_client_id_value_value(it.data));
         return std::nullopt;
     }
 
-    bool HasWmState(xcb_window_t w) { return Property(w, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0).has_value(); }
+    bool HasWmState(xcb_window_t w) {
+        return Property(w, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0).has_value();
+    }
 
-    std::vector<xcb_window_t> Children(xcb_window_t w)
-    {
-        auto reply = XcbReply<xcb_query_tree_reply_t>(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    std::vector<xcb_window_t> Children(xcb_window_t w) {
+        auto reply =
+            XcbReply<xcb_query_tree_reply_t>(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
         if (!reply)
             return {};
         const xcb_window_t* kids = xcb_query_tree_children(reply.get());
         return {kids, kids + xcb_query_tree_children_length(reply.get())};
     }
 
-    void ClientsBelow(xcb_window_t w, int depth, std::vector<xcb_window_t>& out)
-    {
+    void ClientsBelow(xcb_window_t w, int depth, std::vector<xcb_window_t>& out) {
         for (const xcb_window_t child : Children(w)) {
             if (HasWmState(child))
                 out.push_back(child);
@@ -449,8 +439,7 @@ private:
     // The programs' own top-level windows: those the window manager manages (WM_STATE), found
     // inside its frames, iconified ones included; without a window manager the mapped children
     // of the root.
-    std::vector<xcb_window_t> TopLevels()
-    {
+    std::vector<xcb_window_t> TopLevels() {
         std::vector<xcb_window_t> out;
         for (const xcb_window_t w : Children(root_)) {
             auto attrs = XcbReply<xcb_get_window_attributes_reply_t>(
@@ -469,8 +458,7 @@ private:
         return out;
     }
 
-    void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1)
-    {
+    void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
@@ -478,18 +466,19 @@ private:
         ev.type = type;
         ev.data.data32[0] = d0;
         ev.data.data32[1] = d1;
-        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&ev));
     }
 
     // As the window's own close button would: WM_DELETE_WINDOW where the window takes it, else
     // the window manager is asked to close it.
-    void Close(xcb_window_t w)
-    {
+    void Close(xcb_window_t w) {
         bool deletes = false;
         if (const auto protocols = Property(w, wmProtocols_, XCB_ATOM_ATOM, 32)) {
             const auto* atoms = reinterpret_cast<const xcb_atom_t*>(protocols->constData());
-            deletes = std::find(atoms, atoms + protocols->size() / 4, wmDeleteWindow_) != atoms + protocols->size() / 4;
+            deletes = std::find(atoms, atoms + protocols->size() / 4, wmDeleteWindow_) !=
+                      atoms + protocols->size() / 4;
         }
         if (deletes) {
             xcb_client_message_event_t ev{};
@@ -505,8 +494,7 @@ private:
         }
     }
 
-    Watch* WatchOf(xcb_window_t w)
-    {
+    Watch* WatchOf(xcb_window_t w) {
         const auto pid = OwnerPid(w);
         if (!pid)
             return nullptr;
@@ -518,14 +506,12 @@ private:
 
     // A zero user time tells the window manager that the window was not asked for by a user
     // action, so it does not take the focus when it maps.
-    void NoUserTime(xcb_window_t w)
-    {
+    void NoUserTime(xcb_window_t w) {
         const std::uint32_t zero = 0;
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, netWmUserTime_, XCB_ATOM_CARDINAL, 32, 1, &zero);
     }
 
-    void Iconify(xcb_window_t w, Watch* watch)
-    {
+    void Iconify(xcb_window_t w, Watch* watch) {
         SendToRoot(w, wmChangeState_, 3, 0); // IconicState
         xcb_flush(c_);
         watches_.erase(watches_.begin() + (watch - watches_.data()));
@@ -533,16 +519,14 @@ private:
             StopWatching();
     }
 
-    void StopWatching()
-    {
+    void StopWatching() {
         for (const xcb_window_t w : selected_)
             Select(w, 0);
         selected_.clear();
         SelectRoot(false);
     }
 
-    void NewTopLevel(xcb_window_t w)
-    {
+    void NewTopLevel(xcb_window_t w) {
         if (watches_.empty())
             return;
         Select(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
@@ -558,8 +542,7 @@ private:
             Iconify(w, watch);
     }
 
-    void Drain()
-    {
+    void Drain() {
         if (!c_)
             return;
         while (xcb_generic_event_t* ev = xcb_poll_for_event(c_)) {
@@ -597,8 +580,7 @@ private:
         xcb_flush(c_);
     }
 
-    void Expire()
-    {
+    void Expire() {
         const auto end = std::remove_if(watches_.begin(), watches_.end(),
                                         [](const Watch& w) { return w.started.elapsed() >= kWatchMs; });
         if (end == watches_.end())
@@ -618,13 +600,15 @@ private:
     QByteArray host_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::vector<Watch> watches_;
-    std::set<xcb_window_t> selected_; // new top-level windows looked at while a start is watched
+    std::set<xcb_window_t> selected_;          // new top-level windows looked at while a start is watched
     std::map<InstanceHandle, pid_t> sessions_; // handle -> session of the started program
     InstanceHandle next_ = kFirstInstance;
 };
 
 } // namespace
 
-std::unique_ptr<Programs> NewSystemPrograms() { return std::make_unique<X11Programs>(); }
+std::unique_ptr<Programs> NewSystemPrograms() {
+    return std::make_unique<X11Programs>();
+}
 
 } // namespace mivora

@@ -13,8 +13,7 @@ using namespace mivora::test;
 
 namespace {
 
-AlarmRecord DailyAt9(const QString& text)
-{
+AlarmRecord DailyAt9(const QString& text) {
     AlarmRecord r;
     r.AlarmKind = kAlarmDaily;
     r.StartTime = EncodeTime(9, 0);
@@ -26,8 +25,7 @@ AlarmRecord DailyAt9(const QString& text)
 }
 
 // The title-bar clock adds the time to whichever window is active, so titles are matched by their start.
-QList<XWindow> Titled(DesktopView& desktop, const QString& title)
-{
+QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
     QList<XWindow> found;
     for (const XWindow w : desktop.Clients())
         if (desktop.Title(w).startsWith(title))
@@ -45,8 +43,7 @@ public:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
-    void alarmsActAtTheirMinute()
-    {
+    void alarmsActAtTheirMinute() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 08:59:56"));
         AlarmSlots table{};

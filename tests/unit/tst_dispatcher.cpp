@@ -18,8 +18,7 @@ Q_DECLARE_METATYPE(mivora::AlarmRecord)
 
 namespace {
 
-AlarmRecord Daily(const QString& text, int h, int mi, const QString& wav = QStringLiteral("/w/ring.wav"))
-{
+AlarmRecord Daily(const QString& text, int h, int mi, const QString& wav = QStringLiteral("/w/ring.wav")) {
     AlarmRecord r;
     r.AlarmKind = kAlarmDaily;
     r.StartTime = EncodeTime(h, mi);
@@ -30,8 +29,7 @@ AlarmRecord Daily(const QString& text, int h, int mi, const QString& wav = QStri
     return r;
 }
 
-AlarmRecord WithStop(AlarmRecord r, int h, int mi)
-{
+AlarmRecord WithStop(AlarmRecord r, int h, int mi) {
     r.StopActive = 1;
     r.StopTime = EncodeTime(h, mi);
     return r;
@@ -50,16 +48,14 @@ struct Table {
     bool playerOpen = false;
     test::RecordingAlarmWindows windows;
 
-    void Pass(const test::FakeClock& clock)
-    {
+    void Pass(const test::FakeClock& clock) {
         DispatchAlarms({slots, settings, ReadingOf(clock.Now()).NowMinute, playerOpen, needArming, lastMinute,
                         instanceToClose, cdStart, cdStop, cdMode},
                        windows);
     }
 };
 
-QString SettingsText(const ClockSettings& s)
-{
+QString SettingsText(const ClockSettings& s) {
     return QStringLiteral("%1 %2 %3 %4")
         .arg(s.HowOften)
         .arg(s.PlayVoice ? "voice" : "-", s.PlayWave ? "wave" : "-", s.BeforeAfter == 2 ? "after" : "before");
@@ -73,8 +69,7 @@ class TestDispatcher : public QObject {
     QString oldCwd_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("TZ", "UTC");
         tzset();
         // File alarms name files relative to the current folder.
@@ -90,8 +85,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { QDir::setCurrent(oldCwd_); }
 
-    void classify_data()
-    {
+    void classify_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
         const int file = int(AlarmClass::File), cmd = int(AlarmClass::Cmd), dos = int(AlarmClass::Dos),
@@ -117,28 +111,32 @@ private Q_SLOTS:
         QTest::newRow("an empty text is a message") << "" << msg;
         QTest::newRow("a plain sentence") << "Call the dentist" << msg;
     }
-    void classify()
-    {
+    void classify() {
         QFETCH(QString, text);
         QFETCH(int, expected);
         QCOMPARE(int(ClassifyAlarmText(text)), expected);
     }
 
-    void dosText_data()
-    {
+    void dosText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("parameters");
-        QTest::newRow("program and parameters") << "DOS C:\\BATCH\\NIGHTLY.BAT /Q /V" << "C:\\BATCH\\NIGHTLY.BAT"
+        QTest::newRow("program and parameters") << "DOS C:\\BATCH\\NIGHTLY.BAT /Q /V"
+                                                << "C:\\BATCH\\NIGHTLY.BAT"
                                                 << "/Q /V";
-        QTest::newRow("no parameters") << "DOS backup" << "backup" << "";
-        QTest::newRow("the fourth character is skipped whatever it is") << "DOS-top" << "top" << "";
-        QTest::newRow("nothing after DOS") << "DOS" << "" << "";
-        QTest::newRow("the program is cut at 100 characters") << "DOS " + QString(120, QLatin1Char('x')) + " -a"
-                                                              << QString(100, QLatin1Char('x')) << "-a";
+        QTest::newRow("no parameters") << "DOS backup"
+                                       << "backup"
+                                       << "";
+        QTest::newRow("the fourth character is skipped whatever it is") << "DOS-top"
+                                                                        << "top"
+                                                                        << "";
+        QTest::newRow("nothing after DOS") << "DOS"
+                                           << ""
+                                           << "";
+        QTest::newRow("the program is cut at 100 characters")
+            << "DOS " + QString(120, QLatin1Char('x')) + " -a" << QString(100, QLatin1Char('x')) << "-a";
     }
-    void dosText()
-    {
+    void dosText() {
         QFETCH(QString, text);
         QFETCH(QString, program);
         QFETCH(QString, parameters);
@@ -148,8 +146,7 @@ private Q_SLOTS:
     }
 
     // A "CMD" alarm from 10:00 to 10:30: its words at the start moment and at the stop moment.
-    void commandWords_data()
-    {
+    void commandWords_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("wav");
         QTest::addColumn<QString>("atStart");
@@ -158,19 +155,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("heardAtStop");
         const QStringList ring{"file:/w/ring.wav"};
         QTest::newRow("voice on and a quarter hour, voice off at the stop")
-            << "CMD PLAYVOICE 15MIN" << "/w/ring.wav" << "15 voice - before" << ring << "15 - - before" << ring;
+            << "CMD PLAYVOICE 15MIN"
+            << "/w/ring.wav"
+            << "15 voice - before" << ring << "15 - - before" << ring;
         QTest::newRow("15MIN is tried before 5MIN, in any case")
-            << "cmd 5min 15min" << "/w/ring.wav" << "15 - - before" << ring << "15 - - before" << ring;
+            << "cmd 5min 15min"
+            << "/w/ring.wav"
+            << "15 - - before" << ring << "15 - - before" << ring;
         QTest::newRow("60MIN wins over every other interval")
-            << "CMD 1MIN 10MIN 60MIN" << "/w/ring.wav" << "60 - - before" << ring << "60 - - before" << ring;
-        QTest::newRow("5MIN alone") << "CMD 5MIN" << "/w/ring.wav" << "5 - - before" << ring << "5 - - before" << ring;
+            << "CMD 1MIN 10MIN 60MIN"
+            << "/w/ring.wav"
+            << "60 - - before" << ring << "60 - - before" << ring;
+        QTest::newRow("5MIN alone") << "CMD 5MIN"
+                                    << "/w/ring.wav"
+                                    << "5 - - before" << ring << "5 - - before" << ring;
         QTest::newRow("AFTER wins over BEFORE; the wave goes off at the stop")
-            << "CMD PLAYWAVE BEFORE AFTER" << "/w/ring.wav" << "1 - wave after" << ring << "1 - - after" << ring;
+            << "CMD PLAYWAVE BEFORE AFTER"
+            << "/w/ring.wav"
+            << "1 - wave after" << ring << "1 - - after" << ring;
         QTest::newRow("MD: no words, an empty wave plays nothing at the start, the default at the stop")
-            << "MD" << "" << "1 - - before" << QStringList() << "1 - - before" << QStringList{"file:NONE"};
+            << "MD"
+            << ""
+            << "1 - - before" << QStringList() << "1 - - before" << QStringList{"file:NONE"};
     }
-    void commandWords()
-    {
+    void commandWords() {
         QFETCH(QString, text);
         QFETCH(QString, wav);
         test::FakeClock clock;
@@ -195,8 +203,7 @@ private Q_SLOTS:
     }
 
     // The other classes, at the start moment 10:00 and the stop moment 10:30.
-    void actions_data()
-    {
+    void actions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("minimized");
         QTest::addColumn<int>("startError");
@@ -208,31 +215,35 @@ private Q_SLOTS:
         QTest::newRow("a program starts after the wave and is closed at its stop")
             << "prog.sh --now" << false << -1 << false << QStringList{"start:prog.sh --now", ring}
             << QStringList{"close:32"} << "- - 0";
-        QTest::newRow("Run Minimized") << "prog.sh" << true << -1 << false << QStringList{"start-min:prog.sh", ring}
-                                       << QStringList{"close:32"} << "- - 0";
+        QTest::newRow("Run Minimized")
+            << "prog.sh" << true << -1 << false << QStringList{"start-min:prog.sh", ring}
+            << QStringList{"close:32"} << "- - 0";
         QTest::newRow("a failed start leaves an error code and closes nothing")
-            << "prog.sh" << false << 2 << false << QStringList{"start:prog.sh", ring} << QStringList() << "- - 0";
-        QTest::newRow("a wave file plays itself, nothing runs")
-            << "chimes.wav" << false << -1 << false << QStringList{"file:chimes.wav"} << QStringList() << "- - 0";
-        QTest::newRow("a program with a .wav argument: the whole text goes to the sound")
-            << "prog.sh song.wav" << false << -1 << false << QStringList{"file:prog.sh song.wav"} << QStringList()
+            << "prog.sh" << false << 2 << false << QStringList{"start:prog.sh", ring} << QStringList()
             << "- - 0";
+        QTest::newRow("a wave file plays itself, nothing runs")
+            << "chimes.wav" << false << -1 << false << QStringList{"file:chimes.wav"} << QStringList()
+            << "- - 0";
+        QTest::newRow("a program with a .wav argument: the whole text goes to the sound")
+            << "prog.sh song.wav" << false << -1 << false << QStringList{"file:prog.sh song.wav"}
+            << QStringList() << "- - 0";
         QTest::newRow("a missing program is shown as a message")
             << "NOTEPAD.EXE C:\\NOTES.TXT" << false << -1 << false
             << QStringList{"message:/w/ring.wav|NOTEPAD.EXE C:\\NOTES.TXT"} << QStringList() << "- - 0";
         QTest::newRow("Me is a message; the window rings, the dispatcher does not")
-            << "Me" << false << -1 << false << QStringList{"message:/w/ring.wav|Me"} << QStringList() << "- - 0";
+            << "Me" << false << -1 << false << QStringList{"message:/w/ring.wav|Me"} << QStringList()
+            << "- - 0";
         QTest::newRow("DOS runs in the terminal after the wave")
             << "DOS C:\\BATCH\\NIGHTLY.BAT /Q" << false << -1 << false
             << QStringList{"dos:C:\\BATCH\\NIGHTLY.BAT|/Q", ring} << QStringList() << "- - 0";
         QTest::newRow("CDROM SHUFFLE opens a new player; its stop finds none open")
-            << "CDROM SHUFFLE" << false << -1 << false << QStringList{"cd:new", ring} << QStringList() << "start - 2";
+            << "CDROM SHUFFLE" << false << -1 << false << QStringList{"cd:new", ring} << QStringList()
+            << "start - 2";
         QTest::newRow("CDROM PLAYLIST LOOP: PLAYLIST is tested last; an open player is stopped")
-            << "CDROM PLAYLIST LOOP" << false << -1 << true << QStringList{"cd:open", ring} << QStringList{ring}
-            << "start stop 4";
+            << "CDROM PLAYLIST LOOP" << false << -1 << true << QStringList{"cd:open", ring}
+            << QStringList{ring} << "start stop 4";
     }
-    void actions()
-    {
+    void actions() {
         QFETCH(QString, text);
         QFETCH(bool, minimized);
         QFETCH(int, startError);
@@ -258,11 +269,12 @@ private Q_SLOTS:
         clock.Set(1996, 1, 15, 10, 30, 1);
         t.Pass(clock);
         QTEST(programs.calls + t.windows.calls + sound.Heard(), "atStop");
-        QTEST(QStringLiteral("%1 %2 %3").arg(t.cdStart ? "start" : "-", t.cdStop ? "stop" : "-").arg(t.cdMode), "cd");
+        QTEST(
+            QStringLiteral("%1 %2 %3").arg(t.cdStart ? "start" : "-", t.cdStop ? "stop" : "-").arg(t.cdMode),
+            "cd");
     }
 
-    void dueAlarmsActInSlotOrderAndReArmFirst()
-    {
+    void dueAlarmsActInSlotOrderAndReArmFirst() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(9, 59, 30)));
         test::RecordingSound sound;
         Table t;
@@ -274,7 +286,8 @@ private Q_SLOTS:
         clock.Set(1996, 1, 15, 10, 0, 2);
         t.Pass(clock);
         QCOMPARE(t.windows.calls, QStringList({"message:NONE|first", "message:/w/b.wav|second"}));
-        QCOMPARE(sound.Heard(), QStringList({"file:/w/c.wav", "file:chimes.wav"})); // the later cuts the earlier off
+        QCOMPARE(sound.Heard(),
+                 QStringList({"file:/w/c.wav", "file:chimes.wav"})); // the later cuts the earlier off
         // Re-armed for tomorrow, the stop moment of today's occurrence kept, the empty wave now "NONE".
         QCOMPARE(t.slots[1].NextTime, EncodeDateTime(1996, 1, 16, 10, 0));
         QCOMPARE(t.slots[1].StopDateTime, EncodeDateTime(1996, 1, 15, 12, 0));
@@ -285,8 +298,7 @@ private Q_SLOTS:
         QVERIFY(t.windows.calls.isEmpty());
     }
 
-    void slotsThatTakeNoPart_data()
-    {
+    void slotsThatTakeNoPart_data() {
         QTest::addColumn<AlarmRecord>("slot");
         AlarmRecord inactive = WithStop(Daily(QStringLiteral("CMD PLAYVOICE"), 10, 0), 10, 1);
         inactive.Active = 0;
@@ -305,8 +317,7 @@ private Q_SLOTS:
         every.EveryDay = 8;
         QTest::newRow("an Every alarm's stop time is a window, not a stop moment") << every;
     }
-    void slotsThatTakeNoPart()
-    {
+    void slotsThatTakeNoPart() {
         QFETCH(AlarmRecord, slot);
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(9, 59, 30)));
         test::RecordingSound sound;
@@ -328,15 +339,13 @@ private Q_SLOTS:
         QVERIFY(t.settings.PlayVoice);
     }
 
-    void armingAfterStartUp_data()
-    {
+    void armingAfterStartUp_data() {
         QTest::addColumn<bool>("autoStart");
         QTest::addColumn<QStringList>("heard");
         QTest::newRow("Auto Start catches up a running alarm") << true << QStringList{"file:/w/ring.wav"};
         QTest::newRow("without it the start passed today") << false << QStringList();
     }
-    void armingAfterStartUp()
-    {
+    void armingAfterStartUp() {
         QFETCH(bool, autoStart);
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 0, 30)));
         test::RecordingSound sound;
@@ -350,8 +359,7 @@ private Q_SLOTS:
     }
 
     // A minute that no pass saw: after it and not after the present one, each moment acts once.
-    void missedMinutes_data()
-    {
+    void missedMinutes_data() {
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QDate>("day");
         QTest::addColumn<QTime>("before");
@@ -369,8 +377,7 @@ private Q_SLOTS:
         QTest::newRow("an alarm after the present minute waits for it")
             << "UTC" << day << QTime(9, 30, 5) << 3600 << QTime(10, 45) << QStringList();
     }
-    void missedMinutes()
-    {
+    void missedMinutes() {
         QFETCH(QString, zone);
         QFETCH(QDate, day);
         QFETCH(QTime, before);
@@ -384,7 +391,8 @@ private Q_SLOTS:
         t.slots[0] = Daily(QStringLiteral("CMD"), start.hour(), start.minute());
         t.Pass(clock);
         // Armed by the first pass for tomorrow; put it back on today, behind that pass.
-        t.slots[0].NextTime = EncodeDateTime(day.year(), day.month(), day.day(), start.hour(), start.minute());
+        t.slots[0].NextTime =
+            EncodeDateTime(day.year(), day.month(), day.day(), start.hour(), start.minute());
         clock.AddSecs(unseen);
         t.Pass(clock);
         QTEST(sound.Heard(), "heard");
@@ -396,8 +404,7 @@ private Q_SLOTS:
         tzset();
     }
 
-    void missedStopMomentActsOnce()
-    {
+    void missedStopMomentActsOnce() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(8, 59, 30)));
         test::RecordingSound sound;
         Table t;
@@ -418,8 +425,7 @@ private Q_SLOTS:
         QVERIFY(t.settings.PlayVoice);
     }
 
-    void onceAlarmInThePastStaysSilentAfterStartUp()
-    {
+    void onceAlarmInThePastStaysSilentAfterStartUp() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 0, 5)));
         test::RecordingSound sound;
         Table t;

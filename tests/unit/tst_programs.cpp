@@ -14,8 +14,7 @@ class TestPrograms : public QObject {
     QTemporaryDir dir_;
     QString oldCwd_;
 
-    void WriteScript(const QString& name, const QByteArray& body, bool executable = true)
-    {
+    void WriteScript(const QString& name, const QByteArray& body, bool executable = true) {
         QFile f(name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n" + body);
@@ -25,33 +24,36 @@ class TestPrograms : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         oldCwd_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_.path()));
         qunsetenv("DISPLAY"); // nothing here needs the X server
     }
     void cleanupTestCase() { QDir::setCurrent(oldCwd_); }
 
-    void split_data()
-    {
+    void split_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("blanks and tabs separate, runs of them once") << "prog  -a\t b" << QStringList{"prog", "-a", "b"} << true;
-        QTest::newRow("single quotes keep everything") << "prog 'a \"b\" $HOME \\n'" << QStringList{"prog", "a \"b\" $HOME \\n"} << true;
+        QTest::newRow("blanks and tabs separate, runs of them once")
+            << "prog  -a\t b" << QStringList{"prog", "-a", "b"} << true;
+        QTest::newRow("single quotes keep everything")
+            << "prog 'a \"b\" $HOME \\n'" << QStringList{"prog", "a \"b\" $HOME \\n"} << true;
         QTest::newRow("double quotes keep blanks, unescape \\\" and \\\\")
             << "prog \"a b \\\"c\\\" \\\\ \\x\"" << QStringList{"prog", "a b \"c\" \\ \\x"} << true;
-        QTest::newRow("a backslash outside quotes takes the next character") << "my\\ prog a\\'b" << QStringList{"my prog", "a'b"} << true;
-        QTest::newRow("quotes join with their word") << "pre'fix'\"ed\" x" << QStringList{"prefixed", "x"} << true;
-        QTest::newRow("an empty quoted word is a word") << "prog '' \"\"" << QStringList{"prog", "", ""} << true;
-        QTest::newRow("no expansion, no operators") << "prog $(rm -rf x) ; *" << QStringList{"prog", "$(rm", "-rf", "x)", ";", "*"} << true;
+        QTest::newRow("a backslash outside quotes takes the next character")
+            << "my\\ prog a\\'b" << QStringList{"my prog", "a'b"} << true;
+        QTest::newRow("quotes join with their word")
+            << "pre'fix'\"ed\" x" << QStringList{"prefixed", "x"} << true;
+        QTest::newRow("an empty quoted word is a word")
+            << "prog '' \"\"" << QStringList{"prog", "", ""} << true;
+        QTest::newRow("no expansion, no operators")
+            << "prog $(rm -rf x) ; *" << QStringList{"prog", "$(rm", "-rf", "x)", ";", "*"} << true;
         QTest::newRow("an empty line has no words") << "   " << QStringList() << true;
         QTest::newRow("an open quote is no command line") << "prog 'oops" << QStringList() << false;
         QTest::newRow("a trailing backslash is no command line") << "prog \\" << QStringList() << false;
     }
-    void split()
-    {
+    void split() {
         QFETCH(QString, line);
         QFETCH(bool, ok);
         const auto words = SplitCommandLine(line);
@@ -60,12 +62,12 @@ private Q_SLOTS:
             QTEST(*words, "words");
     }
 
-    void failedStarts_data()
-    {
+    void failedStarts_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("code");
         QTest::newRow("no program file") << "missing.exe a" << int(kStartFileNotFound);
-        QTest::newRow("no search path: sh is not in the current folder") << "sh -c true" << int(kStartFileNotFound);
+        QTest::newRow("no search path: sh is not in the current folder")
+            << "sh -c true" << int(kStartFileNotFound);
         QTest::newRow("a folder") << "sub" << int(kStartFileNotFound);
         QTest::newRow("a folder on the way is a file") << "plain.txt/x" << int(kStartPathNotFound);
         QTest::newRow("not executable") << "plain.txt" << int(kStartAccessDenied);
@@ -73,8 +75,7 @@ private Q_SLOTS:
         QTest::newRow("an empty line") << "" << int(kStartFileNotFound);
         QTest::newRow("an open quote") << "'plain.txt" << int(kStartOtherError);
     }
-    void failedStarts()
-    {
+    void failedStarts() {
         QFETCH(QString, line);
         QDir().mkdir(QStringLiteral("sub"));
         WriteScript(QStringLiteral("plain.txt"), "", false);
@@ -90,13 +91,11 @@ private Q_SLOTS:
     }
 
     // The words reach the program unchanged and it runs in a session of its own, without our output.
-    void startsDetachedWithItsWords()
-    {
-        WriteScript(QStringLiteral("report"),
-                    "printf '%s\\n' \"$@\" > words.tmp\n"
-                    "ps -o sid= -p $$ | tr -d ' ' >> words.tmp\n"
-                    "ls -l /proc/$$/fd/1 | sed 's/.*-> //' >> words.tmp\n"
-                    "mv words.tmp words\n");
+    void startsDetachedWithItsWords() {
+        WriteScript(QStringLiteral("report"), "printf '%s\\n' \"$@\" > words.tmp\n"
+                                              "ps -o sid= -p $$ | tr -d ' ' >> words.tmp\n"
+                                              "ls -l /proc/$$/fd/1 | sed 's/.*-> //' >> words.tmp\n"
+                                              "mv words.tmp words\n");
         const auto programs = NewSystemPrograms();
         const InstanceHandle first = programs->Start(QStringLiteral("report 'a b' \"$HOME\" c\\ d"), false);
         QVERIFY(first >= kFirstInstance);
@@ -115,8 +114,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(QStringLiteral("words")));
     }
 
-    void consoleProgramsRunInTheTerminal()
-    {
+    void consoleProgramsRunInTheTerminal() {
         WriteScript(QStringLiteral("term"), "printf '%s\\n' \"$@\" > args.tmp; mv args.tmp args\n");
         qputenv("TERMINAL", (dir_.path() + QStringLiteral("/term --title=x")).toUtf8());
         const auto programs = NewSystemPrograms();

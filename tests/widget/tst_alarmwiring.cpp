@@ -16,15 +16,13 @@ class TestAlarmWiring : public QObject {
     QTemporaryDir dir_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("TZ", "UTC");
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
 
-    void minutePassFiresAlarmsAfterTheVoice()
-    {
+    void minutePassFiresAlarmsAfterTheVoice() {
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 9, 59, 50);
         test::RecordingSound sound;

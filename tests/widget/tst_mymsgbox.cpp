@@ -16,8 +16,7 @@ class TestMsgAlrm : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void form()
-    {
+    void form() {
         TMsgAlrm w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Message Alarm!"));
         QCOMPARE(w.size(), QSize(253, 109));
@@ -36,8 +35,7 @@ private Q_SLOTS:
     }
 
     // The counter runs 60 .. 1: the wave starts on the first five ticks of every sixty.
-    void ringsTheFirstFiveSecondsOfEveryMinute_data()
-    {
+    void ringsTheFirstFiveSecondsOfEveryMinute_data() {
         QTest::addColumn<QString>("wav");
         QTest::addColumn<int>("rings");
         QTest::newRow("a wave") << "/w/ring.wav" << 10;
@@ -45,8 +43,7 @@ private Q_SLOTS:
         QTest::newRow("NONE never plays") << "NONE" << 0;
         QTest::newRow("none is not NONE") << "none" << 10;
     }
-    void ringsTheFirstFiveSecondsOfEveryMinute()
-    {
+    void ringsTheFirstFiveSecondsOfEveryMinute() {
         QFETCH(QString, wav);
         QFETCH(int, rings);
         test::RecordingSound sound;
@@ -68,8 +65,7 @@ private Q_SLOTS:
         QCOMPARE(w.AlarmTime->text(), QStringLiteral("0")); // two whole rounds
     }
 
-    void okBeepsAndReleasesTheWindow()
-    {
+    void okBeepsAndReleasesTheWindow() {
         test::RecordingSound sound;
         QPointer<TMsgAlrm> w = new TMsgAlrm;
         w->show();
@@ -78,8 +74,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isNull());
     }
 
-    void closingOtherwiseReleasesWithoutBeep()
-    {
+    void closingOtherwiseReleasesWithoutBeep() {
         test::RecordingSound sound;
         QPointer<TMsgAlrm> first = new TMsgAlrm;
         QPointer<TMsgAlrm> second = new TMsgAlrm;
