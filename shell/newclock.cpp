@@ -5,7 +5,9 @@
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "alarms/mymsgbox.h"
 #include "engine/announcer.h"
+#include "engine/dispatcher.h"
 #include "glyphs.h"
 #include "placemnt.h"
 #include "platform/clock.h"
@@ -17,7 +19,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -43,6 +47,11 @@ AlarmSlots AlarmTable;
 AlarmFile AlarmStore{QString()};
 bool AlarmsNeedArming = false;
 bool CDPlayerOpen = false;
+std::uint16_t InstanceToClose = 0;
+bool CdAlarmStart = false;
+bool CdAlarmStop = false;
+std::int16_t CdAlarmPlayMode = 0;
+DateTimeValue LastAlarmMinute = 0;
 } // namespace Newclock
 
 using namespace Newclock;
@@ -61,6 +70,25 @@ public:
 };
 
 HintSwitch* hintSwitch = nullptr;
+
+// The windows alarms open. Message windows belong to the main window, so they go with the clock.
+class MainAlarmWindows final : public AlarmWindows {
+public:
+    explicit MainAlarmWindows(QWidget* main) : main_(main) {}
+    void OpenMessageAlarm(const QString& alarmWav, const QString& text) override
+    {
+        auto* w = new TMsgAlrm(main_);
+        Mymsgbox::MsgAlrm = w;
+        w->AlarmWav->setText(alarmWav);
+        w->show();
+        w->Memo1->setPlainText(text);
+    }
+    // There is no CD player window yet: its requests wait in CdAlarmStart and CdAlarmStop.
+    void ShowCdPlayer(bool) override {}
+
+private:
+    QWidget* main_;
+};
 
 Bevel BevelOf(int code, Bevel current)
 {
@@ -365,6 +393,10 @@ void TMain::Timer1Timer()
     if (AnnounceNow >= 1)
         AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
+    MainAlarmWindows windows(this);
+    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, LastAlarmMinute,
+                    InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
+                   windows);
 }
 
 void TMain::WMUser() { ForceAnnounce = true; }

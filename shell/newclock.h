@@ -46,6 +46,12 @@ extern AlarmSlots AlarmTable;
 extern AlarmFile AlarmStore;
 extern bool AlarmsNeedArming;
 extern bool CDPlayerOpen;
+// The alarm dispatcher's state.
+extern std::uint16_t InstanceToClose;
+extern bool CdAlarmStart;
+extern bool CdAlarmStop;
+extern std::int16_t CdAlarmPlayMode; // 1 loop, 2 shuffle, 4 play list; keeps its last value
+extern DateTimeValue LastAlarmMinute; // the minute of the last alarm pass; 0 none yet
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;

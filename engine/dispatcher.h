@@ -1,0 +1,78 @@
+#pragma once
+// The alarm step of every minute pass: arming once after start-up, the stop moments, then the
+// alarms that are due, each in slot order. What an alarm does follows from its text.
+#include "alarms/alarmrecord.h"
+#include "engine/clocksettings.h"
+#include "platform/datetime.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace mivora {
+
+enum class AlarmClass {
+    File,    // the first word (the text up to its first blank) names an existing plain file
+    Cmd,     // the clock's own voice settings
+    Dos,     // a console program (fire pass only)
+    Cdrom,   // the CD player
+    Message, // shown in a message window (fire pass only)
+};
+
+// The first three characters of the text, upper-cased: what the command classes look at.
+[[nodiscard]] QString CommandPrefixOf(const QString& text);
+// The class, tried in the order of the enumeration; the first that applies wins. A prefix that
+// occurs anywhere in "CMD" or "CDROM" takes that class, so "MD" is a "CMD" alarm and "ROM" a
+// "CDROM" one. The file test is relative to the current directory; no search path.
+[[nodiscard]] AlarmClass ClassifyAlarmText(const QString& text);
+
+// "CMD" words at the start moment: the first interval word of 60MIN, 30MIN, 15MIN, 10MIN, 5MIN,
+// 1MIN found sets HowOften; PLAYVOICE and PLAYWAVE switch on; BEFORE gives BeforeAfter 1, AFTER 2
+// (AFTER wins when both occur). Words are found anywhere in the text, in any case.
+void ApplyCommandStart(const QString& text, ClockSettings& settings);
+// At the stop moment PLAYVOICE and PLAYWAVE switch off again; nothing else is undone.
+void ApplyCommandStop(const QString& text, ClockSettings& settings);
+// "CDROM": LOOP 1, SHUFFLE 2, PLAYLIST 4, the last of them tested that occurs wins; current when
+// the text names none.
+[[nodiscard]] std::int16_t CdPlayModeOf(const QString& text, std::int16_t current);
+
+// "DOS": the program from the fifth character (the fourth is skipped whatever it is) up to the
+// next blank, at most 100 characters; the parameters after that blank, empty when there is none.
+struct DosCommand {
+    QString Program;
+    QString Parameters;
+};
+[[nodiscard]] DosCommand SplitDosText(const QString& text);
+
+// What the dispatcher asks of windows. The main window gives the real ones; tests record them.
+class AlarmWindows {
+public:
+    virtual ~AlarmWindows() = default;
+    // A new message alarm window of its own, modeless: its wave label holds alarmWav (a path or
+    // "NONE") before it shows, its memo the text once it shows.
+    virtual void OpenMessageAlarm(const QString& alarmWav, const QString& text) = 0;
+    // playerOpen: bring the CD player window back to normal and show it; else create one and show it.
+    virtual void ShowCdPlayer(bool playerOpen) = 0;
+};
+
+// The state one pass reads and writes. The references point at the program-wide values of the
+// main window's unit.
+struct AlarmDispatch {
+    AlarmSlots& AlarmTable;
+    ClockSettings& Settings;
+    DateTimeValue NowMinute;
+    bool CDPlayerOpen;
+    bool& AlarmsNeedArming;
+    // The minute of the previous pass; 0 before the first. Stop moments and occurrences after it
+    // and not after NowMinute act in this pass, so a minute no pass saw loses no alarm.
+    DateTimeValue& LastAlarmMinute;
+    std::uint16_t& InstanceToClose;
+    bool& CdAlarmStart;
+    bool& CdAlarmStop;
+    std::int16_t& CdAlarmPlayMode;
+};
+
+// Arming (with catch-up when AutoStart is on), stop pass, fire pass. A due alarm is re-armed
+// before its action runs. Sounds go to Sound(), programs to ThePrograms().
+void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows);
+
+} // namespace mivora

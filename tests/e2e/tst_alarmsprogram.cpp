@@ -1,0 +1,104 @@
+// Alarms of the built clock, from a file the test writes, at faked minutes: a message window, a
+// program started and closed at its stop moment, and a "CMD" change that reaches the settings file.
+#include "alarms/alarmfile.h"
+#include "alarms/alarmrecord.h"
+#include "e2e_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace mivora;
+using namespace mivora::test;
+
+namespace {
+
+AlarmRecord DailyAt9(const QString& text) {
+    AlarmRecord r;
+    r.AlarmKind = kAlarmDaily;
+    r.StartTime = EncodeTime(9, 0);
+    r.StopTime = EncodeTime(12, 0);
+    r.AlarmText = text;
+    r.AlarmWav = QStringLiteral("NONE");
+    r.Active = 1;
+    return r;
+}
+
+// The title-bar clock adds the time to whichever window is active, so titles are matched by their start.
+QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
+    QList<XWindow> found;
+    for (const XWindow w : desktop.Clients())
+        if (desktop.Title(w).startsWith(title))
+            found.append(w);
+    return found;
+}
+
+} // namespace
+
+class TestAlarmsProgram : public QObject {
+    Q_OBJECT
+public:
+    explicit TestAlarmsProgram(const XServer& server) : server_(server), desktop_(server) {}
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(desktop_.Ok()); }
+
+    void alarmsActAtTheirMinute() {
+        ClockProgram clock(server_);
+        clock.SetFakeTime(QStringLiteral("1996-01-15 08:59:56"));
+        AlarmSlots table{};
+        table[0] = DailyAt9(QStringLiteral("Wake up"));
+        table[2] = DailyAt9(QStringLiteral("/usr/bin/xmessage -title alarmed 'started by an alarm'"));
+        table[2].StopActive = 1;
+        table[2].StopTime = EncodeTime(9, 1);
+        table[4] = DailyAt9(QStringLiteral("CMD 15MIN"));
+        QByteArray bytes;
+        for (const AlarmRecord& r : table) {
+            const AlarmRecord::Bytes b = r.ToBytes();
+            bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+        }
+        const QString programDir = clock.DataDir() + QStringLiteral("/mivora/");
+        QVERIFY(QDir().mkpath(programDir));
+        QFile file(programDir + QLatin1String(kAlarmFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        const XWindow main = clock.WaitForWindow();
+        QVERIFY(main);
+        QVERIFY(Titled(desktop_, QStringLiteral("Message Alarm!")).isEmpty());
+
+        // 9:00: the message window and the program.
+        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("Message Alarm!")).size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("alarmed")).size(), 1, 10000);
+        const QList<XWindow> messages = Titled(desktop_, QStringLiteral("Message Alarm!"));
+        QCOMPARE(messages.size(), 1);
+        const XWindow message = messages.first();
+        QVERIFY(desktop_.ClientsOf(clock.Pid()).contains(message));
+        const QRect box = desktop_.Geometry(message);
+        QCOMPARE(box.size(), QSize(253, 109));
+        // Centred with its frame: the title bar pushes the client area down by half its height.
+        QVERIFY2(qAbs(box.center().x() - 512) <= 2 && box.center().y() >= 384 && box.center().y() - 384 <= 30,
+                 qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
+
+        // 9:01: the program's window is asked to close; the message window stays until OK.
+        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("alarmed")).isEmpty(), 75000);
+        QCOMPARE(Titled(desktop_, QStringLiteral("Message Alarm!")).size(), 1);
+        QVERIFY(clock.Running());
+
+        desktop_.Close(main);
+        QVERIFY(clock.WaitForExit());
+        QFile ini(clock.SettingsFilePath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY2(ini.readAll().contains("HowOften=15"), "CMD 15MIN is kept");
+    }
+
+private:
+    const XServer& server_;
+    DesktopView desktop_;
+};
+
+MIVORA_E2E_MAIN(TestAlarmsProgram)
+#include "tst_alarmsprogram.moc"
