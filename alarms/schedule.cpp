@@ -189,10 +189,12 @@ DateTimeValue EveryNextTime(const AlarmRecord& r, const Scan& scan, const LocalM
     if (now.MsecOfDay < startMs || d > now.Today)
         return MinuteValue(d, startMin);
 
-    // Today, start passed: the first step from the start that is not earlier than now, counted in
-    // whole minutes from today's midnight (it may pass into tomorrow).
+    // Today, start passed: the first step after the present minute, counted in whole minutes from
+    // today's midnight (it may pass into tomorrow). A step in the present minute is never chosen,
+    // not even at its first millisecond: the fire pass re-arms in that minute, and the same minute
+    // again would never come due.
     const std::int32_t stepMs = stepMin * kMsecPerMinute;
-    const std::int32_t steps = std::max<std::int32_t>(1, (now.MsecOfDay - startMs + stepMs - 1) / stepMs);
+    const std::int32_t steps = (now.MsecOfDay - startMs) / stepMs + 1;
     const int t = startMin + steps * stepMin;
     const std::int32_t candidateDay = d + t / kMinutesPerDay;
     // An enabled stop time ends the day's steps; the stop minute itself still fires.

@@ -157,6 +157,10 @@ private Q_SLOTS:
             << Minute(1996, 1, 16, 9, 0);
         QTest::newRow("every 15 minutes saved a few seconds into its start minute")
             << quarterHours << At(1996, 1, 15, 9, 0, 5) << false << Minute(1996, 1, 15, 9, 15);
+        // Re-armed by the pass of the minute it fired in: read at that minute's very first
+        // millisecond it must still move on, or it would never come due again.
+        QTest::newRow("every 15 minutes re-armed at the first millisecond of a step")
+            << quarterHours << At(1996, 1, 15, 9, 30, 0, 0) << false << Minute(1996, 1, 15, 9, 45);
         QTest::newRow("every 15 minutes before the start")
             << quarterHours << At(1996, 1, 15, 8, 0) << false << Minute(1996, 1, 15, 9, 0);
         QTest::newRow("every 15 minutes on a day outside the set")
