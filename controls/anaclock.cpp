@@ -82,9 +82,7 @@ void TAnalogClock::SetInterval(std::uint16_t value)
 void TAnalogClock::SwitchTimer()
 {
     // A zero interval would spin the event loop; it means "no ticks", as for the platform's timers.
-    // A face that was hidden (the digital display) has nothing to show and needs no ticks.
-    const bool hidden = testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden);
-    if (isEnabled() && FInterval > 0 && !hidden)
+    if (isEnabled() && FInterval > 0)
         ClockTimer->start();
     else
         ClockTimer->stop();
@@ -194,14 +192,6 @@ void TAnalogClock::paintEvent(QPaintEvent* event)
         DrawHands(canvas);
     }
     DrawSecondsHand(canvas);
-}
-
-void TAnalogClock::setVisible(bool visible)
-{
-    QWidget::setVisible(visible);
-    if (visible)
-        ReadTime(); // it may have been stopped for a long time
-    SwitchTimer();
 }
 
 void TAnalogClock::changeEvent(QEvent* event)

@@ -77,9 +77,6 @@ Q_SIGNALS:
     // After every tick of the control's timer.
     void OnTimer(mivora::TAnalogClock* sender);
 
-public:
-    void setVisible(bool visible) override;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

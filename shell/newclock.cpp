@@ -256,6 +256,8 @@ void TMain::LoadSettings()
     for (const QString& e : errors)
         ShowErrorBox(e);
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
+    // Its own timer would go on ticking behind the digital display for nothing.
+    AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     AnalogClock1->SetHandsColor(Newclock::ClockSettings.FontColor);
     AnalogClock1->SetTickColor(Newclock::ClockSettings.FontColor);
     AnalogClock1->SetBackColor(Newclock::ClockSettings.DisplayColor);
