@@ -5,6 +5,7 @@
 #include "e2e_harness.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -95,6 +96,20 @@ QString PrimarySelection(const QString& display, int timeoutMs) {
     return text;
 }
 
+// The slots as the file holds them, read without the program's loader, which would create a
+// missing file; empty slots when there is no file yet.
+AlarmSlots StoredAlarms(const QString& path) {
+    AlarmSlots table{};
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return table;
+    const QByteArray bytes = f.readAll();
+    for (int i = 0; i < kAlarmSlotCount && (i + 1) * kAlarmRecordSize <= bytes.size(); ++i)
+        table[i] = AlarmRecord::FromBytes(std::span<const std::uint8_t, kAlarmRecordSize>(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()) + i * kAlarmRecordSize, kAlarmRecordSize));
+    return table;
+}
+
 } // namespace
 
 class TestAlarmSetup : public QObject {
@@ -163,10 +178,10 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the dialog took until %1 ms; the alarm's minute had come")
                                 .arg(sinceStart.elapsed())));
 
-        // The dialog's close wrote the alarm file at once.
+        // The clock writes the alarm file as soon as the dialog has gone.
         const QString path = AlarmFilePath(clock.DataDir() + QStringLiteral("/mivora/"));
-        AlarmSlots table{};
-        LoadAlarmTable(path, table);
+        QTRY_COMPARE_WITH_TIMEOUT(StoredAlarms(path)[0].AlarmKind, kAlarmOnce, 10000);
+        const AlarmSlots table = StoredAlarms(path);
         const AlarmRecord& typed = table[0];
         QCOMPARE(typed.AlarmKind, kAlarmOnce);
         QCOMPARE(typed.AlarmText.Text(), kMessage);
@@ -202,8 +217,7 @@ private Q_SLOTS:
 
         desktop_.Close(main);
         QVERIFY(clock.WaitForExit());
-        AlarmSlots after{};
-        LoadAlarmTable(path, after);
+        const AlarmSlots after = StoredAlarms(path);
         QCOMPARE(after[0].AlarmKind, kAlarmOnce);
         QCOMPARE(after[0].AlarmText.Text(), kMessage);
         QCOMPARE(after[0].StartTime, EncodeTime(10, 45));
