@@ -362,13 +362,14 @@ void TAlarmSet::CreateControls()
     AlarmListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The headings stand over the list's columns, which the fixed-pitch font fixes.
-    const int charWidth = QFontMetrics(courier).horizontalAdvance(QLatin1Char('0'));
+    // Glyphs are placed at fractional advances: a whole-pixel width drifts by a pixel every few columns.
+    const double charWidth = QFontMetricsF(courier).horizontalAdvance(QLatin1Char('0'));
     const int listText = AlarmListBox->x() + AlarmListBox->frameWidth() + 2;
     auto heading = [&](const char* name, const char* text, int column) {
         auto* l = new QLabel(QLatin1String(text), this);
         named(l, name);
         l->adjustSize();
-        l->move(listText + column * charWidth, S(206));
+        l->move(listText + static_cast<int>(std::lround(column * charWidth)), S(206));
         return l;
     };
     Label4 = heading("Label4", "Start time", 0);

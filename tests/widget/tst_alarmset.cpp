@@ -174,6 +174,27 @@ private Q_SLOTS:
         QVERIFY(!dialog_->HasChanges());
     }
 
+    // Each heading starts where its column of the list's fixed-pitch lines starts, also when the
+    // font's characters are a fraction of a pixel wider than a whole number.
+    void theHeadingsStandOverTheirColumns()
+    {
+        table_[0] = Alarm(kAlarmOnce, 10, 45, QStringLiteral("Tea is ready"));
+        Open();
+        const QString line = List()->item(0)->text();
+        const QFontMetricsF list(List()->font());
+        const double first = Find<QLabel>("Label4")->x();
+        for (const auto& [heading, columnText] : {std::pair{"Label5", "once"}, std::pair{"Label7", "Tea is ready"}}) {
+            const qsizetype column = line.indexOf(QLatin1String(columnText));
+            QVERIFY(column > 0);
+            const double expected = first + list.horizontalAdvance(line.left(column));
+            const int x = Find<QLabel>(heading)->x();
+            QVERIFY2(qAbs(x - expected) <= 1.0, qPrintable(QStringLiteral("%1 at %2, its column at %3")
+                                                               .arg(QLatin1String(heading))
+                                                               .arg(x)
+                                                               .arg(expected)));
+        }
+    }
+
     void aNewAlarmGoesToItsSortedPlace()
     {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("nine"));
