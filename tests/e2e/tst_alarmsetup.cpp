@@ -54,8 +54,8 @@ QString PrimarySelection(const QString& display, int timeoutMs) {
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&it);
     const xcb_window_t requestor = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, requestor, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      it.data->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, requestor, it.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, it.data->root_visual, 0, nullptr);
     auto atom = [c](const char* name) {
         xcb_intern_atom_reply_t* r =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
@@ -106,7 +106,8 @@ AlarmSlots StoredAlarms(const QString& path) {
     const QByteArray bytes = f.readAll();
     for (int i = 0; i < kAlarmSlotCount && (i + 1) * kAlarmRecordSize <= bytes.size(); ++i)
         table[i] = AlarmRecord::FromBytes(std::span<const std::uint8_t, kAlarmRecordSize>(
-            reinterpret_cast<const std::uint8_t*>(bytes.constData()) + i * kAlarmRecordSize, kAlarmRecordSize));
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()) + i * kAlarmRecordSize,
+            kAlarmRecordSize));
     return table;
 }
 
@@ -161,8 +162,9 @@ private Q_SLOTS:
         const QRect box = desktop_.Geometry(dialog);
         const double scale = box.width() / 519.0;
         auto click = [&](double x, double y) {
-            return Xdotool(server_, {"mousemove", "--window", QString::number(dialog), QString::number(qRound(x * scale)),
-                                     QString::number(qRound(y * scale)), "click", "1"});
+            return Xdotool(server_, {"mousemove", "--window", QString::number(dialog),
+                                     QString::number(qRound(x * scale)), QString::number(qRound(y * scale)),
+                                     "click", "1"});
         };
         QVERIFY(click(435 + 73 / 2.0, 66 + 29 / 2.0)); // Save
         // Saved, the alarm is no longer a change: OK closes without the question.
@@ -171,8 +173,9 @@ private Q_SLOTS:
         QVERIFY(!shot.isNull());
         QVERIFY(shot.rect().contains(box));
         QVERIFY(click(436 + 73 / 2.0, 147 + 29 / 2.0)); // OK
-        QVERIFY2(WaitFor([&] { return Titled(desktop_, pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
-                 qPrintable(Titles(desktop_)));
+        QVERIFY2(
+            WaitFor([&] { return Titled(desktop_, pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
+            qPrintable(Titles(desktop_)));
         QVERIFY2(Titled(desktop_, pid, QStringLiteral("Warning!")).isEmpty(), "the alarm was not saved");
         QVERIFY2(sinceStart.elapsed() < kMsUntilAlarm - 2000,
                  qPrintable(QStringLiteral("the dialog took until %1 ms; the alarm's minute had come")
@@ -198,7 +201,8 @@ private Q_SLOTS:
         const int untilAlarm = std::max<qint64>(0, kMsUntilAlarm - sinceStart.elapsed());
         QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, pid, QStringLiteral("Message Alarm!")).size(), 1,
                                   untilAlarm + 20000);
-        QVERIFY2(sinceStart.elapsed() >= kMsUntilAlarm - 1000, qPrintable(QString::number(sinceStart.elapsed())));
+        QVERIFY2(sinceStart.elapsed() >= kMsUntilAlarm - 1000,
+                 qPrintable(QString::number(sinceStart.elapsed())));
         const XWindow message = Titled(desktop_, pid, QStringLiteral("Message Alarm!")).first();
         QTRY_VERIFY_WITH_TIMEOUT(desktop_.Viewable(message), 5000);
 
