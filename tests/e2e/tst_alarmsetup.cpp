@@ -167,11 +167,12 @@ private Q_SLOTS:
                                      "click", "1"});
         };
         QVERIFY(click(435 + 73 / 2.0, 66 + 29 / 2.0)); // Save
-        // Saved, the alarm is no longer a change: OK closes without the question.
+        // Only for the picture: a moment for the new list line to be drawn.
         QTest::qWait(300);
         const QImage shot = Screenshot(server_, QStringLiteral("e2e_alarmsetup.png"));
         QVERIFY(!shot.isNull());
         QVERIFY(shot.rect().contains(box));
+        // Saved, the alarm is no longer a change: OK closes without the question.
         QVERIFY(click(436 + 73 / 2.0, 147 + 29 / 2.0)); // OK
         QVERIFY2(
             WaitFor([&] { return Titled(desktop_, pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
