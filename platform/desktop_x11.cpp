@@ -1,8 +1,8 @@
 #include "desktop.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -11,8 +11,12 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,12 +27,19 @@ namespace mivora {
 int FreeResourcesFromMeminfo(const QByteArray& meminfo)
 {
     qint64 memTotal = -1, memAvailable = -1, memFree = 0, buffers = 0, cached = 0, swapTotal = 0, swapFree = 0;
-    for (const QByteArray& line : meminfo.split('\n')) {
+    // Read once a second: views into the text, nothing allocated.
+    const QByteArrayView text(meminfo);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
-        const QByteArray key = line.left(colon);
-        QByteArray value = line.mid(colon + 1).trimmed();
+        const QByteArrayView key = line.first(colon);
+        QByteArrayView value = line.sliced(colon + 1).trimmed();
         const qsizetype blank = value.indexOf(' ');
         if (blank >= 0)
             value.truncate(blank);
@@ -77,54 +88,83 @@ struct Property {
 
 // Every request here is checked or has a reply, so that a window that has gone in the meantime
 // comes back as an error reply to us instead of an X error in Qt's event stream.
-class X11Desktop final : public Desktop {
+//
+// A tick asks the same questions every second and the answers hardly ever change, so what the
+// active window, its owner and its title were is kept and brought up to date by the server's
+// PropertyNotify events: a tick in which nothing changed costs no round trip. The events are
+// selected before a window is first read, so no change can slip between the read and the watch.
+class X11Desktop final : public Desktop, public QAbstractNativeEventFilter {
 public:
+    ~X11Desktop() override
+    {
+        if (meminfo_ >= 0)
+            ::close(meminfo_);
+    }
+
     WindowHandle ActiveWindow() override
     {
         if (!Connect())
             return 0;
-        if (const auto active = GetProperty(root_, netActiveWindow_, XCB_ATOM_WINDOW, 1)) {
-            // An EWMH window manager is running; 0 there means that no window is active, and the
-            // input focus then sits on one of the manager's own windows.
-            if (active->type == XCB_ATOM_WINDOW && active->format == 32 && active->data.size() >= 4)
-                return ValidWindow(Window32(active->data));
-            if (active->type != XCB_NONE)
-                return 0;
+        const WindowHandle active = active_ ? *active_ : ReadActiveWindow();
+        if (active != lastActive_) {
+            // The windows of the last target are no longer asked about.
+            ForgetAll();
+            lastActive_ = active;
         }
-        auto reply = XcbReply<xcb_get_input_focus_reply_t>(
-            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT
-            || reply->focus == root_)
-            return 0;
-        return ClientOf(reply->focus);
+        return active;
     }
 
     WindowHandle ParentOf(WindowHandle window) override
     {
         if (!window || !Connect())
             return 0;
+        Known* known = Watch(window);
+        if (known && known->parent)
+            return *known->parent;
         const auto owner = GetProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-        if (!owner || owner->type != XCB_ATOM_WINDOW || owner->format != 32 || owner->data.size() < 4)
+        if (!owner) {
+            Forget(window);
             return 0;
+        }
         // Toolkits mark a dialog without an owner as transient for the root window.
-        return ValidWindow(Window32(owner->data));
+        const WindowHandle parent = owner->type == XCB_ATOM_WINDOW && owner->format == 32 && owner->data.size() >= 4
+                                        ? ValidWindow(Window32(owner->data))
+                                        : 0;
+        if (known)
+            known->parent = parent;
+        return parent;
     }
 
     QString WindowTitle(WindowHandle window) override
     {
         if (!window || !Connect())
             return {};
-        if (const auto net = GetProperty(window, netWmName_, utf8String_, kTitleLongs);
-            net && net->type == utf8String_ && !net->data.isEmpty())
-            return QString::fromUtf8(net->data);
-        const auto name = GetProperty(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, kTitleLongs);
-        if (!name || name->type == XCB_NONE || name->format != 8)
+        Known* known = Watch(window);
+        if (known && known->title)
+            return *known->title;
+        // Both names in one round trip.
+        const xcb_get_property_cookie_t netCookie =
+            xcb_get_property(c_, 0, window, netWmName_, utf8String_, 0, kTitleLongs);
+        const xcb_get_property_cookie_t nameCookie =
+            xcb_get_property(c_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs);
+        const auto net = PropertyReply(netCookie);
+        const auto name = PropertyReply(nameCookie);
+        if (!net || !name) {
+            Forget(window);
             return {};
-        if (name->type == utf8String_)
-            return QString::fromUtf8(name->data);
-        if (name->type == compoundText_)
-            return FromCompoundText(name->data);
-        return QString::fromLatin1(name->data);
+        }
+        QString title;
+        if (net->type == utf8String_ && !net->data.isEmpty())
+            title = QString::fromUtf8(net->data);
+        else if (name->type != XCB_NONE && name->format == 8)
+            title = name->type == utf8String_     ? QString::fromUtf8(name->data)
+                    : name->type == compoundText_ ? FromCompoundText(name->data)
+                                                  : QString::fromLatin1(name->data);
+        if (known) {
+            known->title = title;
+            known->usesNetName = net->type != XCB_NONE;
+        }
+        return title;
     }
 
     void SetWindowTitle(WindowHandle window, const QString& title) override
@@ -133,14 +173,33 @@ public:
             return;
         // Only a window that uses _NET_WM_NAME gets one: written onto a window that sets WM_NAME
         // alone, it would hide every later title the program itself gives its window.
-        const auto net = GetProperty(window, netWmName_, XCB_GET_PROPERTY_TYPE_ANY, 0);
-        if (!net)
-            return; // gone
+        const auto it = known_.find(window);
+        Known* known = it != known_.end() ? &it->second : nullptr;
+        bool usesNetName = known && known->usesNetName;
+        if (!known || !known->title) {
+            const auto net = GetProperty(window, netWmName_, XCB_GET_PROPERTY_TYPE_ANY, 0);
+            if (!net)
+                return; // gone
+            usesNetName = net->type != XCB_NONE;
+        }
+        // Not waited for: a window that goes meanwhile makes an error that is dropped unseen.
         const QByteArray utf8 = title.toUtf8();
-        if (net->type != XCB_NONE && !Change(window, netWmName_, utf8String_, utf8))
-            return;
+        if (usesNetName)
+            ChangeUnwaited(window, netWmName_, utf8String_, utf8);
         const auto [type, bytes] = ToWmName(title);
-        Change(window, XCB_ATOM_WM_NAME, type, bytes);
+        ChangeUnwaited(window, XCB_ATOM_WM_NAME, type, bytes);
+        xcb_flush(c_);
+        if (known) {
+            // Our own writes come back as PropertyNotify events too; they must not count as the
+            // window renaming itself.
+            known->ownNetWrites += usesNetName;
+            ++known->ownNameWrites;
+            known->usesNetName = usesNetName;
+            if (utf8.size() <= qsizetype(kTitleLongs) * 4)
+                known->title = title;
+            else
+                known->title.reset(); // a read gives back only the part the server hands out
+        }
     }
 
     void SetTitleBar(WindowHandle window, bool shown) override
@@ -159,14 +218,31 @@ public:
 
     int FreeResourcesPercent() override
     {
-        QFile file(QStringLiteral("/proc/meminfo"));
-        if (!file.open(QIODevice::ReadOnly))
+        // Kept open and read again from the start: the kernel writes the figures afresh on each read.
+        if (meminfo_ < 0)
+            meminfo_ = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+        if (meminfo_ < 0)
             return 0;
-        return FreeResourcesFromMeminfo(file.readAll());
+        char buffer[8192];
+        const ssize_t n = ::pread(meminfo_, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return 0;
+        return FreeResourcesFromMeminfo(QByteArray::fromRawData(buffer, qsizetype(n)));
     }
 
 private:
     static constexpr std::uint32_t kTitleLongs = 1024; // 4 KB of title is more than any caption shows
+
+    // What is known of one window; an empty optional is not known, to be read when asked.
+    struct Known {
+        bool selected = false; // we chose its events (another client's window) and undo that
+        std::optional<QString> title;
+        bool usesNetName = false;
+        std::optional<WindowHandle> parent;
+        int ownNetWrites = 0, ownNameWrites = 0; // our title writes whose events are still to come
+    };
+    static constexpr std::size_t kMaxKnown = 8;
+    static constexpr std::uint32_t kWatchMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
     bool Connect()
     {
@@ -184,26 +260,156 @@ private:
         if (c == c_)
             return true;
         c_ = c;
+        known_.clear();
+        active_.reset();
+        lastActive_ = 0;
         display_ = x11->display();
         const int screen = display_ ? DefaultScreen(display_) : 0;
         auto it = xcb_setup_roots_iterator(xcb_get_setup(c_));
         for (int i = 0; i < screen && it.rem > 1; ++i)
             xcb_screen_next(&it);
         root_ = it.data->root;
-        netActiveWindow_ = Intern("_NET_ACTIVE_WINDOW");
-        netWmName_ = Intern("_NET_WM_NAME");
-        utf8String_ = Intern("UTF8_STRING");
-        compoundText_ = Intern("COMPOUND_TEXT");
-        wmState_ = Intern("WM_STATE");
-        motifWmHints_ = Intern("_MOTIF_WM_HINTS");
+        const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "COMPOUND_TEXT", "WM_STATE",
+                               "_MOTIF_WM_HINTS"};
+        xcb_atom_t* atoms[] = {&netActiveWindow_, &netWmName_, &utf8String_, &compoundText_, &wmState_, &motifWmHints_};
+        xcb_intern_atom_cookie_t cookies[std::size(names)];
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            cookies[i] = xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+        const xcb_get_window_attributes_cookie_t rootCookie = xcb_get_window_attributes(c_, root_);
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            auto reply = XcbReply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(c_, cookies[i], nullptr));
+            *atoms[i] = reply ? reply->atom : XCB_NONE;
+        }
+        // Qt already hears the root window's properties; the mask is per client, so add to it.
+        if (auto attributes = XcbReply<xcb_get_window_attributes_reply_t>(
+                xcb_get_window_attributes_reply(c_, rootCookie, nullptr))) {
+            if (!(attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+                const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
+            }
+            watchingRoot_ = true;
+        }
+        if (!filterInstalled_) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            filterInstalled_ = true;
+        }
         return true;
     }
 
-    xcb_atom_t Intern(const char* name)
+    WindowHandle ReadActiveWindow()
     {
-        auto reply = XcbReply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(
-            c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : XCB_NONE;
+        if (const auto active = GetProperty(root_, netActiveWindow_, XCB_ATOM_WINDOW, 1)) {
+            // An EWMH window manager is running; 0 there means that no window is active, and the
+            // input focus then sits on one of the manager's own windows.
+            WindowHandle w = 0;
+            if (active->type == XCB_ATOM_WINDOW && active->format == 32 && active->data.size() >= 4)
+                w = ValidWindow(Window32(active->data));
+            if (active->type != XCB_NONE) {
+                if (watchingRoot_)
+                    active_ = w;
+                return w;
+            }
+        }
+        // No focus events are heard, so the focus is asked for every time.
+        auto reply = XcbReply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT
+            || reply->focus == root_)
+            return 0;
+        return ClientOf(reply->focus);
+    }
+
+    // The entry of a window whose changes we hear; nullptr when they cannot be heard.
+    Known* Watch(xcb_window_t w)
+    {
+        if (const auto it = known_.find(w); it != known_.end())
+            return &it->second;
+        if (known_.size() >= kMaxKnown)
+            ForgetAll();
+        Known known;
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        if ((w & ~setup->resource_id_mask) == setup->resource_id_base) {
+            // One of Qt's own windows: its event mask is Qt's, and left alone.
+            auto attributes = XcbReply<xcb_get_window_attributes_reply_t>(
+                xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr));
+            if (!attributes || (attributes->your_event_mask & kWatchMask) != kWatchMask)
+                return nullptr;
+        } else {
+            // Another client's window, where this connection has chosen no events before.
+            xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, w, XCB_CW_EVENT_MASK, &kWatchMask).sequence);
+            known.selected = true;
+        }
+        return &known_.emplace(w, known).first->second;
+    }
+
+    void Forget(xcb_window_t w)
+    {
+        const auto it = known_.find(w);
+        if (it == known_.end())
+            return;
+        Unselect(w, it->second);
+        known_.erase(it);
+    }
+
+    void ForgetAll()
+    {
+        for (const auto& [w, known] : known_)
+            Unselect(w, known);
+        known_.clear();
+    }
+
+    void Unselect(xcb_window_t w, const Known& known)
+    {
+        if (!known.selected)
+            return;
+        const std::uint32_t none = 0;
+        xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, w, XCB_CW_EVENT_MASK, &none).sequence);
+        xcb_flush(c_);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (e->window == root_) {
+                if (e->atom == netActiveWindow_)
+                    active_.reset();
+                break;
+            }
+            const auto it = known_.find(e->window);
+            if (it == known_.end())
+                break;
+            Known& k = it->second;
+            const bool deleted = e->state == XCB_PROPERTY_DELETE;
+            if (e->atom == netWmName_)
+                Heard(k, k.ownNetWrites, deleted);
+            else if (e->atom == XCB_ATOM_WM_NAME)
+                Heard(k, k.ownNameWrites, deleted);
+            else if (e->atom == XCB_ATOM_WM_TRANSIENT_FOR)
+                k.parent.reset();
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            known_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // A title property changed: our own write, or the window renaming itself.
+    static void Heard(Known& k, int& ownWrites, bool deleted)
+    {
+        if (!deleted && ownWrites > 0) {
+            --ownWrites;
+            return;
+        }
+        k.title.reset();
     }
 
     // Empty optional: the window has gone (or the server refused). A property that is not set
@@ -211,9 +417,13 @@ private:
     std::optional<Property> GetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                         std::uint32_t longs)
     {
+        return PropertyReply(xcb_get_property(c_, 0, window, property, type, 0, longs));
+    }
+
+    std::optional<Property> PropertyReply(xcb_get_property_cookie_t cookie)
+    {
         xcb_generic_error_t* error = nullptr;
-        auto reply = XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, window, property, type, 0, longs), &error));
+        auto reply = XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, cookie, &error));
         std::free(error);
         if (!reply)
             return std::nullopt;
@@ -225,14 +435,11 @@ private:
         return p;
     }
 
-    bool Change(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const QByteArray& bytes)
+    void ChangeUnwaited(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const QByteArray& bytes)
     {
-        xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                                            std::uint32_t(bytes.size()), bytes.constData()));
-        const bool ok = !error;
-        std::free(error);
-        return ok;
+        xcb_discard_reply(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
+                                                          std::uint32_t(bytes.size()), bytes.constData())
+                                  .sequence);
     }
 
     static xcb_window_t Window32(const QByteArray& data)
@@ -339,6 +546,12 @@ private:
     xcb_atom_t netActiveWindow_ = XCB_NONE, netWmName_ = XCB_NONE, utf8String_ = XCB_NONE,
                compoundText_ = XCB_NONE, wmState_ = XCB_NONE, motifWmHints_ = XCB_NONE;
     bool toldUnavailable_ = false;
+    int meminfo_ = -1;
+    bool filterInstalled_ = false;
+    bool watchingRoot_ = false;
+    std::unordered_map<xcb_window_t, Known> known_;
+    std::optional<WindowHandle> active_; // from _NET_ACTIVE_WINDOW, while no change is heard
+    WindowHandle lastActive_ = 0;
 };
 
 Desktop* g_desktop = nullptr;

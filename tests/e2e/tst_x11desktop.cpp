@@ -268,6 +268,69 @@ private Q_SLOTS:
         QTest::qWait(200); // a stray X error would arrive as a Qt warning meanwhile
     }
 
+    // What the desktop has read is kept and brought up to date by the server's events: a window
+    // renaming itself, through either name, and right after the clock wrote its title, is seen.
+    void retitledWindowIsSeen_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<bool>("afterOurWrite");
+        QTest::newRow("WM_NAME") << QByteArray("WM_NAME") << false;
+        QTest::newRow("_NET_WM_NAME") << QByteArray("_NET_WM_NAME") << false;
+        QTest::newRow("WM_NAME just after the clock wrote it") << QByteArray("WM_NAME") << true;
+        QTest::newRow("_NET_WM_NAME just after the clock wrote it") << QByteArray("_NET_WM_NAME") << true;
+    }
+    void retitledWindowIsSeen()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(bool, afterOurWrite);
+        const xcb_window_t w = other_.Create();
+        other_.SetText(w, "_NET_WM_NAME", "UTF8_STRING", "Notepad");
+        other_.SetText(w, "WM_NAME", "STRING", "Notepad");
+        Desktop& desktop = TheDesktop();
+        QCOMPARE(desktop.WindowTitle(w), QStringLiteral("Notepad"));
+        desktop.SetWindowTitle(w, QStringLiteral("Notepad - 9:05 AM"));
+        if (!afterOurWrite) {
+            QTest::qWait(100); // the events of our own write come in and are recognised as ours
+            QCOMPARE(desktop.WindowTitle(w), QStringLiteral("Notepad - 9:05 AM"));
+        }
+        // Our write's events may still be on their way: the rename must not be taken for one.
+        const QByteArray type = property == "WM_NAME" ? QByteArray("STRING") : QByteArray("UTF8_STRING");
+        other_.SetText(w, property.constData(), type.constData(), "notes.txt");
+        if (property == "WM_NAME") // a program that still sets both names
+            other_.SetText(w, "_NET_WM_NAME", "UTF8_STRING", "notes.txt");
+        QTRY_COMPARE(desktop.WindowTitle(w), QStringLiteral("notes.txt"));
+        other_.Destroy(w);
+    }
+
+    void ownerChangeIsSeen()
+    {
+        const xcb_window_t main = other_.Create();
+        const xcb_window_t dialog = other_.Create();
+        QCOMPARE(TheDesktop().ParentOf(dialog), WindowHandle(0));
+        other_.SetWindow(dialog, "WM_TRANSIENT_FOR", main);
+        QTRY_COMPARE(TheDesktop().ParentOf(dialog), WindowHandle(main));
+        other_.Destroy(dialog);
+        other_.Destroy(main);
+    }
+
+    // A window that goes while the clock has its title: the write goes nowhere without an X
+    // error, and the window then reads as gone.
+    void windowDestroyedWhileDecorated()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const xcb_window_t w = other_.Create();
+        other_.SetText(w, "WM_NAME", "STRING", "Notepad");
+        Desktop& desktop = TheDesktop();
+        QCOMPARE(desktop.WindowTitle(w), QStringLiteral("Notepad"));
+        desktop.SetWindowTitle(w, QStringLiteral("Notepad - 9:05 AM"));
+        other_.Destroy(w);
+        desktop.SetWindowTitle(w, QStringLiteral("Notepad"));
+        QTRY_COMPARE(desktop.WindowTitle(w), QString());
+        QCOMPARE(desktop.ParentOf(w), WindowHandle(0));
+        desktop.SetWindowTitle(w, QStringLiteral("Notepad"));
+        QTest::qWait(200); // a stray X error would arrive as a Qt warning meanwhile
+    }
+
     void startWindowManager()
     {
         QString error;
@@ -284,7 +347,12 @@ private Q_SLOTS:
         other_.Sync();
         QTRY_COMPARE(TheDesktop().ActiveWindow(), WindowHandle(dialog));
         QCOMPARE(TheDesktop().ParentOf(dialog), WindowHandle(main));
+        // The answer is kept between ticks; the window manager's change of the active window is heard.
         other_.Destroy(dialog);
+        QTRY_COMPARE(TheDesktop().ActiveWindow(), WindowHandle(main));
+        const xcb_window_t next = other_.Create();
+        QTRY_COMPARE(TheDesktop().ActiveWindow(), WindowHandle(next));
+        other_.Destroy(next);
         other_.Destroy(main);
     }
 
