@@ -22,6 +22,8 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
+#include "xcbreply.h"
+
 namespace mivora {
 
 int FreeResourcesFromMeminfo(const QByteArray& meminfo)
@@ -74,11 +76,6 @@ int FreeResourcesFromMeminfo(const QByteArray& meminfo)
 }
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 struct Property {
     xcb_atom_t type = XCB_NONE;

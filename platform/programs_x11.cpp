@@ -28,13 +28,10 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
+#include "xcbreply.h"
+
 namespace mivora {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
