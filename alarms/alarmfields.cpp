@@ -13,7 +13,7 @@ QString Num(int v) { return QString::number(v); }
 bool TryInt(const QString& text, int* value)
 {
     bool ok = false;
-    *value = ParseDelphiInt(text, &ok);
+    *value = ParseWholeNumber(text, &ok);
     return ok;
 }
 

@@ -9,7 +9,7 @@ namespace mivora {
 int StrToInt(const QString& text)
 {
     bool ok = false;
-    const int n = ParseDelphiInt(text, &ok);
+    const int n = ParseWholeNumber(text, &ok);
     if (!ok)
         throw RunError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return n;

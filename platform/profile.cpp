@@ -112,7 +112,7 @@ int ProfileFile::ReadProfileInt(const QString& section, const QString& key, int 
     return static_cast<int>(negative ? -n : n);
 }
 
-int ParseDelphiInt(const QString& text, bool* ok)
+int ParseWholeNumber(const QString& text, bool* ok)
 {
     QString t = text.trimmed();
     bool negative = false;
@@ -147,7 +147,7 @@ int ProfileFile::ReadInteger(const QString& section, const QString& key, int def
     if (!HasKey(section, key))
         return def;
     bool ok = false;
-    const int n = ParseDelphiInt(ReadString(section, key, QString()), &ok);
+    const int n = ParseWholeNumber(ReadString(section, key, QString()), &ok);
     return ok ? n : def;
 }
 

@@ -42,6 +42,6 @@ private:
 };
 
 // Whole-integer parsing shared by the readers: std::nullopt-like result through ok.
-[[nodiscard]] int ParseDelphiInt(const QString& text, bool* ok);
+[[nodiscard]] int ParseWholeNumber(const QString& text, bool* ok);
 
 } // namespace mivora
