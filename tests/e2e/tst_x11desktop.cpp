@@ -24,6 +24,14 @@ namespace {
 
 mivora::test::XServer* g_server = nullptr;
 
+// The desktop sends its title writes without waiting for them: one round trip on its connection
+// makes sure the server has them before another client looks.
+void SyncClockConnection()
+{
+    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // Another X client that owns the windows the desktop reads and writes.
 class OtherClient {
 public:
@@ -229,6 +237,7 @@ private Q_SLOTS:
         other_.SetText(w, "_NET_WM_NAME", "UTF8_STRING", "Notepad");
         other_.SetText(w, "WM_NAME", "STRING", "Notepad");
         TheDesktop().SetWindowTitle(w, QStringLiteral("Notepad - 9:05 AM (63%)"));
+        SyncClockConnection();
         QCOMPARE(other_.Text(w, "_NET_WM_NAME"), std::make_pair(QByteArray("UTF8_STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
         QCOMPARE(other_.Text(w, "WM_NAME"), std::make_pair(QByteArray("STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
         QCOMPARE(TheDesktop().WindowTitle(w), QStringLiteral("Notepad - 9:05 AM (63%)"));
@@ -242,6 +251,7 @@ private Q_SLOTS:
         const xcb_window_t w = other_.Create();
         other_.SetText(w, "WM_NAME", "STRING", "xterm");
         TheDesktop().SetWindowTitle(w, QStringLiteral("xterm - 9:05 AM (63%)"));
+        SyncClockConnection();
         QCOMPARE(other_.Text(w, "WM_NAME").second, QByteArray("xterm - 9:05 AM (63%)"));
         QCOMPARE(other_.Text(w, "_NET_WM_NAME").first, QByteArray());
         other_.SetText(w, "WM_NAME", "STRING", "vi notes.txt");
@@ -249,6 +259,7 @@ private Q_SLOTS:
         // Beyond Latin-1, WM_NAME goes as compound text and reads back whole.
         const QString greek = QString::fromUtf8("Ωρα - 9:05 AM (63%)");
         TheDesktop().SetWindowTitle(w, greek);
+        SyncClockConnection();
         QCOMPARE(other_.Text(w, "WM_NAME").first, QByteArray("COMPOUND_TEXT"));
         QCOMPARE(TheDesktop().WindowTitle(w), greek);
         other_.Destroy(w);
@@ -292,6 +303,10 @@ private Q_SLOTS:
         if (!afterOurWrite) {
             QTest::qWait(100); // the events of our own write come in and are recognised as ours
             QCOMPARE(desktop.WindowTitle(w), QStringLiteral("Notepad - 9:05 AM"));
+        } else {
+            // The server must have taken our write before the rename, while its events still
+            // wait, unread, in the clock's queue.
+            SyncClockConnection();
         }
         // Our write's events may still be on their way: the rename must not be taken for one.
         const QByteArray type = property == "WM_NAME" ? QByteArray("STRING") : QByteArray("UTF8_STRING");
