@@ -2,7 +2,7 @@
 #include "platform/errors.h"
 #include "platform/instance.h"
 #include "shell/newclock.h"
-#include "shell/placemnt.h"
+#include "platform/placemnt.h"
 
 #include <QSocketNotifier>
 #include <csignal>

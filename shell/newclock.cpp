@@ -2,18 +2,18 @@
 
 #include "about/about.h"
 #include "alarms/alarmst.h"
+#include "alarms/mymsgbox.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
-#include "alarms/mymsgbox.h"
 #include "engine/announcer.h"
 #include "engine/dispatcher.h"
 #include "glyphs.h"
-#include "placemnt.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/help.h"
 #include "platform/paths.h"
+#include "platform/placemnt.h"
 #include "platform/sound.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/placemnt.h"
+#include "platform/placemnt.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "fakes.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
-#include "shell/placemnt.h"
+#include "platform/placemnt.h"
 
 #include <QDir>
 #include <QFile>
