@@ -18,36 +18,30 @@ bool TryInt(const QString& text, int* value)
 }
 
 // Setting a text runs the field's change rule, as in the dialog, but only when the text changes.
+template <typename Fields, typename Arg>
+void SetField(Fields& fields, QString Fields::*field, const QString& text, void (*changed)(Fields&, Arg), Arg arg)
+{
+    if (fields.*field == text)
+        return;
+    fields.*field = text;
+    changed(fields, arg);
+}
+
 void SetHour(TimeFields& f, const QString& text, bool hourFocused)
 {
-    if (f.Hour == text)
-        return;
-    f.Hour = text;
-    HourChanged(f, hourFocused);
+    SetField(f, &TimeFields::Hour, text, HourChanged, hourFocused);
 }
-
 void SetMinute(TimeFields& f, const QString& text, bool hourFocused)
 {
-    if (f.Minute == text)
-        return;
-    f.Minute = text;
-    MinuteChanged(f, hourFocused);
+    SetField(f, &TimeFields::Minute, text, MinuteChanged, hourFocused);
 }
-
 void SetMonth(DateFields& d, const QString& text, int currentYear)
 {
-    if (d.Month == text)
-        return;
-    d.Month = text;
-    MonthChanged(d, currentYear);
+    SetField(d, &DateFields::Month, text, MonthChanged, currentYear);
 }
-
 void SetYear(DateFields& d, const QString& text, int currentYear)
 {
-    if (d.Year == text)
-        return;
-    d.Year = text;
-    YearChanged(d, currentYear);
+    SetField(d, &DateFields::Year, text, YearChanged, currentYear);
 }
 
 } // namespace
