@@ -31,6 +31,10 @@ public:
 // nullptr puts the program's own desktop back. The caller keeps ownership.
 void SetDesktop(Desktop* desktop);
 
+// Sends the window system the requests queued so far (a window's map, say) without waiting for
+// the event loop. Does nothing off X11.
+void FlushWindowRequests();
+
 // Free-resources figure from the text of /proc/meminfo (kept apart for tests).
 [[nodiscard]] int FreeResourcesFromMeminfo(const QByteArray& meminfo);
 

@@ -563,4 +563,12 @@ Desktop& TheDesktop()
 
 void SetDesktop(Desktop* desktop) { g_desktop = desktop; }
 
+void FlushWindowRequests()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
+        xcb_flush(c);
+}
+
 } // namespace mivora

@@ -4,29 +4,47 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <vector>
+
+class QSocketNotifier;
 
 namespace mivora {
 
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // name: the socket's name or path; empty gives $XDG_RUNTIME_DIR/mivora.socket, or a per-user
-    // name in the temporary folder when there is no runtime folder.
-    explicit SingleInstance(QString name = QString(), QObject* parent = nullptr);
+    // path: the socket's path; empty gives $XDG_RUNTIME_DIR/mivora.socket, or a per-user name in
+    // the temporary folder when there is no runtime folder.
+    explicit SingleInstance(QString path = QString(), QObject* parent = nullptr);
+    ~SingleInstance() override; // the socket file goes with the listening clock
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
     // True: this process is now the running clock. False: another one runs and has been asked to
     // announce the time and come to the front.
     [[nodiscard]] bool Claim();
+    [[nodiscard]] const QString& Path() const { return path_; }
 
 Q_SIGNALS:
     // Another start asked this clock to speak at its next tick and come to the front.
     void AnnounceRequested();
 
 private:
-    void OnNewConnection();
+    struct Caller {
+        int fd;
+        QSocketNotifier* notifier;
+        QByteArray received;
+    };
+    bool AskRunningClock();
+    void Listen();
+    void Accept();
+    void Read(int fd);
+    void Drop(int fd);
 
-    QString name_;
-    QLocalServer* server_ = nullptr;
+    QString path_;
+    int listenFd_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<Caller> callers_;
 };
 
 } // namespace mivora

@@ -1,11 +1,10 @@
 #include "platform/sound_sdl.h"
 
 #include "platform/resources.h"
+#include "platform/sdl_library.h"
 #include "platform/wave.h"
 
 #include <QFile>
-
-#include <SDL.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -37,6 +36,7 @@ void SayNoDeviceOnce(const char* why)
 
 struct SdlSound::Device {
     bool tried = false;
+    const sdl::Library* lib = nullptr;
     bool subsystem = false;
     SDL_AudioDeviceID id = 0;
     SDL_AudioSpec spec{};
@@ -102,11 +102,17 @@ struct SdlSound::Device {
         if (tried)
             return id != 0;
         tried = true;
+        const char* why = nullptr;
+        lib = sdl::Load(&why);
+        if (!lib) {
+            SayNoDeviceOnce(why);
+            return false;
+        }
         // SIGINT and SIGTERM belong to the clock's own shut-down.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mivora");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            SayNoDeviceOnce(SDL_GetError());
+        lib->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        lib->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mivora");
+        if (lib->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            SayNoDeviceOnce(lib->GetError());
             return false;
         }
         subsystem = true;
@@ -117,25 +123,25 @@ struct SdlSound::Device {
         want.samples = kBufferFrames;
         want.callback = &Device::Callback;
         want.userdata = this;
-        id = SDL_OpenAudioDevice(nullptr, 0, &want, &spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        id = lib->OpenAudioDevice(nullptr, 0, &want, &spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (id == 0) {
-            SayNoDeviceOnce(SDL_GetError());
+            SayNoDeviceOnce(lib->GetError());
             return false;
         }
         const WaveResult parsed = ParseWave(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
         if (parsed.image)
             chime = ConvertToDevice(*parsed.image, spec.freq, spec.channels);
-        SDL_PauseAudioDevice(id, 0);
+        lib->PauseAudioDevice(id, 0);
         return true;
     }
 
     void Close()
     {
         if (id != 0)
-            SDL_CloseAudioDevice(id);
+            lib->CloseAudioDevice(id);
         id = 0;
         if (subsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            lib->QuitSubSystem(SDL_INIT_AUDIO);
         subsystem = false;
     }
 

@@ -2,7 +2,7 @@
 // and the device backend see SDL.
 #include "platform/wave.h"
 
-#include <SDL.h>
+#include "platform/sdl_library.h"
 
 #include <cstring>
 #include <limits>
@@ -52,8 +52,11 @@ QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels)
         widened = Widen24(in);
         in = widened;
     }
+    const sdl::Library* lib = sdl::Load();
+    if (!lib)
+        return {};
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, SdlFormat(f.type), Uint8(f.channels), f.sampleRate, AUDIO_S16SYS, Uint8(channels), rate) < 0)
+    if (lib->BuildAudioCVT(&cvt, SdlFormat(f.type), Uint8(f.channels), f.sampleRate, AUDIO_S16SYS, Uint8(channels), rate) < 0)
         return {};
     // The converter works in place in a buffer len_mult times the input.
     if (in.size() > std::numeric_limits<int>::max() / std::max(1, cvt.len_mult))
@@ -62,7 +65,7 @@ QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels)
     QByteArray work(qsizetype(cvt.len) * std::max(1, cvt.len_mult), Qt::Uninitialized);
     std::memcpy(work.data(), in.data(), size_t(in.size()));
     cvt.buf = reinterpret_cast<Uint8*>(work.data());
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
+    if (cvt.needed && lib->ConvertAudio(&cvt) != 0)
         return {};
     const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
     work.truncate(bytes - bytes % (2 * channels));

@@ -1,5 +1,6 @@
 #include "glyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -118,15 +119,46 @@ QPixmap Draw(Glyph glyph, int size)
     return pm;
 }
 
+// Draws its pixmaps when one is first wanted, at the first paint: the question mark needs the font
+// database, which the clock does not open before its window is on the screen.
+class GlyphEngine final : public QIconEngine {
+public:
+    explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
+    QIconEngine* clone() const override { return new GlyphEngine(glyph_); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Drawn().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {24, 24}, {32, 32}}; }
+
+private:
+    const QIcon& Drawn()
+    {
+        if (drawn_.isNull())
+            for (const QSize& size : availableSizes(QIcon::Normal, QIcon::Off))
+                drawn_.addPixmap(Draw(glyph_, size.width()));
+        return drawn_;
+    }
+
+    Glyph glyph_;
+    QIcon drawn_;
+};
+
 } // namespace
 
-QIcon GlyphIcon(Glyph glyph)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        icon.addPixmap(Draw(glyph, size));
-    return icon;
-}
+QIcon GlyphIcon(Glyph glyph) { return QIcon(new GlyphEngine(glyph)); }
 
 QIcon ProgramIcon()
 {

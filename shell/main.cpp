@@ -4,6 +4,7 @@
 #include "shell/newclock.h"
 #include "platform/placemnt.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdlib>
@@ -45,6 +46,9 @@ void CloseOnSignals(QWidget* window)
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char c;
         [[maybe_unused]] const ssize_t n = read(signalPipe[0], &c, 1);
+        // A move or resize the window system has made may still be on its way: the place saved on
+        // closing must be the one on the screen.
+        QGuiApplication::sync();
         window->close();
     });
     struct sigaction sa {};

@@ -10,6 +10,7 @@
 #include "engine/dispatcher.h"
 #include "glyphs.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/help.h"
 #include "platform/paths.h"
@@ -110,6 +111,10 @@ struct Command {
     void (TMain::*handler)();
 };
 
+// The commands whose windows are not part of the program yet stay greyed: their speed buttons
+// and their entries in the window's menu.
+constexpr int kGreyedCommands[] = {0, 2, 3};
+
 } // namespace
 
 void SetApplicationHints(bool on)
@@ -176,27 +181,8 @@ TMain::TMain(int showCmd)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("Count up "), this, &TMain::UpMenuItemClick)->setObjectName(QStringLiteral("UpMenuItem"));
-    PopupMenu1->addAction(QStringLiteral("Count Down"), this, &TMain::CountDown1Click)->setObjectName(QStringLiteral("CountDown1"));
-
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->addAction(QStringLiteral("&Options"), this, &TMain::SpeedButton1Click);
-    PopupMenu2->addAction(QStringLiteral("&Alarms"), this, &TMain::SpeedButton2Click);
-    PopupMenu2->addAction(QStringLiteral("&CD Player"), this, &TMain::SpeedButton3Click);
-    QMenu* timers = PopupMenu2->addMenu(QStringLiteral("&Timers"));
-    timers->addAction(QStringLiteral("&Up Timer"), this, &TMain::UpMenuItemClick);
-    timers->addAction(QStringLiteral("&Down Timer"), this, &TMain::CountDown1Click);
-    PopupMenu2->addAction(QStringLiteral("A&bout"), this, &TMain::SpeedButton5Click);
-    PopupMenu2->addAction(QStringLiteral("&Help"), this, &TMain::SpeedButton6Click);
-    PopupMenu2->addAction(QStringLiteral("&Exit"), this, &TMain::SpeedButton7Click);
-
-    // The commands whose windows are not part of the program yet stay greyed.
-    const QList<QAction*> actions = PopupMenu2->actions();
-    for (int i : {0, 2, 3}) {
+    for (int i : kGreyedCommands)
         SpeedButtons[i]->setEnabled(false);
-        actions[i]->setEnabled(false);
-    }
 
     Placement1 = new TPlacement(this, QStringLiteral("Main"));
     MacroSet1 = new HotKeyService(this);
@@ -324,6 +310,8 @@ int TMain::MeasureTextWidth(const QString& text, const QFont& font) const
 
 void TMain::FitClockFont(bool fullFit)
 {
+    if (!started_)
+        return; // FinishStart fits the window it has just shown
     ComputeFitArea();
     if (fullFit)
         Panel2->SetFontHeight(std::max(kMinFontHeight, FitHeight));
@@ -457,6 +445,52 @@ void TMain::ApplyTitleBar()
         TheDesktop().SetTitleBar(static_cast<WindowHandle>(winId()), SpeedBarVisible);
 }
 
+void TMain::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (visible && !started_)
+        FinishStart();
+}
+
+void TMain::FinishStart()
+{
+    // The window is on the screen first: the font database, which the fit opens, costs more than
+    // everything before it, and the first paint comes after this anyway.
+    FlushWindowRequests();
+    started_ = true;
+    FitClockFont(true);
+}
+
+QMenu* TMain::TimersMenu()
+{
+    if (!PopupMenu1) {
+        PopupMenu1 = new QMenu(this);
+        PopupMenu1->addAction(QStringLiteral("Count up "), this, &TMain::UpMenuItemClick)->setObjectName(QStringLiteral("UpMenuItem"));
+        PopupMenu1->addAction(QStringLiteral("Count Down"), this, &TMain::CountDown1Click)->setObjectName(QStringLiteral("CountDown1"));
+    }
+    return PopupMenu1;
+}
+
+QMenu* TMain::WindowMenu()
+{
+    if (!PopupMenu2) {
+        PopupMenu2 = new QMenu(this);
+        PopupMenu2->addAction(QStringLiteral("&Options"), this, &TMain::SpeedButton1Click);
+        PopupMenu2->addAction(QStringLiteral("&Alarms"), this, &TMain::SpeedButton2Click);
+        PopupMenu2->addAction(QStringLiteral("&CD Player"), this, &TMain::SpeedButton3Click);
+        QMenu* timers = PopupMenu2->addMenu(QStringLiteral("&Timers"));
+        timers->addAction(QStringLiteral("&Up Timer"), this, &TMain::UpMenuItemClick);
+        timers->addAction(QStringLiteral("&Down Timer"), this, &TMain::CountDown1Click);
+        PopupMenu2->addAction(QStringLiteral("A&bout"), this, &TMain::SpeedButton5Click);
+        PopupMenu2->addAction(QStringLiteral("&Help"), this, &TMain::SpeedButton6Click);
+        PopupMenu2->addAction(QStringLiteral("&Exit"), this, &TMain::SpeedButton7Click);
+        const QList<QAction*> actions = PopupMenu2->actions();
+        for (int i : kGreyedCommands)
+            actions[i]->setEnabled(false);
+    }
+    return PopupMenu2;
+}
+
 void TMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -480,7 +514,7 @@ void TMain::FormResize()
     FitClockFont(true);
 }
 
-void TMain::contextMenuEvent(QContextMenuEvent* event) { PopupMenu2->popup(event->globalPos()); }
+void TMain::contextMenuEvent(QContextMenuEvent* event) { WindowMenu()->popup(event->globalPos()); }
 
 void TMain::SaveSettings()
 {
@@ -546,7 +580,7 @@ void TMain::SpeedButton2Click()
 }
 void TMain::SpeedButton3Click() {}
 
-void TMain::SpeedButton4Click() { PopupMenu1->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
+void TMain::SpeedButton4Click() { TimersMenu()->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
 
 void TMain::SpeedButton5Click()
 {

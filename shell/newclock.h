@@ -90,6 +90,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+public:
+    // The first show maps the window at once and then finishes the start (see FinishStart).
+    void setVisible(bool visible) override;
+
 private:
     void FormCreate(int showCmd);
     void FormResize();
@@ -113,6 +117,10 @@ private:
     void ComputeFitArea();
     [[nodiscard]] int MeasureTextWidth(const QString& text, const QFont& font) const;
     void FitClockFont(bool fullFit);
+    void FinishStart();
+    // The menus are built when first wanted.
+    QMenu* TimersMenu();
+    QMenu* WindowMenu();
     void LayoutPanels();
     void ApplyStayOnTop();
     void ApplyTitleBar();
@@ -129,6 +137,7 @@ private:
 
     bool SpeedBarVisible = true;
     bool SpeedBarSwitching = false;
+    bool started_ = false; // shown once, fonts in use: the font fit runs from here on
     bool closing_ = false;
     bool closeRefused_ = false; // a failed save has kept the window open once
     int captionHeight_ = 0; // the title bar's height while it is hidden

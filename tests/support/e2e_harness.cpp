@@ -131,6 +131,9 @@ QStringList ClockProgram::Environment() const {
         // The library itself rather than the faketime wrapper, so that the pid is the program's.
         env.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kFakeTimeLibrary));
         env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeTime_);
+        // Files keep their real times: with faked ones fontconfig takes its caches for stale, spends
+        // most of a second rebuilding them at every start and writes the system's caches anew.
+        env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
     }
     return env.toStringList();
 }
