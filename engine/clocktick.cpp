@@ -27,11 +27,24 @@ QString ClockTextOf(const QDateTime& now, bool showSec)
     int hour = t.hour() % 12;
     if (hour == 0)
         hour = 12;
-    QString text = QString::number(hour) + u':' + QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+    // Built by hand: this runs at least once a second, all day.
+    char16_t text[16];
+    int n = 0;
+    if (hour >= 10)
+        text[n++] = u'1';
+    text[n++] = char16_t(u'0' + hour % 10);
+    const auto twoDigits = [&](int v) {
+        text[n++] = u':';
+        text[n++] = char16_t(u'0' + v / 10);
+        text[n++] = char16_t(u'0' + v % 10);
+    };
+    twoDigits(t.minute());
     if (showSec)
-        text += u':' + QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
-    text += t.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM");
-    return text;
+        twoDigits(t.second());
+    text[n++] = u' ';
+    text[n++] = t.hour() < 12 ? u'A' : u'P';
+    text[n++] = u'M';
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 bool MinuteIsSpoken(int howOften, int minute)
@@ -80,12 +93,16 @@ QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockTe
     if (titleBarClock)
         suffix += QStringLiteral(" - ") + clockText;
     if (titleBarRes)
-        suffix += QStringLiteral(" (%1%)").arg(res);
+        suffix += QStringLiteral(" (") + QString::number(res) + QStringLiteral("%)");
     return suffix;
 }
 
 void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow)
 {
+    const std::uint64_t generation = desktop.Generation();
+    if (generation != 0 && generation == settledAt_ && allWindows == settledMode_ && resNow == lastResShown_)
+        return;
+    settledAt_ = 0;
     WindowHandle target = desktop.ActiveWindow();
     if (allWindows == 2 && target != 0) {
         const WindowHandle parent = desktop.ParentOf(target);
@@ -110,11 +127,15 @@ void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& 
         decoratedTitle_ = title + suffix;
         lastResShown_ = resNow;
         desktop.SetWindowTitle(target, decoratedTitle_);
+    } else {
+        settledAt_ = generation;
+        settledMode_ = allWindows;
     }
 }
 
 void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNow)
 {
+    settledAt_ = 0;
     decoratedTitle_ = savedTitle_ + suffix;
     lastResShown_ = resNow;
     if (target_ != 0)
@@ -125,6 +146,7 @@ void TitleDecoration::Restore(Desktop& desktop)
 {
     if (titleWnd_ != 0)
         desktop.SetWindowTitle(titleWnd_, savedTitle_);
+    settledAt_ = 0;
     titleWnd_ = 0;
     target_ = 0;
     savedTitle_.clear();

@@ -63,6 +63,10 @@ public:
     [[nodiscard]] const QString& DecoratedTitle() const { return decoratedTitle_; }
 
 private:
+    // A pass that wrote nothing notes the desktop's generation and its mode: until one of them or
+    // the figure changes, another pass would read the same and write nothing again.
+    std::uint64_t settledAt_ = 0;
+    int settledMode_ = 0;
     WindowHandle titleWnd_ = 0;
     WindowHandle target_ = 0; // this tick's target
     QString savedTitle_;

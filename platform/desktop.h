@@ -25,6 +25,10 @@ public:
     // 0..100: the smaller of free memory and free swap (swap only where there is some), in whole
     // percent rounded down; 0 when the figures cannot be read.
     [[nodiscard]] virtual int FreeResourcesPercent() = 0;
+    // Goes up whenever an answer of ActiveWindow, ParentOf or WindowTitle may have changed (a window
+    // activated, retitled or gone, a title written); while it stands still they answer as before.
+    // 0: not counted, every answer must be asked for afresh.
+    [[nodiscard]] virtual std::uint64_t Generation() { return 0; }
 };
 
 [[nodiscard]] Desktop& TheDesktop();

@@ -24,14 +24,46 @@
 
 #include "xcbreply.h"
 
+#include <chrono>
+#include <limits>
+
 namespace mivora {
+
+namespace {
+
+// The kilobytes of a meminfo value: blanks, then digits up to a blank or the end of the line.
+bool KilobytesOf(QByteArrayView value, qint64& kb)
+{
+    qsizetype i = 0;
+    while (i < value.size() && value[i] == ' ')
+        ++i;
+    const qsizetype first = i;
+    qint64 n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
+        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return false;
+        n = n * 10 + (value[i] - '0');
+    }
+    if (i == first || (i < value.size() && value[i] != ' '))
+        return false;
+    kb = n;
+    return true;
+}
+
+} // namespace
 
 int FreeResourcesFromMeminfo(const QByteArray& meminfo)
 {
-    qint64 memTotal = -1, memAvailable = -1, memFree = 0, buffers = 0, cached = 0, swapTotal = 0, swapFree = 0;
-    // Read once a second: views into the text, nothing allocated.
+    // Read every second: views into the text, nothing allocated, only the wanted values converted,
+    // and the rest of the text (some forty lines) skipped once all of them are known.
+    enum Key { MemTotal, MemAvailable, MemFree, Buffers, Cached, SwapTotal, SwapFree, kKeys };
+    static constexpr QByteArrayView kNames[kKeys] = {"MemTotal", "MemAvailable", "MemFree", "Buffers",
+                                                     "Cached",   "SwapTotal",    "SwapFree"};
+    qint64 values[kKeys] = {-1, -1, 0, 0, 0, 0, 0};
+    int missing = kKeys;
+    bool seen[kKeys] = {};
     const QByteArrayView text(meminfo);
-    for (qsizetype start = 0; start < text.size();) {
+    for (qsizetype start = 0; start < text.size() && missing > 0;) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
@@ -41,34 +73,23 @@ int FreeResourcesFromMeminfo(const QByteArray& meminfo)
         if (colon <= 0)
             continue;
         const QByteArrayView key = line.first(colon);
-        QByteArrayView value = line.sliced(colon + 1).trimmed();
-        const qsizetype blank = value.indexOf(' ');
-        if (blank >= 0)
-            value.truncate(blank);
-        bool ok = false;
-        const qint64 kb = value.toLongLong(&ok);
-        if (!ok)
-            continue;
-        if (key == "MemTotal")
-            memTotal = kb;
-        else if (key == "MemAvailable")
-            memAvailable = kb;
-        else if (key == "MemFree")
-            memFree = kb;
-        else if (key == "Buffers")
-            buffers = kb;
-        else if (key == "Cached")
-            cached = kb;
-        else if (key == "SwapTotal")
-            swapTotal = kb;
-        else if (key == "SwapFree")
-            swapFree = kb;
+        for (int k = 0; k < kKeys; ++k) {
+            if (seen[k] || key != kNames[k])
+                continue;
+            if (KilobytesOf(line.sliced(colon + 1), values[k])) {
+                seen[k] = true;
+                --missing;
+            }
+            break;
+        }
     }
+    const qint64 memTotal = values[MemTotal], swapTotal = values[SwapTotal], swapFree = values[SwapFree];
+    qint64 memAvailable = values[MemAvailable];
     if (memTotal <= 0)
         return 0;
     // Kernels before 3.14 have no MemAvailable; free plus caches is the figure they offered instead.
     if (memAvailable < 0)
-        memAvailable = memFree + buffers + cached;
+        memAvailable = values[MemFree] + values[Buffers] + values[Cached];
     qint64 percent = memAvailable * 100 / memTotal;
     if (swapTotal > 0)
         percent = std::min(percent, swapFree * 100 / swapTotal);
@@ -186,6 +207,7 @@ public:
         const auto [type, bytes] = ToWmName(title);
         ChangeUnwaited(window, XCB_ATOM_WM_NAME, type, bytes);
         xcb_flush(c_);
+        ++changes_;
         if (known) {
             // Our own writes come back as PropertyNotify events too; they must not count as the
             // window renaming itself.
@@ -215,6 +237,12 @@ public:
 
     int FreeResourcesPercent() override
     {
+        // The kernel composes the whole of /proc/meminfo on every read, which costs more than all
+        // the rest of a tick; a whole-percent figure of memory does not move from second to
+        // second, so a reading serves for a few seconds.
+        const auto now = std::chrono::steady_clock::now();
+        if (percentRead_ && now - percentReadAt_ < kPercentMaxAge)
+            return percent_;
         // Kept open and read again from the start: the kernel writes the figures afresh on each read.
         if (meminfo_ < 0)
             meminfo_ = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
@@ -224,10 +252,20 @@ public:
         const ssize_t n = ::pread(meminfo_, buffer, sizeof buffer, 0);
         if (n <= 0)
             return 0;
-        return FreeResourcesFromMeminfo(QByteArray::fromRawData(buffer, qsizetype(n)));
+        percent_ = FreeResourcesFromMeminfo(QByteArray::fromRawData(buffer, qsizetype(n)));
+        percentRead_ = true;
+        percentReadAt_ = now;
+        return percent_;
+    }
+
+    std::uint64_t Generation() override
+    {
+        // Counted only while the active window is kept current by the window manager's events.
+        return c_ && active_ ? changes_ : 0;
     }
 
 private:
+    static constexpr std::chrono::seconds kPercentMaxAge{5};
     static constexpr std::uint32_t kTitleLongs = 1024; // 4 KB of title is more than any caption shows
 
     // What is known of one window; an empty optional is not known, to be read when asked.
@@ -243,6 +281,9 @@ private:
 
     bool Connect()
     {
+        // Asked several times a tick: the application's connection does not change while it lives.
+        if (c_ && QCoreApplication::instance() == app_)
+            return true;
         auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -253,6 +294,13 @@ private:
             }
             c_ = nullptr;
             return false;
+        }
+        if (app_ != gui) {
+            app_ = gui;
+            QObject::connect(gui, &QObject::destroyed, [this] {
+                app_ = nullptr;
+                c_ = nullptr;
+            });
         }
         if (c == c_)
             return true;
@@ -346,6 +394,7 @@ private:
             return;
         Unselect(w, it->second);
         known_.erase(it);
+        ++changes_;
     }
 
     void ForgetAll()
@@ -353,6 +402,7 @@ private:
         for (const auto& [w, known] : known_)
             Unselect(w, known);
         known_.clear();
+        ++changes_;
     }
 
     void Unselect(xcb_window_t w, const Known& known)
@@ -373,8 +423,10 @@ private:
         case XCB_PROPERTY_NOTIFY: {
             const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (e->window == root_) {
-                if (e->atom == netActiveWindow_)
+                if (e->atom == netActiveWindow_) {
                     active_.reset();
+                    ++changes_;
+                }
                 break;
             }
             const auto it = known_.find(e->window);
@@ -388,10 +440,14 @@ private:
                 Heard(k, k.ownNameWrites, deleted);
             else if (e->atom == XCB_ATOM_WM_TRANSIENT_FOR)
                 k.parent.reset();
+            else
+                break;
+            ++changes_;
             break;
         }
         case XCB_DESTROY_NOTIFY:
-            known_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            if (known_.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window))
+                ++changes_;
             break;
         default:
             break;
@@ -538,6 +594,11 @@ private:
     }
 
     xcb_connection_t* c_ = nullptr;
+    const QCoreApplication* app_ = nullptr; // whose connection c_ is
+    std::uint64_t changes_ = 1;
+    int percent_ = 0;
+    bool percentRead_ = false;
+    std::chrono::steady_clock::time_point percentReadAt_{};
     Display* display_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     xcb_atom_t netActiveWindow_ = XCB_NONE, netWmName_ = XCB_NONE, utf8String_ = XCB_NONE,

@@ -351,22 +351,22 @@ QString TMain::ReadClock()
 void TMain::Timer1Timer()
 {
     const mivora::ClockSettings& s = Newclock::ClockSettings;
-    ReadClock();
+    // One reading serves the whole tick: the title, the caption and the minute pass all show the
+    // same moment, and the clock is read once a second rather than three times.
+    const QString now = ReadClock();
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
         ResNow = TheDesktop().FreeResourcesPercent();
-        Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, ReadClock(), ResNow),
-                       ResNow);
+        Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow), ResNow);
     } else if (Title.TitleWnd() != 0) {
         // Both options were switched off: the last decorated window gets its own title back.
         Title.Restore(TheDesktop());
     }
     if (s.ShowSec || Newclock::ClockReading.Minute != LastMinute || s.ShowSec != LastShowSec) {
         LastShowSec = s.ShowSec;
-        const QString text = ReadClock();
-        Panel2->SetCaption(text);
+        Panel2->SetCaption(now);
         if (titles)
-            Title.Refresh(TheDesktop(), TitleSuffix(s.TitleBarClock, s.TitleBarRes, text, ResNow), ResNow);
+            Title.Refresh(TheDesktop(), TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow), ResNow);
     }
     if (Newclock::ClockReading.Minute == LastMinute && !ForceAnnounce)
         return;

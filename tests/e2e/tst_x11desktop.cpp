@@ -371,6 +371,34 @@ private Q_SLOTS:
         other_.Destroy(main);
     }
 
+    // The clock skips a decoration pass while the generation stands still, so it must move with
+    // every change a pass would see, and only then.
+    void generationMovesWithTheDesktop()
+    {
+        Desktop& desktop = TheDesktop();
+        const xcb_window_t main = other_.Create();
+        other_.SetText(main, "WM_NAME", "STRING", "Notepad");
+        QTRY_COMPARE(desktop.ActiveWindow(), WindowHandle(main));
+        QTRY_COMPARE(desktop.WindowTitle(main), QStringLiteral("Notepad"));
+        QTest::qWait(100);
+        const std::uint64_t quiet = desktop.Generation();
+        QVERIFY(quiet != 0);
+        QTest::qWait(200);
+        QCOMPARE(desktop.WindowTitle(main), QStringLiteral("Notepad"));
+        QCOMPARE(desktop.Generation(), quiet);
+
+        other_.SetText(main, "WM_NAME", "STRING", "notes.txt");
+        QTRY_VERIFY(desktop.Generation() != quiet);
+        QCOMPARE(desktop.WindowTitle(main), QStringLiteral("notes.txt"));
+
+        const std::uint64_t renamed = desktop.Generation();
+        const xcb_window_t next = other_.Create();
+        QTRY_VERIFY(desktop.Generation() != renamed);
+        QTRY_COMPARE(desktop.ActiveWindow(), WindowHandle(next));
+        other_.Destroy(next);
+        other_.Destroy(main);
+    }
+
     void hotKey()
     {
         HotKeyService service;

@@ -39,6 +39,7 @@ public:
     void SetWindowTitle(WindowHandle w, const QString& title) override;
     void SetTitleBar(WindowHandle w, bool shown) override { titleBars[w] = shown; }
     [[nodiscard]] int FreeResourcesPercent() override { return resources; }
+    [[nodiscard]] std::uint64_t Generation() override { return generation; }
 
     WindowHandle active = 0;
     QMap<WindowHandle, WindowHandle> owners;
@@ -46,6 +47,7 @@ public:
     QMap<WindowHandle, bool> titleBars;
     int resources = 63;
     int writes = 0;
+    std::uint64_t generation = 0; // 0: not counted, as a desktop that cannot tell
 };
 
 } // namespace mivora::test

@@ -191,6 +191,39 @@ private Q_SLOTS:
         QVERIFY(!desk.titles.contains(1));
     }
 
+    // A desktop that counts its changes lets a pass that would find nothing new be skipped; what
+    // it does not count (the figure, the mode) still makes the pass run.
+    void passRunsAgainOnlyWhenSomethingChanged()
+    {
+        test::FakeDesktop desk;
+        desk.titles = {{1, QStringLiteral("Notepad")}, {5, QStringLiteral("Find")}};
+        desk.owners = {{5, 1}};
+        desk.active = 5;
+        desk.generation = 7;
+        TitleDecoration deco;
+        deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
+        ++desk.generation; // our own write
+        deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63); // reads it back, writes nothing
+        const int writes = desk.writes;
+
+        desk.titles[5] = QStringLiteral("Replace"); // unheard: the generation stands still
+        deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
+        QCOMPARE(desk.writes, writes);
+        ++desk.generation;
+        deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
+        QCOMPARE(desk.titles[5], QStringLiteral("Replace (63%)"));
+
+        ++desk.generation;
+        deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
+        deco.Decorate(desk, 1, QStringLiteral(" (62%)"), 62);
+        QCOMPARE(desk.titles[5], QStringLiteral("Replace (62%)"));
+        ++desk.generation;
+        deco.Decorate(desk, 1, QStringLiteral(" (62%)"), 62);
+        deco.Decorate(desk, 2, QStringLiteral(" (62%)"), 62);
+        QCOMPARE(desk.titles[1], QStringLiteral("Notepad (62%)"));
+        QCOMPARE(desk.titles[5], QStringLiteral("Replace"));
+    }
+
     void longTitlesFitWhole()
     {
         test::FakeDesktop desk;
