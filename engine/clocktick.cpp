@@ -97,11 +97,17 @@ QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockTe
     return suffix;
 }
 
-void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow)
+bool TitleDecoration::Settled(Desktop& desktop, int allWindows, int resNow) const
 {
     const std::uint64_t generation = desktop.Generation();
-    if (generation != 0 && generation == settledAt_ && allWindows == settledMode_ && resNow == lastResShown_)
+    return generation != 0 && generation == settledAt_ && allWindows == settledMode_ && resNow == lastResShown_;
+}
+
+void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow)
+{
+    if (Settled(desktop, allWindows, resNow))
         return;
+    const std::uint64_t generation = desktop.Generation();
     settledAt_ = 0;
     WindowHandle target = desktop.ActiveWindow();
     if (allWindows == 2 && target != 0) {

@@ -53,6 +53,9 @@ public:
 
     // The decoration step of a tick. allWindows: 1 the active window, 2 its owner when it has one.
     void Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow);
+    // True while a decoration pass would read what the last one read and write nothing: nothing on
+    // the desktop, in the mode or in the figure has changed since a pass that found nothing to do.
+    [[nodiscard]] bool Settled(Desktop& desktop, int allWindows, int resNow) const;
     // The caption refresh of a tick: writes the new suffix into the current target.
     void Refresh(Desktop& desktop, const QString& suffix, int resNow);
     // Gives the last decorated window its own title back and forgets it.

@@ -54,7 +54,7 @@ bool KilobytesOf(QByteArrayView value, qint64& kb)
 
 int FreeResourcesFromMeminfo(const QByteArray& meminfo)
 {
-    // Read every second: views into the text, nothing allocated, only the wanted values converted,
+    // Read all day long: views into the text, nothing allocated, only the wanted values converted,
     // and the rest of the text (some forty lines) skipped once all of them are known.
     enum Key { MemTotal, MemAvailable, MemFree, Buffers, Cached, SwapTotal, SwapFree, kKeys };
     static constexpr QByteArrayView kNames[kKeys] = {"MemTotal", "MemAvailable", "MemFree", "Buffers",

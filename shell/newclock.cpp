@@ -357,7 +357,10 @@ void TMain::Timer1Timer()
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
         ResNow = TheDesktop().FreeResourcesPercent();
-        Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow), ResNow);
+        // Most seconds nothing has changed: the suffix is not even built then.
+        if (!Title.Settled(TheDesktop(), s.AllWindows, ResNow))
+            Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow),
+                           ResNow);
     } else if (Title.TitleWnd() != 0) {
         // Both options were switched off: the last decorated window gets its own title back.
         Title.Restore(TheDesktop());

@@ -72,6 +72,8 @@ public:
     void BringToFront();
     // Writes the settings file, then rewrites the alarm file (a RunError when that fails).
     void SaveSettings();
+    // The first show maps the window at once and then finishes the start (see FinishStart).
+    void setVisible(bool visible) override;
     // The tick; also run at once by the hot key.
     void Timer1Timer();
     // Reads the clock once, refreshes the reading and NowMinute, and gives the time text.
@@ -89,10 +91,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-public:
-    // The first show maps the window at once and then finishes the start (see FinishStart).
-    void setVisible(bool visible) override;
 
 private:
     void FormCreate(int showCmd);

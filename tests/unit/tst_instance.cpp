@@ -62,10 +62,8 @@ private Q_SLOTS:
         {
             // A socket file with nobody listening, as a clock that was killed leaves it.
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un a{};
-            a.sun_family = AF_UNIX;
-            std::strcpy(a.sun_path, QFile::encodeName(path).constData());
-            QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+            const sockaddr_un a = AddressOf(path);
+            QCOMPARE(bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
             close(fd);
         }
         SingleInstance clock(path);
@@ -105,13 +103,19 @@ private Q_SLOTS:
     }
 
 private:
-    static int Connect(const QString& path)
+    static sockaddr_un AddressOf(const QString& path)
     {
-        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         std::strcpy(a.sun_path, QFile::encodeName(path).constData());
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        return a;
+    }
+
+    static int Connect(const QString& path)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un a = AddressOf(path);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             close(fd);
             return -1;
         }
