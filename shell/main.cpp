@@ -84,10 +84,21 @@ int main(int argc, char** argv)
     }
 
     // The title decoration and the hot key need X11; a Wayland session runs the clock on XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Qt's own event loop rather than GLib's: the clock wakes every second all day, and each
+    // wake-up costs about a third less that way. Both are the clock's own choices: the programs
+    // its alarms start do not inherit them.
+    const bool ownPlatform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const bool ownLoop = qEnvironmentVariableIsEmpty("QT_NO_GLIB");
+    if (ownPlatform)
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    if (ownLoop)
+        qputenv("QT_NO_GLIB", "1");
 
     mivora::MivoraApplication app(argc, argv);
+    if (ownPlatform)
+        qunsetenv("QT_QPA_PLATFORM");
+    if (ownLoop)
+        qunsetenv("QT_NO_GLIB");
     app.setApplicationName(QStringLiteral("Mivora"));
     app.setDesktopFileName(QStringLiteral("mivora"));
     app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));
