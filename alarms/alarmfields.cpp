@@ -190,12 +190,7 @@ bool FixAlarmDate(DateFields& d, bool forward, int currentYear)
 
 void MonthChanged(DateFields& d, int currentYear)
 {
-    const int v = StrToInt(d.Month);
-    if (v > 12)
-        SetMonth(d, QStringLiteral("01"), currentYear);
-    else if (v < 1)
-        SetMonth(d, QStringLiteral("12"), currentYear);
-    SetMonth(d, PadField(d.Month), currentYear);
+    MonthExited(d, currentYear);
     FixAlarmDate(d, false, currentYear);
 }
 

@@ -455,7 +455,9 @@ private:
         return out;
     }
 
-    void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1) {
+    // A 32-bit client message about window w, sent to `destination` with the given event mask.
+    void SendMessage(xcb_window_t destination, std::uint32_t mask, xcb_window_t w, xcb_atom_t type,
+                     std::uint32_t d0, std::uint32_t d1) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
@@ -463,9 +465,12 @@ private:
         ev.type = type;
         ev.data.data32[0] = d0;
         ev.data.data32[1] = d1;
-        xcb_send_event(c_, 0, root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&ev));
+        xcb_send_event(c_, 0, destination, mask, reinterpret_cast<const char*>(&ev));
+    }
+
+    void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1) {
+        SendMessage(root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, w, type, d0,
+                    d1);
     }
 
     // As the window's own close button would: WM_DELETE_WINDOW where the window takes it, else
@@ -478,14 +483,7 @@ private:
                       atoms + protocols->size() / 4;
         }
         if (deletes) {
-            xcb_client_message_event_t ev{};
-            ev.response_type = XCB_CLIENT_MESSAGE;
-            ev.format = 32;
-            ev.window = w;
-            ev.type = wmProtocols_;
-            ev.data.data32[0] = wmDeleteWindow_;
-            ev.data.data32[1] = XCB_CURRENT_TIME;
-            xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+            SendMessage(w, XCB_EVENT_MASK_NO_EVENT, w, wmProtocols_, wmDeleteWindow_, XCB_CURRENT_TIME);
         } else {
             SendToRoot(w, netCloseWindow_, XCB_CURRENT_TIME, 2); // 2: asked for by a program, not a user
         }
