@@ -13,10 +13,15 @@ PACKAGES=(
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   libbenchmark-dev
 )
+# Only the benchmarks need these: a private sound server, and the speech recogniser that checks
+# every spoken time.
+BENCH_PACKAGES=(
+  pulseaudio pulseaudio-utils pocketsphinx pocketsphinx-en-us
+)
 
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -28,7 +33,7 @@ install_missing() {
 }
 
 build() {
-  install_missing
+  install_missing "${PACKAGES[@]}"
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --parallel "$(nproc)"
 }
@@ -47,6 +52,7 @@ case "${1:-}" in
     ;;
   bench)
     build
+    install_missing "${BENCH_PACKAGES[@]}"
     cmake --build build --target benchmarks --parallel "$(nproc)"
     ./bench/run-all build
     ;;
