@@ -39,8 +39,8 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr int kBytesPerFrame = 4;
 constexpr int kBufferBytes = 960 * kBytesPerFrame;
 constexpr double kBufferMs = 20.0;
-// The clock closes its device a second after the last sound.
-constexpr auto kOpenPause = std::chrono::milliseconds(400);
+// The clock closes its device half a second after the last sound.
+constexpr auto kOpenPause = std::chrono::milliseconds(250);
 constexpr auto kClosedPause = std::chrono::milliseconds(2000);
 
 struct Listener {

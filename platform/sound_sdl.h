@@ -12,8 +12,10 @@
 namespace mivora {
 
 // How long the device stays open after the last sound: long enough that the clips of one spoken
-// time, the user's wave beside them and an alarm's chime right after share one opening.
-inline constexpr std::chrono::milliseconds kDeviceLinger{1000};
+// time, the user's wave beside them and an alarm's chime right after share one opening, and no
+// longer, since every 100 ms of it costs five wake-ups of the audio thread (twenty through a
+// sound server) for nothing.
+inline constexpr std::chrono::milliseconds kDeviceLinger{500};
 // Frames per device callback at kDeviceRate: 20 ms. A sound requested while the device is open
 // starts at the next callback, and back-to-back clips join across at most this much silence. A
 // whole number of milliseconds, which SDL's test drivers pace by.

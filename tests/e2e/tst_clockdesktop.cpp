@@ -72,7 +72,7 @@ private Q_SLOTS:
             for (int n = 0; n < 4; ++n) {
                 ++press;
                 if (n % 2)
-                    QTest::qWait(1300); // the device has closed meanwhile
+                    QTest::qWait(900); // the device has closed meanwhile
                 const qsizetype before = clock.Sound().Size();
                 QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
                 const qsizetype pressed = clock.Sound().Size();

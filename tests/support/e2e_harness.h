@@ -31,7 +31,7 @@ using XWindow = quint32;
 // What the sound device writes to the disk driver's file: native signed 16-bit stereo at 48 kHz (the
 // format the program asks the device for), silence being exact zeros, gathered across the device's
 // openings. The disk driver paces its writes to the device's rate, so within one opening a byte
-// offset is a moment in time; the device closes a second after the last sound.
+// offset is a moment in time; the device closes half a second after the last sound.
 class CapturedSound {
 public:
     static constexpr int kRate = 48000;
