@@ -40,8 +40,7 @@ public:
     explicit ClipSource(QString dir) : dir_(std::move(dir)) {}
 
     // The clip in device frames; nullopt (with a message on stderr) when it cannot be had.
-    [[nodiscard]] std::optional<QByteArray> Frames(const QString& name)
-    {
+    [[nodiscard]] std::optional<QByteArray> Frames(const QString& name) {
         if (const auto it = cache_.constFind(name); it != cache_.constEnd())
             return *it;
         QByteArray bytes;
@@ -73,8 +72,7 @@ private:
 };
 
 // The embedded clips the announcer asks for at hour:minute, in order.
-QStringList ClipsOf(int hour, int minute)
-{
+QStringList ClipsOf(int hour, int minute) {
     test::RecordingSound sound;
     ClockSettings settings;
     settings.PlayVoice = true;
@@ -84,8 +82,7 @@ QStringList ClipsOf(int hour, int minute)
     return sound.Heard();
 }
 
-QByteArray Join(const QList<QByteArray>& clips, int bufferFrames)
-{
+QByteArray Join(const QList<QByteArray>& clips, int bufferFrames) {
     const qsizetype bufferBytes = qsizetype(bufferFrames) * kBytesPerFrame;
     QByteArray out;
     for (const QByteArray& clip : clips) {
@@ -96,8 +93,7 @@ QByteArray Join(const QList<QByteArray>& clips, int bufferFrames)
     return out;
 }
 
-QByteArray WaveFile(const QByteArray& frames)
-{
+QByteArray WaveFile(const QByteArray& frames) {
     QByteArray out(44, '\0');
     char* h = out.data();
     const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
@@ -119,16 +115,18 @@ QByteArray WaveFile(const QByteArray& frames)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes the spoken time of all 720 minutes of the dial."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the spoken time of all 720 minutes of the dial."));
     parser.addHelpOption();
-    const QCommandLineOption clipsOption(QStringLiteral("clips"),
-                                         QStringLiteral("Read the clips from DIR/NAME.wav instead of the embedded ones."),
-                                         QStringLiteral("DIR"));
-    const QCommandLineOption bufferOption(QStringLiteral("buffer"), QStringLiteral("Device buffer in frames (default 480)."),
+    const QCommandLineOption clipsOption(
+        QStringLiteral("clips"),
+        QStringLiteral("Read the clips from DIR/NAME.wav instead of the embedded ones."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption bufferOption(QStringLiteral("buffer"),
+                                          QStringLiteral("Device buffer in frames (default 480)."),
                                           QStringLiteral("FRAMES"), QStringLiteral("480"));
     parser.addOption(clipsOption);
     parser.addOption(bufferOption);
@@ -162,9 +160,11 @@ int main(int argc, char** argv)
                     return 1;
                 clips.append(*frames);
             }
-            const QString file = out.filePath(QStringLiteral("%1_%2.wav").arg(hour).arg(minute, 2, 10, QLatin1Char('0')));
+            const QString file =
+                out.filePath(QStringLiteral("%1_%2.wav").arg(hour).arg(minute, 2, 10, QLatin1Char('0')));
             QSaveFile save(file);
-            if (!save.open(QIODevice::WriteOnly) || save.write(WaveFile(Join(clips, bufferFrames))) < 0 || !save.commit()) {
+            if (!save.open(QIODevice::WriteOnly) || save.write(WaveFile(Join(clips, bufferFrames))) < 0 ||
+                !save.commit()) {
                 std::fprintf(stderr, "mivora_voicephrases: cannot write %s: %s\n", qPrintable(file),
                              qPrintable(save.errorString()));
                 return 1;
