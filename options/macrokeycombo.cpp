@@ -1,0 +1,51 @@
+#include "macrokeycombo.h"
+
+#include <QKeyEvent>
+
+namespace mivora {
+
+TMacroKeyComboBox::TMacroKeyComboBox(QWidget* parent) : QComboBox(parent)
+{
+    const QList<HotKeyCode> keys = PossibleHotKeys();
+    for (HotKeyCode k : keys)
+        addItem(HotKeyName(k), QVariant::fromValue(k));
+    setCurrentIndex(-1);
+    setMaxVisibleItems(16);
+    connect(this, &QComboBox::activated, this, &TMacroKeyComboBox::ItemActivated);
+}
+
+void TMacroKeyComboBox::SetKey(HotKeyCode key)
+{
+    key_ = key;
+    const int index = PossibleHotKeyIndex(key);
+    setCurrentIndex(index);
+    setPlaceholderText(index < 0 ? HotKeyName(key) : QString());
+}
+
+void TMacroKeyComboBox::Take(HotKeyCode key)
+{
+    if (key == key_)
+        return;
+    SetKey(key);
+    Q_EMIT KeyChanged(key);
+}
+
+void TMacroKeyComboBox::ItemActivated(int index)
+{
+    if (index >= 0)
+        Take(itemData(index).value<HotKeyCode>());
+}
+
+void TMacroKeyComboBox::keyPressEvent(QKeyEvent* event)
+{
+    const HotKeyCode key = HotKeyFromKeyEvent(event->key(), event->modifiers());
+    // Plain keys (arrows, Tab, letters) keep working the list; a key it offers is taken.
+    if (key != 0 && PossibleHotKeyIndex(key) >= 0) {
+        Take(key);
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+} // namespace mivora
