@@ -39,10 +39,18 @@ void TMacroKeyComboBox::ItemActivated(int index)
 void TMacroKeyComboBox::keyPressEvent(QKeyEvent* event)
 {
     const HotKeyCode key = HotKeyFromKeyEvent(event->key(), event->modifiers());
-    // Plain keys (arrows, Tab, letters) keep working the list; a key it offers is taken.
+    // A key it offers is taken. Plain keys (arrows, letters) keep working the list, and Alt+Down
+    // opens it; another combination with Ctrl or Alt would only find a name by its first letter,
+    // so it goes on to the dialog (Ctrl+Tab turns the page).
     if (key != 0 && PossibleHotKeyIndex(key) >= 0) {
         Take(key);
         event->accept();
+        return;
+    }
+    const bool opens = event->modifiers().testFlag(Qt::AltModifier) &&
+                       (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up);
+    if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !opens) {
+        event->ignore();
         return;
     }
     QComboBox::keyPressEvent(event);

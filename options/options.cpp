@@ -35,12 +35,6 @@
 #include <type_traits>
 
 namespace mivora {
-namespace {
-
-const char* const kHelpProperty = "helpContext";
-constexpr int kVoiceHelp = 2, kDisplayHelp = 8, kControlHelp = 17;
-constexpr int kOpenDialogHelp = 7, kColorDialogHelp = 16;
-const QString kSampleText = QStringLiteral("12:12 PM");
 
 // A width field: what is typed takes effect at once, also outside 0..100; leaving the field (or
 // Return) brings the value into 0..100, and that change runs the field's rule again. The arrows stay
@@ -52,8 +46,15 @@ public:
     {
         setRange(-32768, 32767);
         connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::BringIntoRange);
+        // Every text, also one that is no number yet (its rule reports that); the spin box tells of
+        // a value set from code, its editor of the text typed.
+        connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Report);
+        connect(this, &QSpinBox::textChanged, this, &TSpinEdit::Report);
     }
     void stepBy(int steps) override { setValue(std::clamp(value() + steps, kMinWidth, kMaxWidth)); }
+
+Q_SIGNALS:
+    void Change(const QString& text);
 
 protected:
     [[nodiscard]] StepEnabled stepEnabled() const override
@@ -68,7 +69,23 @@ protected:
 
 private:
     void BringIntoRange() { setValue(std::clamp(value(), kMinWidth, kMaxWidth)); }
+    void Report(const QString& text)
+    {
+        if (text == reported_)
+            return;
+        reported_ = text;
+        Q_EMIT Change(text);
+    }
+
+    QString reported_;
 };
+
+namespace {
+
+const char* const kHelpProperty = "helpContext";
+constexpr int kVoiceHelp = 2, kDisplayHelp = 8, kControlHelp = 17;
+constexpr int kOpenDialogHelp = 7, kColorDialogHelp = 16;
+const QString kSampleText = QStringLiteral("12:12 PM");
 
 // The placement of a dialog that must never open where it cannot be reached: a stored rectangle
 // that lies off every screen (a monitor unplugged since) leaves the dialog where Qt puts it.
@@ -299,8 +316,8 @@ void TOption::CreateDisplayPage(QWidget* page)
     connect(FontStyle, &QComboBox::activated, this, &TOption::FontStyleChange);
     connect(BevelOutside, &QComboBox::activated, this, &TOption::BevelOutsideChange);
     connect(BevelInside, &QComboBox::activated, this, &TOption::BevelInsideChange);
-    connect(BevelWidth, &QSpinBox::textChanged, this, &TOption::BevelWidthChange);
-    connect(BorderWidth, &QSpinBox::textChanged, this, &TOption::BorderWidthChange);
+    connect(BevelWidth, &TSpinEdit::Change, this, &TOption::BevelWidthChange);
+    connect(BorderWidth, &TSpinEdit::Change, this, &TOption::BorderWidthChange);
     connect(FontColorBtn, &QPushButton::clicked, this, &TOption::FontColorBtnClick);
     connect(BackColorBtn, &QPushButton::clicked, this, &TOption::BackColorBtnClick);
     connect(FaceColorButton, &QPushButton::clicked, this, &TOption::FaceColorButtonClick);

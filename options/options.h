@@ -29,6 +29,7 @@ class TAnalogClock;
 class TMacroKeyComboBox;
 class TPanel;
 class TPlacement;
+class TSpinEdit;
 
 class TOption : public QDialog {
     Q_OBJECT
@@ -124,8 +125,8 @@ private:
     QComboBox* BevelOutside = nullptr;
     QLabel* InsideLabel = nullptr;
     QComboBox* BevelInside = nullptr;
-    QSpinBox* BevelWidth = nullptr;
-    QSpinBox* BorderWidth = nullptr;
+    TSpinEdit* BevelWidth = nullptr;
+    TSpinEdit* BorderWidth = nullptr;
     TPanel* Sample = nullptr;
     TAnalogClock* AnalogClock1 = nullptr;
     QGroupBox* ColorsGroup = nullptr;
