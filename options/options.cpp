@@ -561,41 +561,41 @@ void TOption::FontStyleChange(int index)
 
 void TOption::BevelOutsideChange(int index)
 {
-    const auto code = BevelCodeOf(BevelOutside->itemText(index));
-    if (!code)
-        return;
-    Working.BevelOuter = *code;
-    Sample->SetBevelOuter(static_cast<Bevel>(*code));
-    FitSampleFont();
-    LayoutSample();
+    BevelListChange(BevelOutside->itemText(index), &ClockSettings::BevelOuter, &TPanel::SetBevelOuter);
 }
 
 void TOption::BevelInsideChange(int index)
 {
-    const auto code = BevelCodeOf(BevelInside->itemText(index));
+    BevelListChange(BevelInside->itemText(index), &ClockSettings::BevelInner, &TPanel::SetBevelInner);
+}
+
+void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel))
+{
+    const auto code = BevelCodeOf(text);
     if (!code)
         return;
-    Working.BevelInner = *code;
-    Sample->SetBevelInner(static_cast<Bevel>(*code));
+    Working.*field = *code;
+    (Sample->*set)(static_cast<Bevel>(*code));
     FitSampleFont();
     LayoutSample();
 }
 
 void TOption::BevelWidthChange(const QString& text)
 {
-    Guarded([&] {
-        Working.BevelWidth = static_cast<std::int16_t>(StrToInt(text));
-        Sample->SetBevelWidth(Working.BevelWidth);
-        FitSampleFont();
-        LayoutSample();
-    });
+    WidthChange(text, &ClockSettings::BevelWidth, &TPanel::SetBevelWidth);
 }
 
 void TOption::BorderWidthChange(const QString& text)
 {
+    WidthChange(text, &ClockSettings::BorderWidth, &TPanel::SetBorderWidth);
+}
+
+void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int))
+{
+    // A text that is no number reports itself and leaves the width as it was.
     Guarded([&] {
-        Working.BorderWidth = static_cast<std::int16_t>(StrToInt(text));
-        Sample->SetBorderWidth(Working.BorderWidth);
+        Working.*field = static_cast<std::int16_t>(StrToInt(text));
+        (Sample->*set)(Working.*field);
         FitSampleFont();
         LayoutSample();
     });

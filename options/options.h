@@ -6,6 +6,7 @@
 //
 // Setting a field's text or a check mark from code runs its handler as the user's action does;
 // selecting an item of a list from code runs none.
+#include "controls/panel.h"
 #include "engine/clocksettings.h"
 #include "platform/hotkey.h"
 
@@ -27,7 +28,6 @@ namespace mivora {
 
 class TAnalogClock;
 class TMacroKeyComboBox;
-class TPanel;
 class TPlacement;
 class TSpinEdit;
 
@@ -79,6 +79,8 @@ private:
     void AllWinClick();
     void ParentWinClick();
 
+    void BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel));
+    void WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int));
     enum class ColorTarget { FontAndHands, Background, Face };
     void PickColor(ColorTarget target);
     void ApplySampleStyle(const QString& style);

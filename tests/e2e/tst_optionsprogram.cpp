@@ -22,9 +22,10 @@ public:
     explicit TestOptionsProgram(const XServer& server) : server_(server), desktop_(server) {}
 
 private:
-    // Starts the clock and opens "Program Options" from the speed bar's first button; the dialog
-    // is active when this returns.
-    XWindow OpenOptions(ClockProgram& clock, XWindow* main) {
+    // Starts the clock at `fakeTime` and opens "Program Options" from the speed bar's first button;
+    // the dialog is active when this returns.
+    XWindow OpenOptions(ClockProgram& clock, const char* fakeTime, XWindow* main) {
+        clock.SetFakeTime(QLatin1String(fakeTime));
         QString error;
         if (!clock.Start(&error)) {
             qWarning("%s", qPrintable(error));
@@ -82,10 +83,8 @@ private Q_SLOTS:
     // digital/analog pair), "Stay on Top" and "Show Seconds" on.
     void eachPageByTheKeyboard() {
         ClockProgram clock(server_);
-        clock.SetFakeTime(QStringLiteral("1996-01-15 08:59:30"));
         XWindow main = 0;
-        const XWindow dialog = OpenOptions(clock, &main);
-        QVERIFY(dialog);
+        QVERIFY(OpenOptions(clock, "1996-01-15 08:59:30", &main));
         QVERIFY(Keys({"alt+m", "shift+Tab", "space", "ctrl+Tab", "Right", "ctrl+Tab", "space", "Tab", "Tab", "space"}));
         QVERIFY(!Screenshot(server_, QStringLiteral("e2e_options_control.png")).isNull());
         QVERIFY(Keys({"Return"}));
@@ -115,10 +114,8 @@ private Q_SLOTS:
     void keyHeldByAnotherProgram() {
         ClockProgram clock(server_);
         // Spoken at start, then not before 9:00: any later speech comes from the hot key.
-        clock.SetFakeTime(QStringLiteral("1996-01-15 08:57:10"));
         XWindow main = 0;
-        const XWindow dialog = OpenOptions(clock, &main);
-        QVERIFY(dialog);
+        QVERIFY(OpenOptions(clock, "1996-01-15 08:57:10", &main));
         // Alt+M goes to the minute list, Down picks 5; past "Enabled" the chooser takes the
         // combination pressed.
         QVERIFY(Keys({"alt+m", "Down", "Tab", "Tab", "ctrl+alt+y"}));

@@ -21,6 +21,19 @@
 
 using namespace mivora;
 
+namespace {
+
+// The clock on its own desktop, shown, with a clock and a sound service of the test's.
+struct RunningClock {
+    test::FakeClock clock;
+    test::RecordingSound sound;
+    test::FakeDesktop desktop;
+    TMain w;
+    RunningClock() { w.show(); }
+};
+
+} // namespace
+
 class TestOptionsWiring : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
@@ -60,12 +73,8 @@ private Q_SLOTS:
 
     void okAppliesToTheClockAndSaves()
     {
-        test::FakeClock clock;
-        clock.Set(1996, 1, 15, 8, 59, 55);
-        test::RecordingSound sound;
-        test::FakeDesktop desktop;
-        TMain w;
-        w.show();
+        RunningClock run; // 8:59:55
+        TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->isEnabled());
         QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("8:59 AM"));
@@ -84,11 +93,8 @@ private Q_SLOTS:
 
     void cancelAppliesAndSavesNothing()
     {
-        test::FakeClock clock;
-        test::RecordingSound sound;
-        test::FakeDesktop desktop;
-        TMain w;
-        w.show();
+        RunningClock run;
+        TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         OpenOptions(w, {"RadioButton2", "ShowSec"}, "CancelBtn");
         QVERIFY(!w.AnalogFace()->isVisible());
@@ -103,11 +109,8 @@ private Q_SLOTS:
     void failedSaveIsReported()
     {
         QVERIFY(QDir().mkpath(SettingsPath())); // a folder in the file's place
-        test::FakeClock clock;
-        test::RecordingSound sound;
-        test::FakeDesktop desktop;
-        TMain w;
-        w.show();
+        RunningClock run;
+        TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         OpenOptions(w, {"ShowSec"}, "OKBtn");
         QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot create file %1").arg(SettingsPath()));
