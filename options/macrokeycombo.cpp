@@ -36,6 +36,19 @@ void TMacroKeyComboBox::ItemActivated(int index)
         Take(itemData(index).value<HotKeyCode>());
 }
 
+bool TMacroKeyComboBox::event(QEvent* event)
+{
+    // An offered key is the chooser's before it is anyone's shortcut (F1 for help, for one).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (PossibleHotKeyIndex(HotKeyFromKeyEvent(key->key(), key->modifiers())) >= 0) {
+            event->accept();
+            return true;
+        }
+    }
+    return QComboBox::event(event);
+}
+
 void TMacroKeyComboBox::keyPressEvent(QKeyEvent* event)
 {
     const HotKeyCode key = HotKeyFromKeyEvent(event->key(), event->modifiers());

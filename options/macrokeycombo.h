@@ -22,6 +22,7 @@ Q_SIGNALS:
     void KeyChanged(mivora::HotKeyCode key);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -424,6 +424,7 @@ void TOption::FormShow()
         ParentWin->setChecked(true);
 
     FitSampleFont();
+    LayoutSample();
     FillLists();
 }
 

@@ -426,6 +426,8 @@ private Q_SLOTS:
         QCOMPARE(chooser->currentText(), QStringLiteral("Shift+F5"));
         QTest::keyClick(chooser, Qt::Key_A, Qt::ControlModifier); // not offered: not taken
         QCOMPARE(chooser->Key(), HotKeyCode(0x0474));
+        QTest::keyClick(chooser, Qt::Key_F1); // the dialog's help key, but offered
+        QCOMPARE(chooser->Key(), HotKeyCode(0x0070));
         Choose(chooser, chooser->findText(QStringLiteral("Ctrl+Shift+9")));
         QCOMPARE(chooser->Key(), HotKeyCode(0x0539));
     }
