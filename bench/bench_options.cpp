@@ -1,7 +1,8 @@
 // Opening "Program Options" until it is painted, against an empty QDialog opened and painted the
 // same way in the same run, on a machine with many fonts: the font list is the dialog's largest
 // part. The fonts are the machine's own under a thousand more family names, given to this process
-// alone through a fontconfig file of its own.
+// alone through a fontconfig file of its own. Offscreen by default; with QT_QPA_PLATFORM=xcb and a
+// DISPLAY it measures against a real X server, where the empty dialog costs a round trip too.
 #include "engine/clocksettings.h"
 #include "fakes.h"
 #include "options/options.h"
