@@ -11,6 +11,7 @@
 #include "engine/announcer.h"
 #include "engine/clocktick.h"
 #include "platform/resources.h"
+#include "platform/sound_sdl.h"
 #include "platform/wave.h"
 #include "recording_sound.h"
 
@@ -30,8 +31,7 @@ using namespace mivora;
 
 namespace {
 
-// What the sound service asks of its device.
-constexpr int kDeviceRate = 48000;
+// What the sound service asks of its device (kDeviceRate, kDeviceBufferFrames): stereo.
 constexpr int kDeviceChannels = 2;
 constexpr int kBytesPerFrame = 2 * kDeviceChannels;
 
@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
         QStringLiteral("clips"),
         QStringLiteral("Read the clips from DIR/NAME.wav instead of the embedded ones."),
         QStringLiteral("DIR"));
-    const QCommandLineOption bufferOption(QStringLiteral("buffer"),
-                                          QStringLiteral("Device buffer in frames (default 480)."),
-                                          QStringLiteral("FRAMES"), QStringLiteral("480"));
+    const QCommandLineOption bufferOption(
+        QStringLiteral("buffer"), QStringLiteral("Device buffer in frames (default: the sound service's)."),
+        QStringLiteral("FRAMES"), QString::number(kDeviceBufferFrames));
     parser.addOption(clipsOption);
     parser.addOption(bufferOption);
     parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Where the phrases go."));
