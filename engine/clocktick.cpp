@@ -6,12 +6,12 @@ namespace mivora {
 
 int TickCorrection(int millisecond)
 {
-    // A timer fires a little late, never early; the slack keeps a tick that is a few
+    // Any tick after the second has begun shows it; the slack keeps a tick that is a few
     // milliseconds late from being moved every second.
     constexpr int kSlackMs = 40;
-    if (millisecond >= kTickLeadMs && millisecond < kTickLeadMs + kSlackMs)
+    if (millisecond < kTickLeadMs + kSlackMs)
         return 0;
-    return (1000 + kTickLeadMs - millisecond) % 1000;
+    return 1000 + kTickLeadMs - millisecond;
 }
 
 ClockReading ReadingOf(const QDateTime& now)

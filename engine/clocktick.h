@@ -24,8 +24,8 @@ struct ClockReading {
 [[nodiscard]] QString ClockTextOf(const QDateTime& now, bool showSec);
 
 // The tick runs just after each second begins, so that the seconds shown (and the analog face's hand)
-// change with the true second. Given where in its second a tick landed: 0 when it is on time, else
-// the milliseconds to wait for the next tick on time.
+// change with the true second. Given where in its second a tick landed: 0 when it is on time (early
+// in its second), else the milliseconds to wait for the next tick kTickLeadMs into a second.
 inline constexpr int kTickLeadMs = 10;
 [[nodiscard]] int TickCorrection(int millisecond);
 

@@ -83,11 +83,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("millisecond");
         QTest::addColumn<int>("wait");
-        QTest::newRow("just after the second begins") << kTickLeadMs << 0;
+        QTest::newRow("as the second begins") << 0 << 0;
         QTest::newRow("a little late still counts") << kTickLeadMs + 39 << 0;
         QTest::newRow("too late: to the next second") << 500 << 1000 + kTickLeadMs - 500;
-        QTest::newRow("before the lead") << 3 << kTickLeadMs - 3;
-        QTest::newRow("just before the second") << 999 << kTickLeadMs + 1;
+        QTest::newRow("just before the second: the old one shown") << 999 << kTickLeadMs + 1;
     }
     void tickCorrection()
     {
