@@ -55,6 +55,8 @@ private:
     template <typename F> QByteArray Capture(F action, int settleMs = 150);
     [[nodiscard]] double Seconds(const QByteArray& frames) const { return double(frames.size()) / (2 * sound_->DeviceChannels()) / sound_->DeviceRate(); }
 
+    // Plays a fixture synchronously: how long the call took, -1 when it played nothing.
+    [[nodiscard]] qint64 SyncMs(const char* fixture) const;
     // Waits until the device has closed; false when it has not within `ms`.
     [[nodiscard]] bool WaitClosed(int ms) const;
     QTemporaryDir dir_;
@@ -107,6 +109,13 @@ template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
     return tap_->Bytes().mid(from);
 }
 
+qint64 TestSoundSdl::SyncMs(const char* fixture) const
+{
+    QElapsedTimer t;
+    t.start();
+    return sound_->PlayFile(Fixture(fixture), SND_SYNC) ? t.elapsed() : -1;
+}
+
 bool TestSoundSdl::WaitClosed(int ms) const
 {
     QElapsedTimer waited;
@@ -120,13 +129,10 @@ void TestSoundSdl::syncPlayLastsTheSound()
 {
     qint64 ms = 0;
     const QByteArray heard = Capture([&] {
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
-        ms = t.elapsed();
+        ms = SyncMs("tone_250ms.wav");
         QVERIFY(!sound_->Playing());
     });
-    // Not before its last sample has been heard, and soon after (a device buffer is 10 ms; a busy machine adds some).
+    // Not before its last sample has been heard, and soon after (a device buffer is 20 ms; a busy machine adds some).
     qInfo("0.25 s sound played synchronously in %lld ms", ms);
     QVERIFY2(ms >= 250 && ms < 400, qPrintable(QString::number(ms)));
     QVERIFY(heard.contains(tone_));
@@ -274,12 +280,7 @@ void TestSoundSdl::soundAfterIdlePauseIsHeardWhole()
     QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
     const int openings = sound_->DeviceOpenings();
     qint64 ms = 0;
-    const QByteArray heard = Capture([&] {
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
-        ms = t.elapsed();
-    });
+    const QByteArray heard = Capture([&] { ms = SyncMs("tone_250ms.wav"); });
     QCOMPARE(sound_->DeviceOpenings(), openings + 1);
     QVERIFY(heard.contains(tone_));
     // From its first frame on: nothing but the new device's silence comes before it.
@@ -295,12 +296,7 @@ void TestSoundSdl::soundsAtTheCloseAreNotLost()
         QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
         QThread::msleep(int(kDeviceLinger.count()) + offset);
         qint64 ms = 0;
-        const QByteArray heard = Capture([&] {
-            QElapsedTimer t;
-            t.start();
-            QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC));
-            ms = t.elapsed();
-        });
+        const QByteArray heard = Capture([&] { ms = SyncMs("mono8_11025.wav"); });
         QVERIFY2(heard.contains(short_), qPrintable(QStringLiteral("at linger %1 ms").arg(offset)));
         QVERIFY2(ms >= Seconds(short_) * 1000 - 1, qPrintable(QStringLiteral("%1 ms at linger %2 ms").arg(ms).arg(offset)));
     }
