@@ -1,0 +1,312 @@
+#include "timedown.h"
+
+#include "alarms/fieldedit.h"
+#include "alarms/spinbutton.h"
+#include "controls/panel.h"
+#include "platform/clock.h"
+#include "platform/help.h"
+#include "platform/sound.h"
+#include "timers/timerlook.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace mivora {
+
+namespace Timedown {
+QPointer<TTimerDown> TimerDown;
+} // namespace Timedown
+
+namespace {
+constexpr int kWindowHelp = 45;
+constexpr int kFieldsHelp = 46;
+constexpr int kDescriptionHelp = 44;
+const QString kZero = QStringLiteral("00:00:00");
+} // namespace
+
+TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
+{
+    setObjectName(QStringLiteral("TimerDown"));
+    setWindowTitle(QStringLiteral("Down"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(186, 85);
+    SetHelpContext(this, kWindowHelp);
+    InstallHelpKey(this, kWindowHelp);
+
+    TimeLeft = NewTimerDisplay(this, "TimeLeft");
+
+    EditPanel = new QFrame(this);
+    EditPanel->setObjectName(QStringLiteral("EditPanel"));
+    EditPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    EditPanel->setAutoFillBackground(true);
+    QPalette base = EditPanel->palette();
+    base.setColor(QPalette::Window, base.color(QPalette::Base));
+    EditPanel->setPalette(base);
+    EditPanel->setGeometry(4, 43, 82, 22);
+    SetHelpContext(EditPanel, kFieldsHelp);
+    const auto field = [this](const char* name, int x, const char* hint) {
+        auto* e = new TFieldEdit(EditPanel);
+        e->setObjectName(QLatin1String(name));
+        e->setGeometry(x, 3, 16, 16);
+        e->setAlignment(Qt::AlignCenter);
+        e->setToolTip(QLatin1String(hint));
+        // Digits only: a letter or a sign never reaches the rules.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), e));
+        e->setText(QStringLiteral("00"));
+        return e;
+    };
+    const auto colon = [this](const char* name, int x) {
+        auto* l = new QLabel(QStringLiteral(":"), EditPanel);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setGeometry(x, 3, 6, 16);
+        return l;
+    };
+    EditHour = field("EditHour", 4, "Set hours");
+    HourColon = colon("Edit3", 20);
+    EditMin = field("EditMin", 26, "Set minutes");
+    MinuteColon = colon("Edit5", 42);
+    EditSec = field("EditSec", 48, "Set seconds");
+    SpinTime = new TSpinButton(EditPanel);
+    SpinTime->setObjectName(QStringLiteral("SpinTime"));
+    SpinTime->setGeometry(66, 2, 14, 18);
+    SpinTime->setToolTip(QStringLiteral("Set timer time"));
+    SpinTime->setFocusPolicy(Qt::NoFocus);
+
+    StartPauseBtn =
+        NewTimerButton(this, "StartPauseBtn", style()->standardIcon(QStyle::SP_MediaPlay), 90, "Start timer");
+    StartPauseBtn->setCheckable(true);
+    SoundBtn = NewTimerButton(this, "SpeedButton1", style()->standardIcon(QStyle::SP_MediaVolume), 113, nullptr);
+    FinishedBtn =
+        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogCloseButton), 136, "Finished");
+    HelpBtn = NewTimerButton(this, "SpeedButton4", style()->standardIcon(QStyle::SP_DialogHelpButton), 159, "Help");
+
+    DescriptionEdit = NewDescriptionEdit(this, 68);
+    SetHelpContext(DescriptionEdit, kDescriptionHelp);
+    setTabOrder(EditHour, EditMin);
+    setTabOrder(EditMin, EditSec);
+    setTabOrder(EditSec, DescriptionEdit);
+
+    struct FieldHandlers {
+        TFieldEdit* field;
+        void (TTimerDown::*change)();
+        void (TTimerDown::*enter)();
+        void (TTimerDown::*exit)();
+        void (TTimerDown::*key)(int*);
+    };
+    const FieldHandlers fields[] = {
+        {EditHour, &TTimerDown::EditHourChange, &TTimerDown::EditHourEnter, &TTimerDown::EditHourExit,
+         &TTimerDown::EditHourKeyDown},
+        {EditMin, &TTimerDown::EditMinChange, &TTimerDown::EditMinEnter, &TTimerDown::EditMinExit,
+         &TTimerDown::EditMinKeyDown},
+        {EditSec, &TTimerDown::EditSecChange, &TTimerDown::EditSecEnter, &TTimerDown::EditSecExit,
+         &TTimerDown::EditSecKeyDown},
+    };
+    for (const FieldHandlers& h : fields) {
+        connect(h.field, &QLineEdit::textChanged, this, h.change);
+        connect(h.field, &TFieldEdit::Enter, this, h.enter);
+        connect(h.field, &TFieldEdit::Exit, this, h.exit);
+        connect(h.field, &TFieldEdit::KeyDown, this, h.key);
+    }
+    connect(SpinTime, &TSpinButton::UpClick, this, &TTimerDown::SpinTimeUpClick);
+    connect(SpinTime, &TSpinButton::DownClick, this, &TTimerDown::SpinTimeDownClick);
+
+    Timer1 = NewTimerTick(this);
+    connect(Timer1, &QTimer::timeout, this, &TTimerDown::Timer1Timer);
+    connect(StartPauseBtn, &QToolButton::clicked, this, &TTimerDown::StartPauseBtnClick);
+    connect(SoundBtn, &QToolButton::clicked, this, &TTimerDown::SoundBtnClick);
+    connect(FinishedBtn, &QToolButton::clicked, this, &TTimerDown::FinishedBtnClick);
+    connect(HelpBtn, &QToolButton::clicked, this, &TTimerDown::HelpBtnClick);
+}
+
+bool TTimerDown::Ringing() const { return !EditPanel->isEnabled(); }
+
+TFieldEdit* TTimerDown::FieldEdit(DownField f) const
+{
+    switch (f) {
+    case DownField::Hour:
+        return EditHour;
+    case DownField::Min:
+        return EditMin;
+    case DownField::Sec:
+        return EditSec;
+    default:
+        return nullptr;
+    }
+}
+
+DownFields TTimerDown::Fields() const { return {EditHour->text(), EditMin->text(), EditSec->text()}; }
+
+void TTimerDown::SetFields(const DownFields& f)
+{
+    const bool was = applyingRule_;
+    applyingRule_ = true;
+    for (const DownField which : {DownField::Hour, DownField::Min, DownField::Sec}) {
+        if (FieldEdit(which)->text() != f.Text(which))
+            FieldEdit(which)->setText(f.Text(which));
+    }
+    applyingRule_ = was;
+}
+
+void TTimerDown::FieldChange(DownField f)
+{
+    if (applyingRule_)
+        return;
+    DownFields d = Fields();
+    DownFieldChanged(d, f, focused_);
+    SetFields(d);
+}
+
+void TTimerDown::FieldEnter(DownField f)
+{
+    focused_ = f;
+    spinTarget_ = f;
+    SpinTime->FocusControl = FieldEdit(f);
+    // After the click that brought the focus has placed the cursor.
+    QTimer::singleShot(0, FieldEdit(f), &QLineEdit::selectAll);
+}
+
+void TTimerDown::FieldExit(DownField f)
+{
+    if (focused_ == f)
+        focused_ = DownField::None;
+    DownFields d = Fields();
+    DownFieldExited(d, f);
+    SetFields(d);
+}
+
+void TTimerDown::FieldKeyDown(DownField f, int* key)
+{
+    if (*key != 38 && *key != 40)
+        return;
+    Step(f, *key == 38 ? 1 : -1);
+    *key = 0;
+}
+
+void TTimerDown::Step(DownField f, int delta)
+{
+    DownFields d = Fields();
+    StepDownField(d, f, delta);
+    SetFields(d);
+    FieldEdit(f)->selectAll();
+}
+
+void TTimerDown::EditHourChange() { FieldChange(DownField::Hour); }
+void TTimerDown::EditHourEnter() { FieldEnter(DownField::Hour); }
+void TTimerDown::EditHourExit() { FieldExit(DownField::Hour); }
+void TTimerDown::EditHourKeyDown(int* key) { FieldKeyDown(DownField::Hour, key); }
+void TTimerDown::EditMinChange() { FieldChange(DownField::Min); }
+void TTimerDown::EditMinEnter() { FieldEnter(DownField::Min); }
+void TTimerDown::EditMinExit() { FieldExit(DownField::Min); }
+void TTimerDown::EditMinKeyDown(int* key) { FieldKeyDown(DownField::Min, key); }
+void TTimerDown::EditSecChange() { FieldChange(DownField::Sec); }
+void TTimerDown::EditSecEnter() { FieldEnter(DownField::Sec); }
+void TTimerDown::EditSecExit() { FieldExit(DownField::Sec); }
+void TTimerDown::EditSecKeyDown(int* key) { FieldKeyDown(DownField::Sec, key); }
+
+void TTimerDown::SpinTimeUpClick()
+{
+    // Before a field has been entered the arrows act on none.
+    if (spinTarget_ == DownField::None)
+        return;
+    FieldEdit(spinTarget_)->setFocus(Qt::OtherFocusReason);
+    Step(spinTarget_, 1);
+}
+
+void TTimerDown::SpinTimeDownClick()
+{
+    if (spinTarget_ == DownField::None)
+        return;
+    FieldEdit(spinTarget_)->setFocus(Qt::OtherFocusReason);
+    Step(spinTarget_, -1);
+}
+
+void TTimerDown::StartPauseBtnClick()
+{
+    const std::int64_t now = Clock().MonotonicMs();
+    if (StartPauseBtn->isChecked()) {
+        watch_.Run(now);
+        StartPauseBtn->setToolTip(QStringLiteral("Pause timer"));
+        Timer1->start(watch_.MsToNextSecond(now));
+    } else {
+        watch_.Pause(now);
+        StartPauseBtn->setToolTip(QStringLiteral("Start timer"));
+        Timer1->stop();
+    }
+}
+
+void TTimerDown::Timer1Timer()
+{
+    const std::int64_t now = Clock().MonotonicMs();
+    if (!Ringing()) {
+        const std::int64_t remainingMs = std::int64_t(DurationSecs(Fields())) * 1000 - watch_.ElapsedMs(now);
+        if (remainingMs > 0) {
+            // A second that has begun counts whole: "00:00:01" is the last second before zero.
+            TimeLeft->SetCaption(DurationText((remainingMs + 999) / 1000));
+            Timer1->start(watch_.MsToNextSecond(now));
+            return;
+        }
+        StartPauseBtn->setChecked(false);
+        StartPauseBtn->setEnabled(false);
+        EditPanel->setEnabled(false);
+        TimeLeft->SetCaption(kZero);
+    }
+    Ring();
+    Timer1->start(1000);
+}
+
+void TTimerDown::Ring()
+{
+    const RingCycle::Step step = ring_.Next();
+    TimeLeft->SetCaption(step.Shown ? kZero : QString());
+    if (!step.Sound)
+        return;
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    Sound().PlayFile(AlarmWav_, SND_ASYNC | SND_NOSTOP);
+}
+
+void TTimerDown::SoundBtnClick()
+{
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this);
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setNameFilters({QStringLiteral("Wave files (*.wav)")});
+    }
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    // The full path: nothing later depends on the folder the program happens to be in.
+    AlarmWav_ = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void TTimerDown::FinishedBtnClick() { close(); }
+
+void TTimerDown::HelpBtnClick() { OpenHelpTopic(kWindowHelp, this); }
+
+void TTimerDown::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+// Released by WA_DeleteOnClose once the close has finished, whichever way it came.
+void TTimerDown::FormClose()
+{
+    Sound().Beep();
+    Timer1->stop();
+}
+
+} // namespace mivora

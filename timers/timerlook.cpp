@@ -1,0 +1,60 @@
+#include "timerlook.h"
+
+#include "controls/panel.h"
+#include "timers/stopwatch.h"
+
+#include <QIcon>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+namespace mivora {
+
+TPanel* NewTimerDisplay(QWidget* window, const char* name)
+{
+    auto* panel = new TPanel(window);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(4, 4, 178, 36);
+    panel->SetBevelOuter(Bevel::Lowered);
+    panel->SetColor(window->palette().color(QPalette::Button));
+    panel->SetFontColor(Qt::black);
+    panel->SetCaptionFont(QFont(QStringLiteral("Arial")));
+    panel->SetFontHeight(-27);
+    panel->SetCaption(DurationText(0));
+    return panel;
+}
+
+QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon, int x, const char* hint)
+{
+    auto* b = new QToolButton(window);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(x, 43, 22, 22);
+    b->setIcon(icon);
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(QLatin1String(hint));
+    // Speed buttons take no focus: the keyboard stays in the fields.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLineEdit* NewDescriptionEdit(QWidget* window, int y)
+{
+    auto* e = new QLineEdit(window);
+    e->setObjectName(QStringLiteral("Edit1"));
+    e->setFrame(false);
+    e->setGeometry(4, y, 178, 16);
+    e->setToolTip(QStringLiteral("Description"));
+    return e;
+}
+
+QTimer* NewTimerTick(QWidget* window)
+{
+    auto* t = new QTimer(window);
+    t->setObjectName(QStringLiteral("Timer1"));
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+    t->setInterval(1000);
+    return t;
+}
+
+} // namespace mivora
