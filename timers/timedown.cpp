@@ -56,7 +56,7 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
     const auto field = [this](const char* name, int x, const char* hint) {
         auto* e = new TFieldEdit(EditPanel);
         e->setObjectName(QLatin1String(name));
-        e->setGeometry(x, 3, 16, 16);
+        e->setGeometry(x, 2, 18, 18);
         e->setAlignment(Qt::AlignCenter);
         e->setToolTip(QLatin1String(hint));
         // Digits only: a letter or a sign never reaches the rules.
@@ -68,17 +68,17 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
         auto* l = new QLabel(QStringLiteral(":"), EditPanel);
         l->setObjectName(QLatin1String(name));
         l->setAlignment(Qt::AlignCenter);
-        l->setGeometry(x, 3, 6, 16);
+        l->setGeometry(x, 2, 5, 18);
         return l;
     };
-    EditHour = field("EditHour", 4, "Set hours");
-    HourColon = colon("Edit3", 20);
+    EditHour = field("EditHour", 3, "Set hours");
+    HourColon = colon("Edit3", 21);
     EditMin = field("EditMin", 26, "Set minutes");
-    MinuteColon = colon("Edit5", 42);
-    EditSec = field("EditSec", 48, "Set seconds");
+    MinuteColon = colon("Edit5", 44);
+    EditSec = field("EditSec", 49, "Set seconds");
     SpinTime = new TSpinButton(EditPanel);
     SpinTime->setObjectName(QStringLiteral("SpinTime"));
-    SpinTime->setGeometry(66, 2, 14, 18);
+    SpinTime->setGeometry(67, 2, 13, 18);
     SpinTime->setToolTip(QStringLiteral("Set timer time"));
     SpinTime->setFocusPolicy(Qt::NoFocus);
 
@@ -87,8 +87,8 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
     StartPauseBtn->setCheckable(true);
     SoundBtn = NewTimerButton(this, "SpeedButton1", style()->standardIcon(QStyle::SP_MediaVolume), 113, nullptr);
     FinishedBtn =
-        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogCloseButton), 136, "Finished");
-    HelpBtn = NewTimerButton(this, "SpeedButton4", style()->standardIcon(QStyle::SP_DialogHelpButton), 159, "Help");
+        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136, "Finished");
+    HelpBtn = NewHelpButton(this, 159);
 
     DescriptionEdit = NewDescriptionEdit(this, 68);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);

@@ -37,6 +37,19 @@ QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon
     return b;
 }
 
+QToolButton* NewHelpButton(QWidget* window, int x)
+{
+    QToolButton* b = NewTimerButton(window, "SpeedButton4", QIcon(), x, "Help");
+    b->setText(QStringLiteral("?"));
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    QPalette navy = b->palette();
+    navy.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    b->setPalette(navy);
+    return b;
+}
+
 QLineEdit* NewDescriptionEdit(QWidget* window, int y)
 {
     auto* e = new QLineEdit(window);

@@ -21,6 +21,8 @@ inline constexpr Qt::WindowFlags kTimerWindowFlags = Qt::Window | Qt::CustomizeW
 // A 22 x 22 speed button of the button row at x.
 [[nodiscard]] QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon, int x,
                                           const char* hint);
+// The help button at x: a "?" as on the clock's own speed bar.
+[[nodiscard]] QToolButton* NewHelpButton(QWidget* window, int x);
 // The borderless field for the user's own note at y; never read or stored ("Edit1").
 [[nodiscard]] QLineEdit* NewDescriptionEdit(QWidget* window, int y);
 // The window's tick: one shot, restarted by each tick for the next whole second of the time run, to

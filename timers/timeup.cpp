@@ -56,8 +56,8 @@ TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     MoneyBtn->setText(QStringLiteral("$"));
     MoneyBtn->setCheckable(true);
     FinishedBtn =
-        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogCloseButton), 136, "Finished");
-    HelpBtn = NewTimerButton(this, "SpeedButton4", style()->standardIcon(QStyle::SP_DialogHelpButton), 159, "Help");
+        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136, "Finished");
+    HelpBtn = NewHelpButton(this, 159);
 
     DescriptionEdit = NewDescriptionEdit(this, 67);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);
