@@ -97,9 +97,10 @@ private Q_SLOTS:
         downEntry->trigger();
         QCOMPARE(Shown<TTimerUp>().size(), 3);
         QCOMPARE(Shown<TTimerDown>().size(), 3);
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<TTimerUp*>(t) || qobject_cast<TTimerDown*>(t))
-                delete t;
+        for (QWidget* t : Shown<TTimerUp>())
+            delete t;
+        for (QWidget* t : Shown<TTimerDown>())
+            delete t;
     }
 };
 
