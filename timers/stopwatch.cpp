@@ -24,11 +24,6 @@ std::int64_t Stopwatch::ElapsedMs(std::int64_t nowMs) const
     return running_ ? banked_ + std::max<std::int64_t>(0, nowMs - runStart_) : banked_;
 }
 
-int Stopwatch::MsToNextSecond(std::int64_t nowMs) const
-{
-    return static_cast<int>(1000 - ElapsedMs(nowMs) % 1000);
-}
-
 QString DurationText(std::int64_t seconds)
 {
     seconds = std::max<std::int64_t>(0, seconds);

@@ -17,9 +17,6 @@ public:
     [[nodiscard]] bool Running() const { return running_; }
     // The time run, pauses excluded, at the monotonic reading nowMs.
     [[nodiscard]] std::int64_t ElapsedMs(std::int64_t nowMs) const;
-    // How long until the time run next reaches a whole second, 1..1000 ms: ticks at that moment
-    // show each second as it is reached, whatever the length of the pauses before.
-    [[nodiscard]] int MsToNextSecond(std::int64_t nowMs) const;
 
 private:
     std::int64_t banked_ = 0;   // the time run before the last Run

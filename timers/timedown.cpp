@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/help.h"
 #include "platform/sound.h"
+#include "timers/secondtick.h"
 #include "timers/timerlook.h"
 
 #include <QCloseEvent>
@@ -120,12 +121,22 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
     connect(SpinTime, &TSpinButton::UpClick, this, &TTimerDown::SpinTimeUpClick);
     connect(SpinTime, &TSpinButton::DownClick, this, &TTimerDown::SpinTimeDownClick);
 
-    Timer1 = NewTimerTick(this);
-    connect(Timer1, &QTimer::timeout, this, &TTimerDown::Timer1Timer);
     connect(StartPauseBtn, &QToolButton::clicked, this, &TTimerDown::StartPauseBtnClick);
     connect(SoundBtn, &QToolButton::clicked, this, &TTimerDown::SoundBtnClick);
     connect(FinishedBtn, &QToolButton::clicked, this, &TTimerDown::FinishedBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, &TTimerDown::HelpBtnClick);
+}
+
+void TTimerDown::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // The window opens in the hours field: that is entering it, though the focus comes with the
+    // window's own activation.
+    EditHour->setFocus();
+    FieldEnter(DownField::Hour);
 }
 
 bool TTimerDown::Ringing() const { return !EditPanel->isEnabled(); }
@@ -236,11 +247,12 @@ void TTimerDown::StartPauseBtnClick()
     if (StartPauseBtn->isChecked()) {
         watch_.Run(now);
         StartPauseBtn->setToolTip(QStringLiteral("Pause timer"));
-        Timer1->start(watch_.MsToNextSecond(now));
+        if (!Timer1)
+            Timer1 = connect(&SecondTick::Shared(), &SecondTick::Tick, this, &TTimerDown::Timer1Timer);
     } else {
         watch_.Pause(now);
         StartPauseBtn->setToolTip(QStringLiteral("Start timer"));
-        Timer1->stop();
+        disconnect(Timer1);
     }
 }
 
@@ -252,7 +264,6 @@ void TTimerDown::Timer1Timer()
         if (remainingMs > 0) {
             // A second that has begun counts whole: "00:00:01" is the last second before zero.
             TimeLeft->SetCaption(DurationText((remainingMs + 999) / 1000));
-            Timer1->start(watch_.MsToNextSecond(now));
             return;
         }
         StartPauseBtn->setChecked(false);
@@ -261,7 +272,6 @@ void TTimerDown::Timer1Timer()
         TimeLeft->SetCaption(kZero);
     }
     Ring();
-    Timer1->start(1000);
 }
 
 void TTimerDown::Ring()
@@ -306,7 +316,7 @@ void TTimerDown::closeEvent(QCloseEvent* event)
 void TTimerDown::FormClose()
 {
     Sound().Beep();
-    Timer1->stop();
+    disconnect(Timer1);
 }
 
 } // namespace mivora

@@ -13,7 +13,6 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 
 namespace mivora {
@@ -41,18 +40,18 @@ public:
     QToolButton* HelpBtn = nullptr;
     TPanel* TimeLeft = nullptr;
     QLineEdit* DescriptionEdit = nullptr;
-    QTimer* Timer1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
 
     // The sound to ring: the full path of the file chosen, or "AlarmWav" (no file: the default sound).
     [[nodiscard]] const QString& AlarmWav() const { return AlarmWav_; }
     [[nodiscard]] int AlarmTime() const { return ring_.AlarmTime(); }
     [[nodiscard]] bool Ringing() const;
-    // The tick; the window's timer runs it at each whole second of the time run, then once a
-    // second while it rings.
+    // The window ticks while it runs and while it rings, on the program's shared second tick.
+    [[nodiscard]] bool Ticking() const { return bool(Timer1); }
     void Timer1Timer();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -93,6 +92,8 @@ private:
     DownField focused_ = DownField::None; // the field being typed into
     DownField spinTarget_ = DownField::None;
     bool applyingRule_ = false;
+    bool shown_ = false;
+    QMetaObject::Connection Timer1; // to the shared tick while running or ringing
 };
 
 // The latest count-down window opened; the program keeps no other reference.

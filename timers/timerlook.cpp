@@ -5,7 +5,6 @@
 
 #include <QIcon>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolButton>
 
 namespace mivora {
@@ -21,6 +20,8 @@ TPanel* NewTimerDisplay(QWidget* window, const char* name)
     panel->SetCaptionFont(QFont(QStringLiteral("Arial")));
     panel->SetFontHeight(-27);
     panel->SetCaption(DurationText(0));
+    // It fills all of itself: the window behind need not be painted first, once a second.
+    panel->setAttribute(Qt::WA_OpaquePaintEvent);
     return panel;
 }
 
@@ -58,16 +59,6 @@ QLineEdit* NewDescriptionEdit(QWidget* window, int y)
     e->setGeometry(4, y, 178, 16);
     e->setToolTip(QStringLiteral("Description"));
     return e;
-}
-
-QTimer* NewTimerTick(QWidget* window)
-{
-    auto* t = new QTimer(window);
-    t->setObjectName(QStringLiteral("Timer1"));
-    t->setSingleShot(true);
-    t->setTimerType(Qt::PreciseTimer);
-    t->setInterval(1000);
-    return t;
 }
 
 } // namespace mivora

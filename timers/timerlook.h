@@ -5,7 +5,6 @@
 
 class QIcon;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 
 namespace mivora {
@@ -25,8 +24,5 @@ inline constexpr Qt::WindowFlags kTimerWindowFlags = Qt::Window | Qt::CustomizeW
 [[nodiscard]] QToolButton* NewHelpButton(QWidget* window, int x);
 // The borderless field for the user's own note at y; never read or stored ("Edit1").
 [[nodiscard]] QLineEdit* NewDescriptionEdit(QWidget* window, int y);
-// The window's tick: one shot, restarted by each tick for the next whole second of the time run, to
-// the millisecond: a coarse timer may fire early and show the same second twice.
-[[nodiscard]] QTimer* NewTimerTick(QWidget* window);
 
 } // namespace mivora

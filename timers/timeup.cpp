@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/help.h"
 #include "timers/rates.h"
+#include "timers/secondtick.h"
 #include "timers/timerlook.h"
 
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLocale>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 
 namespace mivora {
@@ -62,8 +62,6 @@ TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     DescriptionEdit = NewDescriptionEdit(this, 67);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);
 
-    Timer1 = NewTimerTick(this);
-    connect(Timer1, &QTimer::timeout, this, &TTimerUp::Timer1Timer);
     connect(RunPauseBtn, &QToolButton::clicked, this, &TTimerUp::RunPauseBtnClick);
     connect(MoneyBtn, &QToolButton::clicked, this, &TTimerUp::MoneyBtnClick);
     connect(FinishedBtn, &QToolButton::clicked, this, &TTimerUp::FinishedBtnClick);
@@ -93,19 +91,18 @@ void TTimerUp::FormShow()
         ShowErrorBox(load.error);
 }
 
-void TTimerUp::ScheduleTick(std::int64_t nowMs) { Timer1->start(watch_.MsToNextSecond(nowMs)); }
-
 void TTimerUp::RunPauseBtnClick()
 {
     const std::int64_t now = Clock().MonotonicMs();
     if (RunPauseBtn->isChecked()) {
         RunPauseBtn->setToolTip(QStringLiteral("Pause Timer"));
         watch_.Run(now);
-        ScheduleTick(now);
+        if (!Timer1)
+            Timer1 = connect(&SecondTick::Shared(), &SecondTick::Tick, this, &TTimerUp::Timer1Timer);
     } else {
         RunPauseBtn->setToolTip(QStringLiteral("Start Timer"));
         watch_.Pause(now);
-        Timer1->stop();
+        disconnect(Timer1);
     }
 }
 
@@ -116,8 +113,6 @@ void TTimerUp::Timer1Timer()
     // A rate that is no number was reported when the cost was asked for; the time goes on showing.
     if (!MoneyBtn->isChecked() || !ShowCostOfRate(FiguredTime_))
         Elapsed->SetCaption(DurationText(FiguredTime_));
-    if (watch_.Running())
-        ScheduleTick(now);
 }
 
 bool TTimerUp::ShowCostOfRate(std::int64_t seconds)

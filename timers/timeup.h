@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 
 namespace mivora {
@@ -30,11 +29,11 @@ public:
     QToolButton* HelpBtn = nullptr;
     TPanel* Elapsed = nullptr;
     QLineEdit* DescriptionEdit = nullptr;
-    QTimer* Timer1 = nullptr;
 
     // Whole seconds run, pauses excluded, as the last tick found them.
     [[nodiscard]] std::int64_t FiguredTime() const { return FiguredTime_; }
-    // The tick; the window's timer runs it at each whole second of the time run.
+    // The window ticks while it runs, on the program's shared second tick.
+    [[nodiscard]] bool Ticking() const { return bool(Timer1); }
     void Timer1Timer();
 
 protected:
@@ -49,12 +48,12 @@ private:
 
     // The cost at the rate in the box, when it is a rate that is not 0.
     [[nodiscard]] bool ShowCostOfRate(std::int64_t seconds);
-    void ScheduleTick(std::int64_t nowMs);
 
     QString ratesPath_;
     Stopwatch watch_;
     std::int64_t FiguredTime_ = 0;
     bool shown_ = false;
+    QMetaObject::Connection Timer1; // to the shared tick while running
 };
 
 // The latest count-up window opened; the program keeps no other reference.

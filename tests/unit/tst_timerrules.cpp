@@ -27,13 +27,11 @@ private Q_SLOTS:
         Stopwatch w;
         w.Run(10'000);
         QCOMPARE(w.ElapsedMs(11'500), 1500);
-        QCOMPARE(w.MsToNextSecond(11'500), 500);
         w.Pause(12'300);
         QCOMPARE(w.ElapsedMs(72'300), 2300); // a minute of pause
         w.Run(72'300);
-        QCOMPARE(w.MsToNextSecond(72'300), 700);
         QCOMPARE(w.ElapsedMs(73'000), 3000);
-        QCOMPARE(w.MsToNextSecond(73'000), 1000);
+        QVERIFY(w.Running());
     }
 
     void durationText_data()

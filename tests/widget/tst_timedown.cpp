@@ -77,7 +77,7 @@ private Q_SLOTS:
         clock_->AddMs(300);
         w->StartPauseBtn->click();
         QCOMPARE(w->StartPauseBtn->toolTip(), "Pause timer");
-        QCOMPARE(w->Timer1->interval(), 1000);
+        QVERIFY(w->Ticking());
         for (const char* shown : {"00:00:04", "00:00:03", "00:00:02", "00:00:01"}) {
             Tick(w);
             QCOMPARE(w->TimeLeft->Caption(), shown);
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(!w->StartPauseBtn->isChecked());
         QVERIFY(!w->StartPauseBtn->isEnabled());
         QVERIFY(!w->EditPanel->isEnabled());
-        QVERIFY(w->Timer1->isActive());
+        QVERIFY(w->Ticking()); // on while it rings
         QCOMPARE(sound_->Requests().first().flags, unsigned(SND_ASYNC | SND_NOSTOP));
         QStringList blink{w->TimeLeft->Caption()};
         for (int tick = 2; tick <= 60; ++tick) {
@@ -128,11 +128,13 @@ private Q_SLOTS:
         clock_->AddMs(400);
         w->StartPauseBtn->click();
         QCOMPARE(w->StartPauseBtn->toolTip(), "Start timer");
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!w->Ticking());
         clock_->AddSecs(60);
         w->StartPauseBtn->click();
-        QCOMPARE(w->Timer1->interval(), 600);
-        clock_->AddMs(600);
+        clock_->AddMs(300); // a tick within a second: the second begun counts whole
+        w->Timer1Timer();
+        QCOMPARE(w->TimeLeft->Caption(), "00:00:08");
+        clock_->AddMs(300);
         w->Timer1Timer();
         QCOMPARE(w->TimeLeft->Caption(), "00:00:07");
     }
@@ -227,9 +229,11 @@ private Q_SLOTS:
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         const QPoint up(6, 3);
+        QCOMPARE(w->EditHour->selectedText(), "23"); // the window opens in the hours field
         QTest::mouseClick(w->SpinTime, Qt::LeftButton, {}, up);
-        QCOMPARE(Fields(w), "23:59:59"); // no field entered yet: the arrows act on none
+        QCOMPARE(Fields(w), "00:59:59");
 
+        w->EditHour->setText("23");
         w->EditSec->setFocus(Qt::TabFocusReason);
         QTest::mouseClick(w->SpinTime, Qt::LeftButton, {}, up);
         QCOMPARE(Fields(w), "00:00:00");

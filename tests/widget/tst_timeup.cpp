@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace mivora;
@@ -84,13 +83,12 @@ private Q_SLOTS:
         QCOMPARE(w_->MoneyBtn->toolTip(), "Use dollar amount");
         QCOMPARE(Items(w_->MoneyBox), QStringList{"00.00"});
         QCOMPARE(w_->MoneyBox->currentText(), "00.00");
-        QVERIFY(!w_->Timer1->isActive());
+        QVERIFY(!w_->Ticking());
 
         clock_->AddMs(400); // any moment in a second: the count starts from it
         w_->RunPauseBtn->click();
         QCOMPARE(w_->RunPauseBtn->toolTip(), "Pause Timer");
-        QVERIFY(w_->Timer1->isActive());
-        QCOMPARE(w_->Timer1->interval(), 1000);
+        QVERIFY(w_->Ticking());
         for (const char* shown : {"00:00:01", "00:00:02", "00:00:03"}) {
             Tick();
             QCOMPARE(Shown(), shown);
@@ -98,11 +96,13 @@ private Q_SLOTS:
         clock_->AddMs(500);
         w_->RunPauseBtn->click();
         QCOMPARE(w_->RunPauseBtn->toolTip(), "Start Timer");
-        QVERIFY(!w_->Timer1->isActive());
+        QVERIFY(!w_->Ticking());
         clock_->AddSecs(60); // the pause does not count
         w_->RunPauseBtn->click();
-        QCOMPARE(w_->Timer1->interval(), 500); // the next tick comes when the fourth second is full
-        clock_->AddMs(500);
+        clock_->AddMs(400);
+        w_->Timer1Timer();
+        QCOMPARE(Shown(), "00:00:03");
+        clock_->AddMs(100);
         w_->Timer1Timer();
         QCOMPARE(Shown(), "00:00:04");
         QCOMPARE(w_->FiguredTime(), 4);
