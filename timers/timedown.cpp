@@ -35,13 +35,7 @@ const QString kZero = QStringLiteral("00:00:00");
 
 TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
 {
-    setObjectName(QStringLiteral("TimerDown"));
-    setWindowTitle(QStringLiteral("Down"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(186, 85);
-    SetHelpContext(this, kWindowHelp);
-    InstallHelpKey(this, kWindowHelp);
+    SetUpTimerWindow(this, "TimerDown", "Down", QSize(186, 85), kWindowHelp);
 
     TimeLeft = NewTimerDisplay(this, "TimeLeft");
 

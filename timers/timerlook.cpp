@@ -1,6 +1,7 @@
 #include "timerlook.h"
 
 #include "controls/panel.h"
+#include "platform/help.h"
 #include "timers/stopwatch.h"
 
 #include <QIcon>
@@ -8,6 +9,18 @@
 #include <QToolButton>
 
 namespace mivora {
+
+void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QSize size, int helpTopic)
+{
+    window->setObjectName(QLatin1String(name));
+    window->setWindowTitle(QLatin1String(caption));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The clock's own window decides when the program ends.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->setFixedSize(size);
+    SetHelpContext(window, helpTopic);
+    InstallHelpKey(window, helpTopic);
+}
 
 TPanel* NewTimerDisplay(QWidget* window, const char* name)
 {

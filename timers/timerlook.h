@@ -15,6 +15,9 @@ inline constexpr Qt::WindowFlags kTimerWindowFlags = Qt::Window | Qt::CustomizeW
                                                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                                      Qt::WindowCloseButtonHint;
 
+// Name, caption, fixed client size and help topic (F1 included); discarded when closed, whichever
+// way: a hidden window would tick on unseen for ever.
+void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QSize size, int helpTopic);
 // The lowered panel across the top, black Arial text 27 pixels high, "00:00:00".
 [[nodiscard]] TPanel* NewTimerDisplay(QWidget* window, const char* name);
 // A 22 x 22 speed button of the button row at x.

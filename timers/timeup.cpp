@@ -30,14 +30,7 @@ constexpr int kDescriptionHelp = 44;
 TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     : QWidget(parent, kTimerWindowFlags), ratesPath_(programDir + QLatin1String(kRatesFileName))
 {
-    setObjectName(QStringLiteral("TimerUp"));
-    setWindowTitle(QStringLiteral("Up"));
-    // Gone when closed, whichever way: a hidden window would tick on unseen for ever.
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(186, 84);
-    SetHelpContext(this, kWindowHelp);
-    InstallHelpKey(this, kWindowHelp);
+    SetUpTimerWindow(this, "TimerUp", "Up", QSize(186, 84), kWindowHelp);
 
     Elapsed = NewTimerDisplay(this, "Elapsed");
 

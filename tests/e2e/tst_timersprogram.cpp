@@ -43,6 +43,16 @@ public:
     explicit TestTimersProgram(const XServer& server) : server_(server), desktop_(server) {}
 
 private:
+    [[nodiscard]] bool StartQuietClock(ClockProgram& clock)
+    {
+        clock.WriteSettings(kQuietClock);
+        QString error;
+        if (!clock.Start(&error)) {
+            qWarning("%s", qPrintable(error));
+            return false;
+        }
+        return clock.WaitForWindow() != 0;
+    }
     // Picks an entry of the Timers button's menu: 1 "Count up ", 2 "Count Down"; the new window.
     XWindow OpenTimer(ClockProgram& clock, int entry, const QString& title)
     {
@@ -89,10 +99,7 @@ private Q_SLOTS:
     {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 23:59:57"));
-        clock.WriteSettings(kQuietClock);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        QVERIFY(StartQuietClock(clock));
         const XWindow up = OpenTimer(clock, 1, QStringLiteral("Up"));
         QVERIFY(up);
         const QRect where = desktop_.Geometry(up);
@@ -138,10 +145,7 @@ private Q_SLOTS:
     void downTimerRingsUntilClosed()
     {
         ClockProgram clock(server_);
-        clock.WriteSettings(kQuietClock);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        QVERIFY(StartQuietClock(clock));
         const XWindow down = OpenTimer(clock, 2, QStringLiteral("Down"));
         QVERIFY(down);
         QCOMPARE(desktop_.Geometry(down).size(), QSize(186, 85));
