@@ -16,7 +16,7 @@ PACKAGES=(
 # Only the benchmarks need these: a private sound server, and the speech recogniser that checks
 # every spoken time.
 BENCH_PACKAGES=(
-  pulseaudio pulseaudio-utils pocketsphinx pocketsphinx-en-us
+  pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
 )
 
 install_missing() {

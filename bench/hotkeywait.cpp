@@ -2,9 +2,11 @@
 // non-silent sample the clock hands its sound device. The clock runs on SDL's disk driver writing
 // into a pipe that this program reads, so each buffer arrives as it is written.
 //   mivora_hotkeywait PRESSES -- COMMAND [ARGS...]
-// The disk driver writes through stdio, which holds the pipe's data back until a 4096-byte block
-// is full; the device hands over one buffer per period, so a sample's buffer is known from its
-// byte offset and the block's arrival is put back by the periods the block waited.
+// The presses after the first alternate: one while the device is still open from the last
+// announcement, one after it has closed. The disk driver writes through stdio, which holds the
+// pipe's data back until a 4096-byte block is full; the device hands over one buffer per period
+// and a new sound starts at a buffer's first frame, so the block's arrival is put back by the
+// periods between that frame and the block's end.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -33,10 +35,13 @@ namespace {
 using Steady = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-// What the clock asks of the device: 48 kHz, stereo, 16 bit, 480 frames a buffer.
+// What the clock asks of the device: 48 kHz, stereo, 16 bit, 960 frames a buffer.
 constexpr int kBytesPerFrame = 4;
-constexpr int kBufferBytes = 480 * kBytesPerFrame;
-constexpr double kBufferMs = 10.0;
+constexpr int kBufferBytes = 960 * kBytesPerFrame;
+constexpr double kBufferMs = 20.0;
+// The clock closes its device half a second after the last sound.
+constexpr auto kOpenPause = std::chrono::milliseconds(250);
+constexpr auto kClosedPause = std::chrono::milliseconds(2000);
 
 struct Listener {
     std::mutex mutex;
@@ -48,15 +53,17 @@ struct Listener {
     Steady::time_point armedAt{};
     Steady::time_point lastSound{};
     long long total = 0;
+    std::atomic<bool> quit{false};
 
     void Run(const std::string& fifo) {
-        const int fd = open(fifo.c_str(), O_RDONLY);
+        // Read and write: the device's closes never end the stream.
+        const int fd = open(fifo.c_str(), O_RDWR);
         if (fd < 0)
             return;
         std::vector<char> buf(65536);
         for (;;) {
             const ssize_t n = read(fd, buf.data(), buf.size());
-            if (n <= 0)
+            if (n <= 0 || quit)
                 break;
             const auto now = Steady::now();
             const std::lock_guard lock(mutex);
@@ -72,7 +79,7 @@ struct Listener {
                 }
             }
             if (armed && !heard && first >= 0) {
-                const long long waited = total / kBufferBytes - first / kBufferBytes;
+                const long long waited = (total - 1 - first) / kBufferBytes;
                 handedAt = now - std::chrono::microseconds(static_cast<long long>(waited * kBufferMs * 1000));
                 rawMs = Ms(now - armedAt).count();
                 heard = true;
@@ -152,7 +159,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     int status = 1;
-    std::vector<double> times;
+    std::vector<double> whileOpen, afterClose;
     if (!WaitForMap(c)) {
         std::fprintf(stderr, "hotkeywait: %s mapped no window\n", argv[3]);
         goto end;
@@ -183,31 +190,38 @@ int main(int argc, char** argv) {
             goto end;
         }
         const double ms = Ms(listener.handedAt - listener.armedAt).count();
-        std::printf("press %d: %.1f ms (block arrived after %.1f ms)%s\n", i + 1, ms, listener.rawMs,
-                    i == 0 ? ", the device opened by this press" : "");
+        const bool wasOpen = i % 2 == 0;
+        std::printf("press %d: %.1f ms (block arrived after %.1f ms), %s\n", i + 1, ms, listener.rawMs,
+                    i == 0 ? "the first opening of the device (sound library loaded)"
+                           : (wasOpen ? "device open" : "device closed"));
         if (i > 0)
-            times.push_back(ms);
+            (wasOpen ? whileOpen : afterClose).push_back(ms);
         listener.armed = false;
-        // Wait for the announcement to end.
+        // Wait for the announcement to end, then for the device to close every other time.
         lock.unlock();
+        const auto pause = i % 2 == 0 ? kClosedPause : kOpenPause;
         for (;;) {
-            usleep(50000);
+            usleep(20000);
             const std::lock_guard l(listener.mutex);
-            if (Steady::now() - listener.lastSound > std::chrono::milliseconds(400))
+            if (Steady::now() - listener.lastSound > pause)
                 break;
         }
     }
-    std::printf("device open: min %.1f median %.1f max %.1f ms over %zu presses\n",
-                *std::min_element(times.begin(), times.end()), Median(times),
-                *std::max_element(times.begin(), times.end()), times.size());
+    for (const auto& [name, v] : {std::pair{"device closed", &afterClose}, std::pair{"device open", &whileOpen}})
+        if (!v->empty())
+            std::printf("%s: min %.1f median %.1f max %.1f ms over %zu presses (target under 30 ms)\n", name,
+                        *std::min_element(v->begin(), v->end()), Median(*v), *std::max_element(v->begin(), v->end()),
+                        v->size());
     status = 0;
 end:
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    // A clock that never opened its device leaves the reader waiting for a writer: open it.
-    const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (unblock >= 0)
+    // The reader holds the pipe open itself: wake it with a byte.
+    listener.quit = true;
+    if (const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0) {
+        (void)!write(unblock, "", 1);
         close(unblock);
+    }
     reader.join();
     unlink(fifo.c_str());
     rmdir(dir);

@@ -30,7 +30,7 @@ TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner)
     ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
     connect(ClockTimer, &QTimer::timeout, this, &TAnalogClock::ClockTimerTimer);
     ClockTimer->setInterval(FInterval);
-    ReadTime();
+    ReadTime(Clock().Now().time());
     SwitchTimer();
 }
 
@@ -88,17 +88,18 @@ void TAnalogClock::SwitchTimer()
         ClockTimer->stop();
 }
 
-void TAnalogClock::ReadTime()
+void TAnalogClock::ReadTime(QTime now)
 {
-    const QTime now = Clock().Now().time();
     FHour = now.hour();
     FMinute = now.minute();
     FSecond = now.second();
 }
 
-void TAnalogClock::ClockTimerTimer()
+void TAnalogClock::ClockTimerTimer() { Advance(Clock().Now().time()); }
+
+void TAnalogClock::Advance(QTime now)
 {
-    ReadTime();
+    ReadTime(now);
     if (FSecond != FLastSecond) {
         if (FSecond == 0) {
             // The hour and minute hands move only now.

@@ -1,6 +1,6 @@
 #pragma once
 // An analog clock face that keeps itself current: its own timer reads the clock every Interval
-// milliseconds. The dial and the hour and minute hands are drawn into an off-screen picture that is
+// milliseconds, or, with Interval 0, an owner that ticks anyway hands it the time (Advance). The dial and the hour and minute hands are drawn into an off-screen picture that is
 // redrawn only at second 0 or when the whole control is repainted; each second only the strips under
 // the old and the new seconds hand are repainted.
 #include "controls/anaclockgeom.h"
@@ -8,6 +8,7 @@
 
 #include <QPixmap>
 #include <QRegion>
+#include <QTime>
 #include "controls/graphiccontrol.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     void SetShowSeconds(bool value);
     // Retimes the timer; no repaint.
     void SetInterval(std::uint16_t value);
+    // One tick at `now`, as the timer makes it: moves the seconds hand, or at second 0 the others.
+    void Advance(QTime now);
 
     // Set by the last full paint; all 0 before it.
     [[nodiscard]] int CenterX() const { return Face.CenterX; }
@@ -87,7 +90,7 @@ protected:
 
 private:
     void ClockTimerTimer();
-    void ReadTime();
+    void ReadTime(QTime now);
     void SwitchTimer();
     void ChangeLook(TColor& field, TColor value);
     void ShowSecond(int second);

@@ -4,6 +4,16 @@
 
 namespace mivora {
 
+int TickCorrection(int millisecond)
+{
+    // A timer fires a little late, never early; the slack keeps a tick that is a few
+    // milliseconds late from being moved every second.
+    constexpr int kSlackMs = 40;
+    if (millisecond >= kTickLeadMs && millisecond < kTickLeadMs + kSlackMs)
+        return 0;
+    return (1000 + kTickLeadMs - millisecond) % 1000;
+}
+
 ClockReading ReadingOf(const QDateTime& now)
 {
     const QDate d = now.date();
@@ -17,6 +27,7 @@ ClockReading ReadingOf(const QDateTime& now)
     r.Hour = static_cast<std::uint16_t>(hour);
     r.Minute = static_cast<std::uint16_t>(t.minute());
     r.Second = static_cast<std::uint16_t>(t.second());
+    r.Millisecond = static_cast<std::uint16_t>(t.msec());
     r.NowMinute = EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute());
     return r;
 }

@@ -15,12 +15,19 @@ struct ClockReading {
     std::uint16_t Hour = 12;  // 1..12 on the dial
     std::uint16_t Minute = 0; // 0..59
     std::uint16_t Second = 0; // 0..59
+    std::uint16_t Millisecond = 0; // 0..999
     DateTimeValue NowMinute = 0; // today at hour:minute:00
 };
 
 [[nodiscard]] ClockReading ReadingOf(const QDateTime& now);
 // "9:05 AM", "12:00:07 PM", whatever the locale says.
 [[nodiscard]] QString ClockTextOf(const QDateTime& now, bool showSec);
+
+// The tick runs just after each second begins, so that the seconds shown (and the analog face's hand)
+// change with the true second. Given where in its second a tick landed: 0 when it is on time, else
+// the milliseconds to wait for the next tick on time.
+inline constexpr int kTickLeadMs = 10;
+[[nodiscard]] int TickCorrection(int millisecond);
 
 // Whether the table of intervals selects this minute; unknown intervals select none.
 [[nodiscard]] bool MinuteIsSpoken(int howOften, int minute);

@@ -166,7 +166,9 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         std::vector<xcb_void_cookie_t> cookies;
         for (xcb_keycode_t code : keycodes)
             for (std::uint16_t locks : variants)
-                cookies.push_back(xcb_grab_key_checked(c_, 1, root_, modifiers | locks, code,
+                // owner_events off: while the key is down every key event goes to the root, even
+                // with one of our own windows focused, so its release is always seen here.
+                cookies.push_back(xcb_grab_key_checked(c_, 0, root_, modifiers | locks, code,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         bool refused = false;
         for (xcb_void_cookie_t cookie : cookies)
@@ -204,15 +206,17 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        if (key->event != root_ || std::none_of(grabs_.begin(), grabs_.end(),
-                                                [&](const Grab& g) { return g.keycode == key->detail; }))
+        if (std::none_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.keycode == key->detail; }))
             return false;
         if (type == XCB_KEY_RELEASE) {
+            // A release that reached one of our windows still ends the press; the window keeps it.
             keyDown_ = false;
             lastReleaseKey_ = key->detail;
             lastReleaseTime_ = key->time;
-            return true;
+            return key->event == root_;
         }
+        if (key->event != root_)
+            return false;
         if (!Matches(key))
             return false;
         // Auto-repeat shows as presses without releases, or, without detectable auto-repeat, as a

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace mivora {
 
@@ -20,10 +21,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-constexpr int kWantedRate = 48000;
 constexpr int kChannels = 2;
-// 10 ms: low latency, and a whole number of milliseconds, which the test drivers pace by.
-constexpr int kBufferFrames = 480;
 
 void SayNoDeviceOnce(const char* why)
 {
@@ -35,28 +33,51 @@ void SayNoDeviceOnce(const char* why)
 } // namespace
 
 struct SdlSound::Device {
-    bool tried = false;
-    const sdl::Library* lib = nullptr;
-    bool subsystem = false;
-    SDL_AudioDeviceID id = 0;
-    SDL_AudioSpec spec{};
-    QByteArray chime; // the default sound, converted once
+    // Open and close run outside the mutex (closing joins SDL's audio thread, which takes it in
+    // Fill); the state says which thread is doing either, and everyone else waits on `changed`.
+    enum class State { Closed, Opening, Open, Closing };
 
     mutable std::mutex mutex;
-    std::condition_variable heard;
+    std::condition_variable changed;
+    State state = State::Closed;
+    int holds = 0; // requests that have the device open and have not started their sound yet
+    bool quitting = false;
+    bool noLibrary = false;
+    int openings = 0;
+    SteadyClock::time_point quietSince{};
+    SDL_AudioSpec spec{}; // of the last device opened
+    QByteArray chime;     // the default sound in that device's format
+    int chimeRate = 0;
+
     QByteArray pcm;
     qsizetype pos = 0;
     bool playing = false; // from the request until its last frame has left the device
     bool loop = false;
-    quint64 serial = 0;     // of the most recent sound
-    quint64 doneSerial = 0; // of the last sound heard to its end or cut off
+    quint64 serial = 0;        // of the most recent sound
+    quint64 doneSerial = 0;    // of the last sound heard to its end or cut off
     quint64 lastOutSerial = 0; // of the last sound whose final frame has gone to the device
     SteadyClock::time_point endsAt{}; // when that frame is heard
     SteadyClock::time_point requested{};
     SteadyClock::time_point firstFrame{};
     bool firstPending = false;
 
+    // Only the thread that moved the state to Opening or Closing touches these, and Start while
+    // its sound keeps the device from closing.
+    const sdl::Library* lib = nullptr;
+    SDL_AudioDeviceID id = 0;
+    bool paused = false; // opened and not started yet (under the mutex)
+    std::thread closer;
+
     static void SDLCALL Callback(void* self, Uint8* stream, int len) { static_cast<Device*>(self)->Fill(stream, len); }
+
+    // Under the mutex: nothing plays from now on.
+    void Quiet(SteadyClock::time_point now)
+    {
+        playing = false;
+        doneSerial = serial;
+        quietSince = now;
+        changed.notify_all();
+    }
 
     // Runs on SDL's audio thread. The buffer handed over now is played from about now on, so the
     // last frame of a sound is heard `filled` bytes' worth of time after the callback that
@@ -70,9 +91,7 @@ struct SdlSound::Device {
             if (playing) {
                 if (pos >= pcm.size()) {
                     // A whole buffer has passed since the last frame went out.
-                    playing = false;
-                    doneSerial = serial;
-                    heard.notify_all();
+                    Quiet(now);
                 } else {
                     while (filled < len && pos < pcm.size()) {
                         const int n = int(std::min<qsizetype>(len - filled, pcm.size() - pos));
@@ -89,7 +108,7 @@ struct SdlSound::Device {
                     if (pos >= pcm.size()) {
                         endsAt = now + std::chrono::microseconds(qint64(filled) * 1000000 / (2 * spec.channels * spec.freq));
                         lastOutSerial = serial;
-                        heard.notify_all();
+                        changed.notify_all();
                     }
                 }
             }
@@ -97,52 +116,124 @@ struct SdlSound::Device {
         std::memset(stream + filled, 0, size_t(len - filled));
     }
 
-    bool Open()
+    // Opens a device, paused. Outside the mutex, in state Opening.
+    bool OpenDevice(SDL_AudioSpec& got)
     {
-        if (tried)
-            return id != 0;
-        tried = true;
-        const char* why = nullptr;
-        lib = sdl::Load(&why);
         if (!lib) {
-            SayNoDeviceOnce(why);
-            return false;
+            const char* why = nullptr;
+            lib = sdl::Load(&why);
+            if (!lib) {
+                SayNoDeviceOnce(why);
+                return false;
+            }
+            // SIGINT and SIGTERM belong to the clock's own shut-down.
+            lib->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            lib->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mivora");
         }
-        // SIGINT and SIGTERM belong to the clock's own shut-down.
-        lib->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        lib->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Mivora");
+        // The whole audio subsystem goes with the device: kept, a sound server's client thread
+        // would go on waking the clock while nothing plays.
         if (lib->InitSubSystem(SDL_INIT_AUDIO) != 0) {
             SayNoDeviceOnce(lib->GetError());
             return false;
         }
-        subsystem = true;
         SDL_AudioSpec want{};
-        want.freq = kWantedRate;
+        want.freq = kDeviceRate;
         want.format = AUDIO_S16SYS;
         want.channels = kChannels;
-        want.samples = kBufferFrames;
+        want.samples = kDeviceBufferFrames;
         want.callback = &Device::Callback;
         want.userdata = this;
-        id = lib->OpenAudioDevice(nullptr, 0, &want, &spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        id = lib->OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (id == 0) {
             SayNoDeviceOnce(lib->GetError());
+            lib->QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        const WaveResult parsed = ParseWave(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
-        if (parsed.image)
-            chime = ConvertToDevice(*parsed.image, spec.freq, spec.channels);
-        lib->PauseAudioDevice(id, 0);
         return true;
     }
 
-    void Close()
+    // Outside the mutex, in state Closing (or at the end, with no other user left).
+    void CloseDevice()
     {
-        if (id != 0)
-            lib->CloseAudioDevice(id);
+        if (id == 0)
+            return;
+        lib->CloseAudioDevice(id);
         id = 0;
-        if (subsystem)
-            lib->QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem = false;
+        lib->QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // Waits until the device is open and holds it open for a sound about to start. False without
+    // a device.
+    bool Acquire()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return state == State::Open || state == State::Closed; });
+        if (state == State::Open) {
+            ++holds;
+            return true;
+        }
+        if (noLibrary)
+            return false;
+        state = State::Opening;
+        lock.unlock();
+        SDL_AudioSpec got{};
+        const bool ok = OpenDevice(got);
+        lock.lock();
+        noLibrary = !lib;
+        state = ok ? State::Open : State::Closed;
+        if (ok) {
+            spec = got;
+            ++holds;
+            ++openings;
+            paused = true;
+            if (!closer.joinable())
+                closer = std::thread([this] { CloseWhenQuiet(); });
+        }
+        changed.notify_all();
+        return ok;
+    }
+
+    // Under the mutex: a hold taken by Acquire ends without a sound.
+    void Release()
+    {
+        --holds;
+        quietSince = SteadyClock::now();
+        changed.notify_all();
+    }
+
+    // The closer thread: sleeps while the device is closed or in use, and closes it once it has
+    // been quiet for kDeviceLinger.
+    void CloseWhenQuiet()
+    {
+        std::unique_lock lock(mutex);
+        while (!quitting) {
+            if (state != State::Open || holds > 0 || playing) {
+                changed.wait(lock);
+                continue;
+            }
+            const auto deadline = quietSince + kDeviceLinger;
+            if (SteadyClock::now() < deadline) {
+                changed.wait_until(lock, deadline);
+                continue;
+            }
+            state = State::Closing;
+            lock.unlock();
+            CloseDevice();
+            lock.lock();
+            state = State::Closed;
+            changed.notify_all();
+        }
+    }
+
+    // Under the mutex, with the device open.
+    const QByteArray& Chime()
+    {
+        if (chimeRate != spec.freq) {
+            const WaveResult parsed = ParseWave(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
+            chime = parsed.image ? ConvertToDevice(*parsed.image, spec.freq, spec.channels) : QByteArray();
+            chimeRate = spec.freq;
+        }
+        return chime;
     }
 
     // How long a sound of `bytes` may take before we stop waiting for a device that has stalled.
@@ -157,17 +248,29 @@ SdlSound::SdlSound() : d_(std::make_unique<Device>()) {}
 
 SdlSound::~SdlSound()
 {
-    if (d_->id != 0) {
-        std::unique_lock lock(d_->mutex);
-        if (d_->playing && !d_->loop) {
-            const quint64 mine = d_->serial;
-            d_->heard.wait_for(lock, std::chrono::milliseconds(1500), [&] { return d_->doneSerial >= mine; });
+    Device& d = *d_;
+    {
+        std::unique_lock lock(d.mutex);
+        if (d.playing && !d.loop) {
+            const quint64 mine = d.serial;
+            d.changed.wait_for(lock, std::chrono::milliseconds(1500), [&] { return d.doneSerial >= mine; });
         }
+        d.quitting = true;
+        d.changed.notify_all();
     }
-    d_->Close();
+    if (d.closer.joinable())
+        d.closer.join();
+    d.CloseDevice();
 }
 
-bool SdlSound::Available() { return d_->Open(); }
+bool SdlSound::Available()
+{
+    if (!d_->Acquire())
+        return false;
+    const std::lock_guard lock(d_->mutex);
+    d_->Release();
+    return true;
+}
 
 bool SdlSound::Playing() const
 {
@@ -175,19 +278,43 @@ bool SdlSound::Playing() const
     return d_->playing;
 }
 
+bool SdlSound::DeviceOpen() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->state == Device::State::Open;
+}
+
+int SdlSound::DeviceOpenings() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->openings;
+}
+
 void SdlSound::Stop()
 {
     const std::lock_guard lock(d_->mutex);
     d_->pcm.clear();
     d_->pos = 0;
-    d_->playing = false;
-    d_->doneSerial = d_->serial;
-    d_->heard.notify_all();
+    d_->Quiet(SteadyClock::now());
 }
 
-int SdlSound::DeviceRate() const { return d_->id ? d_->spec.freq : 0; }
-int SdlSound::DeviceChannels() const { return d_->id ? d_->spec.channels : 0; }
-int SdlSound::DeviceBufferFrames() const { return d_->id ? d_->spec.samples : 0; }
+int SdlSound::DeviceRate() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->spec.freq;
+}
+
+int SdlSound::DeviceChannels() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->spec.channels;
+}
+
+int SdlSound::DeviceBufferFrames() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->spec.samples;
+}
 
 std::chrono::nanoseconds SdlSound::LastStartLatency() const
 {
@@ -197,52 +324,68 @@ std::chrono::nanoseconds SdlSound::LastStartLatency() const
     return d_->firstFrame - d_->requested;
 }
 
-QByteArray SdlSound::Decode(QByteArrayView bytes) const
-{
-    const WaveResult parsed = ParseWave(bytes);
-    if (!parsed.image)
-        return {};
-    return ConvertToDevice(*parsed.image, d_->spec.freq, d_->spec.channels);
-}
-
-bool SdlSound::Start(QByteArray pcm, unsigned flags)
+// `wave` is a RIFF image; one that cannot be played, an empty one included, gives the chime unless
+// SND_NODEFAULT asks for silence.
+bool SdlSound::Play(const QByteArray& wave, unsigned flags)
 {
     Device& d = *d_;
-    std::unique_lock lock(d.mutex);
-    if ((flags & SND_NOSTOP) && d.playing)
-        return false;
     const auto requested = SteadyClock::now();
+    if (!d.Acquire())
+        return false;
+    int rate = 0, channels = 0;
+    {
+        const std::lock_guard lock(d.mutex);
+        rate = d.spec.freq;
+        channels = d.spec.channels;
+    }
+    // Decoded outside the lock: the audio thread must not wait for a conversion.
+    QByteArray pcm;
+    if (const WaveResult parsed = ParseWave(wave); parsed.image)
+        pcm = ConvertToDevice(*parsed.image, rate, channels);
+
+    std::unique_lock lock(d.mutex);
+    if (pcm.isEmpty() && !(flags & SND_NODEFAULT))
+        pcm = d.Chime();
+    --d.holds;
+    if ((flags & SND_NOSTOP) && d.playing) {
+        d.changed.notify_all();
+        return false;
+    }
     d.pcm = std::move(pcm);
     d.pos = 0;
     d.loop = (flags & SND_ASYNC) && (flags & SND_LOOP);
-    d.playing = !d.pcm.isEmpty();
     const quint64 mine = ++d.serial;
-    if (!d.playing) {
-        d.doneSerial = mine;
-        d.heard.notify_all();
+    if (d.pcm.isEmpty()) {
+        d.Quiet(SteadyClock::now());
         return false;
     }
+    d.playing = true;
     d.requested = requested;
     d.firstPending = true;
+    d.changed.notify_all();
+    if (d.paused) {
+        // A playing sound keeps the closer away, so the device stays ours while unlocked.
+        d.paused = false;
+        lock.unlock();
+        d.lib->PauseAudioDevice(d.id, 0);
+        lock.lock();
+    }
     if (flags & SND_ASYNC)
         return true;
     // Wait for the final frame to go out, then for it to be heard; a later request cuts it off.
     const auto deadline = SteadyClock::now() + d.Patience(d.pcm.size());
     const auto cut = [&] { return d.serial != mine || d.doneSerial >= mine; };
-    if (!d.heard.wait_until(lock, deadline, [&] { return cut() || d.lastOutSerial == mine; })) {
+    if (!d.changed.wait_until(lock, deadline, [&] { return cut() || d.lastOutSerial == mine; })) {
         // The device has stopped pulling samples: give up on this sound rather than hang.
         d.pcm.clear();
-        d.playing = false;
-        d.doneSerial = mine;
+        d.Quiet(SteadyClock::now());
         return true;
     }
     if (!cut()) {
         const auto endsAt = d.endsAt;
-        d.heard.wait_until(lock, endsAt, cut);
-        if (!cut()) {
-            d.playing = false;
-            d.doneSerial = mine;
-        }
+        d.changed.wait_until(lock, endsAt, cut);
+        if (!cut())
+            d.Quiet(SteadyClock::now());
     }
     return true;
 }
@@ -255,15 +398,11 @@ bool SdlSound::PlayFile(const QString& name, unsigned flags)
         Stop();
         return false;
     }
-    if (!d_->Open())
-        return false;
-    QByteArray pcm;
+    QByteArray bytes;
     QFile file(name);
     if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes)
-        pcm = Decode(file.read(kMaxFileBytes));
-    if (pcm.isEmpty() && !(flags & SND_NODEFAULT))
-        pcm = d_->chime;
-    return Start(std::move(pcm), flags);
+        bytes = file.read(kMaxFileBytes);
+    return Play(bytes, flags);
 }
 
 bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags)
@@ -274,19 +413,10 @@ bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags)
         Stop();
         return false;
     }
-    if (!d_->Open())
-        return false;
-    QByteArray pcm = Decode(image);
-    if (pcm.isEmpty() && !(flags & SND_NODEFAULT))
-        pcm = d_->chime;
-    return Start(std::move(pcm), flags);
+    return Play(image, flags);
 }
 
-void SdlSound::Beep()
-{
-    if (d_->Open())
-        Start(d_->chime, SND_ASYNC);
-}
+void SdlSound::Beep() { Play({}, SND_ASYNC); }
 
 namespace {
 

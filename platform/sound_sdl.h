@@ -1,6 +1,8 @@
 #pragma once
-// The sound service over SDL audio: one output device, opened on first use and kept until the
-// service goes, fed from a callback with a small buffer. Sound() is one of these unless a test
+// The sound service over SDL audio: one output device, opened when a sound starts and closed again
+// once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device kept
+// open would wake the process a hundred times a second and more for the whole day; one opened per
+// burst of sound costs that only while something is heard. Sound() is one of these unless a test
 // installs another service; tests and benchmarks may make their own (one per SDL driver setting).
 #include "platform/sound.h"
 
@@ -8,6 +10,17 @@
 #include <memory>
 
 namespace mivora {
+
+// How long the device stays open after the last sound: long enough that the clips of one spoken
+// time, the user's wave beside them and an alarm's chime right after share one opening, and no
+// longer, since every 100 ms of it costs five wake-ups of the audio thread (twenty through a
+// sound server) for nothing.
+inline constexpr std::chrono::milliseconds kDeviceLinger{500};
+// Frames per device callback at kDeviceRate: 20 ms. A sound requested while the device is open
+// starts at the next callback, and back-to-back clips join across at most this much silence. A
+// whole number of milliseconds, which SDL's test drivers pace by.
+inline constexpr int kDeviceBufferFrames = 960;
+inline constexpr int kDeviceRate = 48000;
 
 class SdlSound final : public SoundService {
 public:
@@ -20,12 +33,17 @@ public:
     bool PlayMemory(const QByteArray& image, unsigned flags) override;
     void Beep() override;
 
-    // Opens the device if that has not been tried yet. False without any audio device: every
-    // request is then silent, and one line on stderr has said why.
+    // Opens the device (it closes again after kDeviceLinger of silence). False without any audio
+    // device: requests are then silent, and one line on stderr has said why.
     [[nodiscard]] bool Available();
     [[nodiscard]] bool Playing() const;
+    // Whether the device is open now.
+    [[nodiscard]] bool DeviceOpen() const;
+    // How many times a device has been opened.
+    [[nodiscard]] int DeviceOpenings() const;
     void Stop();
-    // What the device plays: native-endian signed 16-bit frames. 0 before a device is open.
+    // What the device plays: native-endian signed 16-bit frames; the last device opened, 0 before
+    // the first.
     [[nodiscard]] int DeviceRate() const;
     [[nodiscard]] int DeviceChannels() const;
     [[nodiscard]] int DeviceBufferFrames() const;
@@ -35,8 +53,7 @@ public:
 
 private:
     struct Device;
-    bool Start(QByteArray pcm, unsigned flags);
-    QByteArray Decode(QByteArrayView bytes) const;
+    bool Play(const QByteArray& wave, unsigned flags);
     std::unique_ptr<Device> d_;
 };
 

@@ -175,10 +175,14 @@ TMain::TMain(int showCmd)
 
     AnalogClock1 = new TAnalogClock(Panel2);
     AnalogClock1->setObjectName(QStringLiteral("AnalogClock1"));
+    // The face moves with Timer1, which ticks on the second anyway: a timer of its own would wake
+    // the clock ten times a second to move a hand once.
+    AnalogClock1->SetInterval(0);
     AnalogClock1->hide();
     connect(AnalogClock1, &TAnalogClock::OnClick, this, &TMain::Panel2Click);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
@@ -244,7 +248,7 @@ void TMain::LoadSettings()
     for (const QString& e : errors)
         ShowErrorBox(e);
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
-    // Its own timer would go on ticking behind the digital display for nothing.
+    // Hidden behind the digital display it is not advanced.
     AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     AnalogClock1->SetHandsColor(Newclock::ClockSettings.FontColor);
     AnalogClock1->SetTickColor(Newclock::ClockSettings.FontColor);
@@ -356,6 +360,13 @@ void TMain::Timer1Timer()
     // One reading serves the whole tick: the title, the caption and the minute pass all show the
     // same moment, and the clock is read once a second rather than three times.
     const QString now = ReadClock();
+    const auto& reading = Newclock::ClockReading;
+    if (const int wait = TickCorrection(reading.Millisecond))
+        Timer1->start(wait);
+    else if (Timer1->interval() != 1000)
+        Timer1->start(1000);
+    if (AnalogClock1->isEnabled())
+        AnalogClock1->Advance(QTime(reading.Hour % 12, reading.Minute, reading.Second));
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
         ResNow = TheDesktop().FreeResourcesPercent();

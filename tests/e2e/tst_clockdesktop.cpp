@@ -1,5 +1,5 @@
 // The built clock in the desktop around it: the time in another program's title bar, and the hot
-// key pressed while another program is active.
+// key pressed while another program or the clock itself is active.
 #include "e2e_harness.h"
 
 #include <QRegularExpression>
@@ -47,36 +47,46 @@ private Q_SLOTS:
         desktop_.Destroy(notepad);
     }
 
-    // Ctrl+Alt+T while another program is active: the time is spoken at once, not at the next
-    // tick, and each press speaks again, twice within one minute too.
+    // Ctrl+Alt+T speaks at once, not at the next tick, and every press speaks again: four times
+    // with another program active and four with the clock's own window focused, whether the sound
+    // device is still open from the last time or has closed.
     void hotKey() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 10:20:20"));
+        clock.WriteSettings("[Voice]\nHowOften=60\n"); // only the key speaks
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        const XWindow main = clock.WaitForWindow();
+        QVERIFY(main);
         const XWindow other = desktop_.CreateWindow(QStringLiteral("Editor"));
-        QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(other)}));
-        // The first tick speaks "ten twenty"; from then on the device runs and the file keeps time.
         const auto finished = [&](int bursts) {
             const CapturedSound s = clock.Sound();
             const QList<CapturedSound::Burst> b = s.Bursts();
             return b.size() == bursts && CapturedSound::Seconds(s.Size() - b.last().end) > 0.4;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(finished(1), 10000);
-        const double spoken = clock.Sound().Bursts().first().Seconds();
-
-        for (int press = 1; press <= 2; ++press) {
-            const qsizetype before = clock.Sound().Size();
-            QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
-            const qsizetype pressed = clock.Sound().Size();
-            QTRY_VERIFY_WITH_TIMEOUT(finished(1 + press), 10000);
-            const CapturedSound s = clock.Sound();
-            const CapturedSound::Burst b = s.Bursts(250, before).first();
-            // Measured on the device's own time line, so a busy machine does not make it late.
-            const double reaction = CapturedSound::Seconds(b.begin - pressed);
-            QVERIFY2(reaction < 0.35, qPrintable(QStringLiteral("heard %1 s after the key").arg(reaction)));
-            QVERIFY2(qAbs(b.Seconds() - spoken) < 0.05, qPrintable(QString::number(b.Seconds())));
+        double spoken = 0;
+        int press = 0;
+        for (const XWindow focused : {other, main}) {
+            QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(focused)}));
+            QTRY_COMPARE(desktop_.ActiveWindow(), focused);
+            for (int n = 0; n < 4; ++n) {
+                ++press;
+                if (n % 2)
+                    QTest::qWait(900); // the device has closed meanwhile
+                const qsizetype before = clock.Sound().Size();
+                QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
+                const qsizetype pressed = clock.Sound().Size();
+                QTRY_VERIFY2_WITH_TIMEOUT(finished(press), qPrintable(QStringLiteral("press %1 unheard").arg(press)),
+                                          10000);
+                const CapturedSound s = clock.Sound();
+                const CapturedSound::Burst b = s.Bursts(250, before).first();
+                // Measured on the device's own time line, so a busy machine does not make it late.
+                const double reaction = CapturedSound::Seconds(b.begin - pressed);
+                QVERIFY2(reaction < 0.35, qPrintable(QStringLiteral("heard %1 s after the key").arg(reaction)));
+                if (press == 1)
+                    spoken = b.Seconds();
+                QVERIFY2(qAbs(b.Seconds() - spoken) < 0.05, qPrintable(QString::number(b.Seconds())));
+            }
         }
         QVERIFY(clock.Running());
         desktop_.Destroy(other);

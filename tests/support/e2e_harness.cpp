@@ -87,7 +87,8 @@ ClockProgram::ClockProgram(const XServer& server) : display_(server.Display()) {
         QDir(dir_.path()).mkpath(QLatin1String(sub));
     QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    soundFile_ = dir_.filePath(QStringLiteral("sound.raw"));
+    tap_ = std::make_unique<SoundTap>(dir_.filePath(QStringLiteral("sound.pipe")));
+    soundFile_ = tap_->PipePath();
 }
 
 ClockProgram::~ClockProgram() {
@@ -235,6 +236,8 @@ void ClockProgram::Stop() {
 }
 
 CapturedSound ClockProgram::Sound() const {
+    if (soundFile_ == tap_->PipePath())
+        return CapturedSound(tap_->Bytes(CapturedSound::kBytesPerFrame));
     QFile f(soundFile_);
     if (!f.open(QIODevice::ReadOnly))
         return CapturedSound();

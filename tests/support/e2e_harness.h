@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "sound_tap.h"
 #include "xserver.h"
 
 struct xcb_connection_t;
@@ -27,9 +28,10 @@ namespace mivora::test {
 
 using XWindow = quint32;
 
-// What the sound device writes to the disk file: native signed 16-bit stereo at 48 kHz (the format
-// the program asks the device for), silence being exact zeros. The disk driver paces its writes to
-// the device's rate, so a byte offset in the file is a moment in time.
+// What the sound device writes to the disk driver's file: native signed 16-bit stereo at 48 kHz (the
+// format the program asks the device for), silence being exact zeros, gathered across the device's
+// openings. The disk driver paces its writes to the device's rate, so within one opening a byte
+// offset is a moment in time; the device closes half a second after the last sound.
 class CapturedSound {
 public:
     static constexpr int kRate = 48000;
@@ -67,7 +69,8 @@ public:
 
     // Local time at the start, "YYYY-MM-DD hh:mm:ss" (the zone is UTC); empty: the real clock.
     void SetFakeTime(const QString& at) { fakeTime_ = at; }
-    // SDL's audio driver; "disk" (the default) records into SoundFilePath().
+    // SDL's audio driver; "disk" (the default) records into SoundFilePath(), a pipe that Sound()
+    // gathers from, unless another file is set.
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
     void SetSoundFile(const QString& path) { soundFile_ = path; }
     // Writes "mivora.ini" before the start, as a user's earlier run would have left it.
@@ -106,6 +109,7 @@ private:
     QTemporaryDir dir_;
     QString fakeTime_;
     QString audioDriver_ = QStringLiteral("disk");
+    std::unique_ptr<SoundTap> tap_;
     QString soundFile_;
     std::unique_ptr<QProcess> process_;
     XWindow window_ = 0;

@@ -79,6 +79,23 @@ private Q_SLOTS:
         QCOMPARE(SplitMinute(minute).Ones, ones);
     }
 
+    void tickCorrection_data()
+    {
+        QTest::addColumn<int>("millisecond");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("just after the second begins") << kTickLeadMs << 0;
+        QTest::newRow("a little late still counts") << kTickLeadMs + 39 << 0;
+        QTest::newRow("too late: to the next second") << 500 << 1000 + kTickLeadMs - 500;
+        QTest::newRow("before the lead") << 3 << kTickLeadMs - 3;
+        QTest::newRow("just before the second") << 999 << kTickLeadMs + 1;
+    }
+    void tickCorrection()
+    {
+        QFETCH(int, millisecond);
+        QFETCH(int, wait);
+        QCOMPARE(TickCorrection(millisecond), wait);
+    }
+
     void widthScaling_data()
     {
         QTest::addColumn<int>("width");

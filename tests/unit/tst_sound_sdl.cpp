@@ -1,11 +1,11 @@
-// The real sound service on SDL's disk driver: what a user would hear ends up in a file, at the
-// pace of a real device.
+// The real sound service on SDL's disk driver: what a user would hear ends up in a pipe, at the
+// pace of a real device, while the device is open.
 #include "platform/resources.h"
 #include "platform/sound_sdl.h"
 #include "platform/wave.h"
+#include "sound_tap.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +44,9 @@ private Q_SLOTS:
     void noDefaultIsSilent();
     void memoryImagePlays();
     void beepIsTheChime();
+    void deviceClosesAfterSilence();
+    void soundAfterIdlePauseIsHeardWhole();
+    void soundsAtTheCloseAreNotLost();
 
 private:
     // The device frames of a fixture, as the service must hand them over.
@@ -52,8 +55,10 @@ private:
     template <typename F> QByteArray Capture(F action, int settleMs = 150);
     [[nodiscard]] double Seconds(const QByteArray& frames) const { return double(frames.size()) / (2 * sound_->DeviceChannels()) / sound_->DeviceRate(); }
 
+    // Waits until the device has closed; false when it has not within `ms`.
+    [[nodiscard]] bool WaitClosed(int ms) const;
     QTemporaryDir dir_;
-    QString file_;
+    std::unique_ptr<test::SoundTap> tap_;
     std::unique_ptr<SdlSound> sound_;
     QByteArray tone_;  // 0.25 s
     QByteArray short_; // 0.1 s
@@ -63,9 +68,10 @@ private:
 void TestSoundSdl::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    file_ = dir_.filePath(QStringLiteral("heard.raw"));
+    tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
+    QVERIFY(tap_->Ok());
     qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", file_.toLocal8Bit());
+    qputenv("SDL_DISKAUDIOFILE", tap_->PipePath().toLocal8Bit());
     sound_ = std::make_unique<SdlSound>();
     QVERIFY(sound_->Available());
     QCOMPARE(sound_->DeviceChannels(), 2);
@@ -75,7 +81,11 @@ void TestSoundSdl::initTestCase()
     QVERIFY(!tone_.isEmpty() && !short_.isEmpty() && !chime_.isEmpty());
 }
 
-void TestSoundSdl::cleanupTestCase() { sound_.reset(); }
+void TestSoundSdl::cleanupTestCase()
+{
+    sound_.reset();
+    tap_.reset();
+}
 
 QByteArray TestSoundSdl::Frames(const QByteArray& wave) const
 {
@@ -85,8 +95,8 @@ QByteArray TestSoundSdl::Frames(const QByteArray& wave) const
 
 template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
 {
-    QThread::msleep(50); // let what came before reach the file
-    const qint64 from = QFileInfo(file_).size();
+    QThread::msleep(50); // let what came before reach the pipe
+    const qsizetype from = tap_->Size();
     action();
     QElapsedTimer waited;
     waited.start();
@@ -94,7 +104,16 @@ template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
         QThread::msleep(5);
     // The driver writes through a stdio buffer: a little silence afterwards pushes the end out.
     QThread::msleep(settleMs);
-    return Read(file_).mid(from);
+    return tap_->Bytes().mid(from);
+}
+
+bool TestSoundSdl::WaitClosed(int ms) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (sound_->DeviceOpen() && waited.elapsed() < ms)
+        QThread::msleep(5);
+    return !sound_->DeviceOpen();
 }
 
 void TestSoundSdl::syncPlayLastsTheSound()
@@ -230,6 +249,61 @@ void TestSoundSdl::beepIsTheChime()
         QVERIFY(t.elapsed() < 30);
     });
     QVERIFY(heard.contains(chime_));
+}
+
+void TestSoundSdl::deviceClosesAfterSilence()
+{
+    QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC));
+    QElapsedTimer quiet;
+    quiet.start();
+    QVERIFY(sound_->DeviceOpen());
+    QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
+    // Not before the linger is over, and not much later (the closer thread wakes for it).
+    QVERIFY2(quiet.elapsed() >= kDeviceLinger.count() - 5, qPrintable(QString::number(quiet.elapsed())));
+    QVERIFY2(quiet.elapsed() < kDeviceLinger.count() + 500, qPrintable(QString::number(quiet.elapsed())));
+    // An endless loop keeps it open until it is stopped.
+    QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_ASYNC | SND_LOOP));
+    QThread::msleep(int(kDeviceLinger.count()) + 300);
+    QVERIFY(sound_->DeviceOpen());
+    sound_->Stop();
+    QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
+}
+
+void TestSoundSdl::soundAfterIdlePauseIsHeardWhole()
+{
+    QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
+    const int openings = sound_->DeviceOpenings();
+    qint64 ms = 0;
+    const QByteArray heard = Capture([&] {
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
+        ms = t.elapsed();
+    });
+    QCOMPARE(sound_->DeviceOpenings(), openings + 1);
+    QVERIFY(heard.contains(tone_));
+    // From its first frame on: nothing but the new device's silence comes before it.
+    QVERIFY(Silent(heard.first(heard.indexOf(tone_))));
+    QVERIFY2(ms >= 250 && ms < 400, qPrintable(QString::number(ms)));
+}
+
+void TestSoundSdl::soundsAtTheCloseAreNotLost()
+{
+    // Requests around the moment the closer gives the device up: each is heard whole, and a
+    // synchronous one still returns only once it has been heard.
+    for (int offset = -20; offset <= 20; offset += 8) {
+        QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
+        QThread::msleep(int(kDeviceLinger.count()) + offset);
+        qint64 ms = 0;
+        const QByteArray heard = Capture([&] {
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC));
+            ms = t.elapsed();
+        });
+        QVERIFY2(heard.contains(short_), qPrintable(QStringLiteral("at linger %1 ms").arg(offset)));
+        QVERIFY2(ms >= Seconds(short_) * 1000 - 1, qPrintable(QStringLiteral("%1 ms at linger %2 ms").arg(ms).arg(offset)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSoundSdl)

@@ -1,3 +1,4 @@
+#include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "fakes.h"
 #include "recording_sound.h"
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace mivora;
 
@@ -42,6 +45,40 @@ private Q_SLOTS:
         clock.AddSecs(1);
         w.Timer1Timer();
         QVERIFY(sound.Heard().isEmpty()); // same minute: no pass
+    }
+
+    // The analog face moves with the main window's own tick, on the true second: its timer stays
+    // off, the main timer is put back on the second, and round a minute the screen shows what a
+    // full paint would.
+    void analogFaceMovesWithTheTick()
+    {
+        WriteSettings("[Display]\nDigital=False\n[Voice]\nPlay Voice=False\n");
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30, 500)));
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TAnalogClock* face = w.AnalogFace();
+        QVERIFY(face->isVisible());
+        QVERIFY(!face->findChild<QTimer*>(QStringLiteral("ClockTimer"))->isActive());
+        auto* timer = w.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QVERIFY(timer);
+        w.Timer1Timer();
+        QCOMPARE(timer->interval(), 1000 + kTickLeadMs - 500); // half a second late: moved
+        QCOMPARE(face->LastSecond(), 30);
+        clock.Set(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 31, kTickLeadMs + 2)));
+        w.Timer1Timer();
+        QCOMPARE(timer->interval(), 1000);
+        for (int i = 0; i < 60; ++i) {
+            clock.AddSecs(1);
+            w.Timer1Timer();
+            QCoreApplication::processEvents(); // second 0 repaints the whole face
+            QCOMPARE(face->LastSecond(), (31 + 1 + i) % 60);
+        }
+        const QRect at(face->mapTo(&w, QPoint(0, 0)), face->size());
+        const QImage shown = w.screen()->grabWindow(w.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), face->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
     void forcedPassesSpeakEachTime()
