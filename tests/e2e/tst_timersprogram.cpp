@@ -22,6 +22,21 @@ QImage TimerDisplay(const XServer& server, const QRect& window)
     return shot.isNull() ? QImage() : shot.copy(window.x() + 6, window.y() + 6, 174, 32);
 }
 
+// Waits for sound that was not in the capture when the wait began. The device is closed after a
+// short silence and its file begun again when it reopens, so the capture is read afresh each time.
+bool NewSound(const ClockProgram& clock, int timeoutMs)
+{
+    qsizetype seen = clock.Sound().Size();
+    return WaitFor(
+        [&] {
+            const CapturedSound s = clock.Sound();
+            if (s.Size() < seen)
+                seen = 0;
+            return s.FirstSound(seen) >= 0;
+        },
+        timeoutMs);
+}
+
 // How wide the dark text in a display is, in pixels.
 int InkWidth(const QImage& display)
 {
@@ -141,7 +156,7 @@ private Q_SLOTS:
     }
 
     // A few seconds set: at zero the window comes to the front and its sound is heard; it rings
-    // again a minute later, until it is closed.
+    // again a minute later, until it is closed, and closing it beeps.
     void downTimerRingsUntilClosed()
     {
         ClockProgram clock(server_);
@@ -160,29 +175,28 @@ private Q_SLOTS:
         started.start();
         QVERIFY(clock.Sound().FirstSound() < 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().FirstSound() >= 0, 8000);
+        QVERIFY(NewSound(clock, 8000));
         const qint64 rang = started.elapsed();
         QVERIFY2(rang > 2500 && rang < 4500, qPrintable(QString::number(rang)));
         QTRY_COMPARE_WITH_TIMEOUT(desktop_.ActiveWindow(), down, 3000);
-        // While it rings the sound is asked for once a second for five seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().Bursts().size() >= 2, 6000);
-
-        // Silent for the rest of the minute, then ringing again.
-        QTest::qWait(int(57000 - (started.elapsed() - rang)));
+        // Heard once a second for five seconds, the default sound each time...
+        for (int ring = 2; ring <= 5; ++ring) {
+            QTest::qWait(600); // past the sound, which is shorter
+            QVERIFY2(NewSound(clock, 1000), qPrintable(QStringLiteral("ring %1").arg(ring)));
+        }
+        QTest::qWait(600);
+        QVERIFY(!NewSound(clock, 3000));
+        // ...silent for the rest of the minute, then ringing again.
+        QTest::qWait(int(58000 - (started.elapsed() - rang)));
         QCOMPARE(Titled(clock, QStringLiteral("Down")).size(), 1);
-        const qsizetype before = clock.Sound().Size();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const CapturedSound s = clock.Sound();
-                // The device may have been opened anew, and its file begun again.
-                return s.Size() < before ? s.FirstSound() >= 0 : s.FirstSound(before) >= 0;
-            }(),
-            8000);
+        QVERIFY(NewSound(clock, 4000));
         const qint64 again = started.elapsed() - rang;
-        QVERIFY2(again > 59000 && again < 62500, qPrintable(QString::number(again)));
+        QVERIFY2(again > 59000 && again < 61500, qPrintable(QString::number(again)));
 
+        QTest::qWait(600);
         desktop_.Close(down);
         QTRY_VERIFY_WITH_TIMEOUT(Titled(clock, QStringLiteral("Down")).isEmpty(), 5000);
+        QVERIFY(NewSound(clock, 3000)); // the beep of closing
         QVERIFY(clock.Running());
     }
 
