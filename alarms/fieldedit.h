@@ -10,8 +10,7 @@ namespace mivora {
 class TFieldEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TFieldEdit(QWidget* parent) : QLineEdit(parent)
-    {
+    explicit TFieldEdit(QWidget* parent) : QLineEdit(parent) {
         setMaxLength(2);
         setFrame(false);
         setTextMargins(0, 0, 0, 0);
@@ -25,21 +24,18 @@ Q_SIGNALS:
     void KeyDown(int* key);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
+    void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         // Coming back from another window is not entering the field.
         if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
             Q_EMIT Enter();
     }
-    void focusOutEvent(QFocusEvent* event) override
-    {
+    void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
         if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
             Q_EMIT Exit();
     }
-    void keyPressEvent(QKeyEvent* event) override
-    {
+    void keyPressEvent(QKeyEvent* event) override {
         int key = event->key() == Qt::Key_Up ? 38 : event->key() == Qt::Key_Down ? 40 : 0;
         if (key != 0) {
             Q_EMIT KeyDown(&key);

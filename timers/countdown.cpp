@@ -10,10 +10,11 @@ struct Limits {
     int wrapTo; // what a value below 0 becomes
 };
 
-Limits LimitsOf(DownField f) { return f == DownField::Hour ? Limits{23, 23} : Limits{59, 59}; }
+Limits LimitsOf(DownField f) {
+    return f == DownField::Hour ? Limits{23, 23} : Limits{59, 59};
+}
 
-DownField Above(DownField f)
-{
+DownField Above(DownField f) {
     switch (f) {
     case DownField::Sec:
         return DownField::Min;
@@ -26,8 +27,7 @@ DownField Above(DownField f)
 
 // Writing a text runs the field's change rule, as a field of the window does, but only when the
 // text changes.
-void Write(DownFields& f, DownField field, const QString& text, DownField focused)
-{
+void Write(DownFields& f, DownField field, const QString& text, DownField focused) {
     if (f.Text(field) == text)
         return;
     f.Text(field) = text;
@@ -36,8 +36,7 @@ void Write(DownFields& f, DownField field, const QString& text, DownField focuse
 
 } // namespace
 
-QString& DownFields::Text(DownField f)
-{
+QString& DownFields::Text(DownField f) {
     switch (f) {
     case DownField::Hour:
         return Hour;
@@ -48,17 +47,17 @@ QString& DownFields::Text(DownField f)
     }
 }
 
-int DownFieldValue(const QString& text)
-{
+int DownFieldValue(const QString& text) {
     bool ok = false;
     const int v = ParseWholeNumber(text, &ok);
     return ok ? v : 0;
 }
 
-QString PadDownField(const QString& text) { return text.size() < 2 ? text.rightJustified(2, QLatin1Char('0')) : text; }
+QString PadDownField(const QString& text) {
+    return text.size() < 2 ? text.rightJustified(2, QLatin1Char('0')) : text;
+}
 
-void DownFieldChanged(DownFields& f, DownField changed, DownField focused)
-{
+void DownFieldChanged(DownFields& f, DownField changed, DownField focused) {
     if (changed == DownField::None)
         return;
     const int v = DownFieldValue(f.Text(changed));
@@ -78,27 +77,23 @@ void DownFieldChanged(DownFields& f, DownField changed, DownField focused)
         Write(f, changed, PadDownField(f.Text(changed)), focused);
 }
 
-void StepDownField(DownFields& f, DownField field, int delta)
-{
+void StepDownField(DownFields& f, DownField field, int delta) {
     if (field == DownField::None)
         return;
     Write(f, field, QString::number(DownFieldValue(f.Text(field)) + delta), field);
     Write(f, field, PadDownField(f.Text(field)), field);
 }
 
-void DownFieldExited(DownFields& f, DownField field)
-{
+void DownFieldExited(DownFields& f, DownField field) {
     if (field != DownField::None)
         Write(f, field, PadDownField(f.Text(field)), DownField::None);
 }
 
-int DurationSecs(const DownFields& f)
-{
+int DurationSecs(const DownFields& f) {
     return DownFieldValue(f.Hour) * 3600 + DownFieldValue(f.Min) * 60 + DownFieldValue(f.Sec);
 }
 
-RingCycle::Step RingCycle::Next()
-{
+RingCycle::Step RingCycle::Next() {
     blink_ = !blink_;
     if (alarmTime_ < 1)
         alarmTime_ = 60;

@@ -12,13 +12,11 @@ namespace {
 constexpr int kMaxDigits = 18;
 constexpr int kMaxLine = 255;
 
-QString NotANumber(const QString& text)
-{
+QString NotANumber(const QString& text) {
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
 }
 
-__int128 PowerOfTen(int n)
-{
+__int128 PowerOfTen(int n) {
     __int128 p = 1;
     while (n-- > 0)
         p *= 10;
@@ -27,8 +25,7 @@ __int128 PowerOfTen(int n)
 
 } // namespace
 
-RateReading ReadRate(const QString& text)
-{
+RateReading ReadRate(const QString& text) {
     QString t = text.trimmed();
     bool negative = false;
     if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
@@ -63,16 +60,14 @@ RateReading ReadRate(const QString& text)
     return {rate, QString()};
 }
 
-Cents CostOf(const Rate& rate, std::int64_t seconds)
-{
+Cents CostOf(const Rate& rate, std::int64_t seconds) {
     // Units / 10^Scale an hour for `seconds`, in hundredths: Units * seconds * 100 / (3600 * 10^Scale).
     const __int128 numerator = __int128(rate.Units) * std::max<std::int64_t>(0, seconds) * 100;
     const __int128 denominator = __int128(3600) * PowerOfTen(rate.Scale);
     return {(2 * numerator + denominator) / (2 * denominator)};
 }
 
-QString CostText(Cents cost, const QString& decimalPoint)
-{
+QString CostText(Cents cost, const QString& decimalPoint) {
     __int128 whole = cost.Value / 100;
     const int cents = int(cost.Value % 100);
     QString digits;
@@ -80,11 +75,11 @@ QString CostText(Cents cost, const QString& decimalPoint)
         digits.prepend(QChar(char16_t(u'0' + int(whole % 10))));
         whole /= 10;
     } while (whole > 0);
-    return QLatin1Char('$') + digits + decimalPoint + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    return QLatin1Char('$') + digits + decimalPoint +
+           QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
 }
 
-bool RememberRate(QStringList& list, const QString& text, bool isZero)
-{
+bool RememberRate(QStringList& list, const QString& text, bool isZero) {
     if (isZero || list.contains(text, Qt::CaseInsensitive))
         return false;
     if (list.size() >= kRatesKept)
@@ -93,8 +88,7 @@ bool RememberRate(QStringList& list, const QString& text, bool isZero)
     return true;
 }
 
-QStringList ParseRatesFile(const QByteArray& bytes)
-{
+QStringList ParseRatesFile(const QByteArray& bytes) {
     QStringList lines;
     qsizetype begin = 0;
     const auto endLine = [&](qsizetype end) {
@@ -115,16 +109,14 @@ QStringList ParseRatesFile(const QByteArray& bytes)
     return lines;
 }
 
-QByteArray RatesFileBytes(const QStringList& list)
-{
+QByteArray RatesFileBytes(const QStringList& list) {
     QByteArray bytes;
     for (const QString& item : list)
         bytes += EncodeAnsi(item, kMaxLine) + "\r\n";
     return bytes;
 }
 
-RatesLoad LoadRates(const QString& path)
-{
+RatesLoad LoadRates(const QString& path) {
     QFile f(path);
     if (!QFileInfo::exists(path))
         return {{QLatin1String(kNoRate)}, QString()};
@@ -136,8 +128,7 @@ RatesLoad LoadRates(const QString& path)
     return {ParseRatesFile(bytes), QString()};
 }
 
-QString SaveRates(const QString& path, const QStringList& list)
-{
+QString SaveRates(const QString& path, const QStringList& list) {
     if (WriteFileAtomically(path, RatesFileBytes(list)) != 0)
         return QStringLiteral("Cannot create file %1").arg(path);
     return QString();

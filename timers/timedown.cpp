@@ -33,8 +33,7 @@ constexpr int kDescriptionHelp = 44;
 const QString kZero = QStringLiteral("00:00:00");
 } // namespace
 
-TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
-{
+TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     SetUpTimerWindow(this, "TimerDown", "Down", QSize(186, 85), kWindowHelp);
 
     TimeLeft = NewTimerDisplay(this, "TimeLeft");
@@ -80,9 +79,10 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
     StartPauseBtn =
         NewTimerButton(this, "StartPauseBtn", style()->standardIcon(QStyle::SP_MediaPlay), 90, "Start timer");
     StartPauseBtn->setCheckable(true);
-    SoundBtn = NewTimerButton(this, "SpeedButton1", style()->standardIcon(QStyle::SP_MediaVolume), 113, nullptr);
-    FinishedBtn =
-        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136, "Finished");
+    SoundBtn =
+        NewTimerButton(this, "SpeedButton1", style()->standardIcon(QStyle::SP_MediaVolume), 113, nullptr);
+    FinishedBtn = NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136,
+                                 "Finished");
     HelpBtn = NewHelpButton(this, 159);
 
     DescriptionEdit = NewDescriptionEdit(this, 68);
@@ -121,8 +121,7 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags)
     connect(HelpBtn, &QToolButton::clicked, this, &TTimerDown::HelpBtnClick);
 }
 
-void TTimerDown::showEvent(QShowEvent* event)
-{
+void TTimerDown::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_)
         return;
@@ -133,10 +132,11 @@ void TTimerDown::showEvent(QShowEvent* event)
     FieldEnter(DownField::Hour);
 }
 
-bool TTimerDown::Ringing() const { return !EditPanel->isEnabled(); }
+bool TTimerDown::Ringing() const {
+    return !EditPanel->isEnabled();
+}
 
-TFieldEdit* TTimerDown::FieldEdit(DownField f) const
-{
+TFieldEdit* TTimerDown::FieldEdit(DownField f) const {
     switch (f) {
     case DownField::Hour:
         return EditHour;
@@ -149,10 +149,11 @@ TFieldEdit* TTimerDown::FieldEdit(DownField f) const
     }
 }
 
-DownFields TTimerDown::Fields() const { return {EditHour->text(), EditMin->text(), EditSec->text()}; }
+DownFields TTimerDown::Fields() const {
+    return {EditHour->text(), EditMin->text(), EditSec->text()};
+}
 
-void TTimerDown::SetFields(const DownFields& f)
-{
+void TTimerDown::SetFields(const DownFields& f) {
     const bool was = applyingRule_;
     applyingRule_ = true;
     for (const DownField which : {DownField::Hour, DownField::Min, DownField::Sec}) {
@@ -162,8 +163,7 @@ void TTimerDown::SetFields(const DownFields& f)
     applyingRule_ = was;
 }
 
-void TTimerDown::FieldChange(DownField f)
-{
+void TTimerDown::FieldChange(DownField f) {
     if (applyingRule_)
         return;
     DownFields d = Fields();
@@ -171,8 +171,7 @@ void TTimerDown::FieldChange(DownField f)
     SetFields(d);
 }
 
-void TTimerDown::FieldEnter(DownField f)
-{
+void TTimerDown::FieldEnter(DownField f) {
     focused_ = f;
     spinTarget_ = f;
     SpinTime->FocusControl = FieldEdit(f);
@@ -180,8 +179,7 @@ void TTimerDown::FieldEnter(DownField f)
     QTimer::singleShot(0, FieldEdit(f), &QLineEdit::selectAll);
 }
 
-void TTimerDown::FieldExit(DownField f)
-{
+void TTimerDown::FieldExit(DownField f) {
     if (focused_ == f)
         focused_ = DownField::None;
     DownFields d = Fields();
@@ -189,37 +187,58 @@ void TTimerDown::FieldExit(DownField f)
     SetFields(d);
 }
 
-void TTimerDown::FieldKeyDown(DownField f, int* key)
-{
+void TTimerDown::FieldKeyDown(DownField f, int* key) {
     if (*key != 38 && *key != 40)
         return;
     Step(f, *key == 38 ? 1 : -1);
     *key = 0;
 }
 
-void TTimerDown::Step(DownField f, int delta)
-{
+void TTimerDown::Step(DownField f, int delta) {
     DownFields d = Fields();
     StepDownField(d, f, delta);
     SetFields(d);
     FieldEdit(f)->selectAll();
 }
 
-void TTimerDown::EditHourChange() { FieldChange(DownField::Hour); }
-void TTimerDown::EditHourEnter() { FieldEnter(DownField::Hour); }
-void TTimerDown::EditHourExit() { FieldExit(DownField::Hour); }
-void TTimerDown::EditHourKeyDown(int* key) { FieldKeyDown(DownField::Hour, key); }
-void TTimerDown::EditMinChange() { FieldChange(DownField::Min); }
-void TTimerDown::EditMinEnter() { FieldEnter(DownField::Min); }
-void TTimerDown::EditMinExit() { FieldExit(DownField::Min); }
-void TTimerDown::EditMinKeyDown(int* key) { FieldKeyDown(DownField::Min, key); }
-void TTimerDown::EditSecChange() { FieldChange(DownField::Sec); }
-void TTimerDown::EditSecEnter() { FieldEnter(DownField::Sec); }
-void TTimerDown::EditSecExit() { FieldExit(DownField::Sec); }
-void TTimerDown::EditSecKeyDown(int* key) { FieldKeyDown(DownField::Sec, key); }
+void TTimerDown::EditHourChange() {
+    FieldChange(DownField::Hour);
+}
+void TTimerDown::EditHourEnter() {
+    FieldEnter(DownField::Hour);
+}
+void TTimerDown::EditHourExit() {
+    FieldExit(DownField::Hour);
+}
+void TTimerDown::EditHourKeyDown(int* key) {
+    FieldKeyDown(DownField::Hour, key);
+}
+void TTimerDown::EditMinChange() {
+    FieldChange(DownField::Min);
+}
+void TTimerDown::EditMinEnter() {
+    FieldEnter(DownField::Min);
+}
+void TTimerDown::EditMinExit() {
+    FieldExit(DownField::Min);
+}
+void TTimerDown::EditMinKeyDown(int* key) {
+    FieldKeyDown(DownField::Min, key);
+}
+void TTimerDown::EditSecChange() {
+    FieldChange(DownField::Sec);
+}
+void TTimerDown::EditSecEnter() {
+    FieldEnter(DownField::Sec);
+}
+void TTimerDown::EditSecExit() {
+    FieldExit(DownField::Sec);
+}
+void TTimerDown::EditSecKeyDown(int* key) {
+    FieldKeyDown(DownField::Sec, key);
+}
 
-void TTimerDown::SpinTimeUpClick()
-{
+void TTimerDown::SpinTimeUpClick() {
     // Before a field has been entered the arrows act on none.
     if (spinTarget_ == DownField::None)
         return;
@@ -227,16 +246,14 @@ void TTimerDown::SpinTimeUpClick()
     Step(spinTarget_, 1);
 }
 
-void TTimerDown::SpinTimeDownClick()
-{
+void TTimerDown::SpinTimeDownClick() {
     if (spinTarget_ == DownField::None)
         return;
     FieldEdit(spinTarget_)->setFocus(Qt::OtherFocusReason);
     Step(spinTarget_, -1);
 }
 
-void TTimerDown::StartPauseBtnClick()
-{
+void TTimerDown::StartPauseBtnClick() {
     const std::int64_t now = Clock().MonotonicMs();
     if (StartPauseBtn->isChecked()) {
         watch_.Run(now);
@@ -250,8 +267,7 @@ void TTimerDown::StartPauseBtnClick()
     }
 }
 
-void TTimerDown::Timer1Timer()
-{
+void TTimerDown::Timer1Timer() {
     const std::int64_t now = Clock().MonotonicMs();
     if (!Ringing()) {
         const std::int64_t remainingMs = std::int64_t(DurationSecs(Fields())) * 1000 - watch_.ElapsedMs(now);
@@ -268,8 +284,7 @@ void TTimerDown::Timer1Timer()
     Ring();
 }
 
-void TTimerDown::Ring()
-{
+void TTimerDown::Ring() {
     const RingCycle::Step step = ring_.Next();
     TimeLeft->SetCaption(step.Shown ? kZero : QString());
     if (!step.Sound)
@@ -282,8 +297,7 @@ void TTimerDown::Ring()
     Sound().PlayFile(AlarmWav_, SND_ASYNC | SND_NOSTOP);
 }
 
-void TTimerDown::SoundBtnClick()
-{
+void TTimerDown::SoundBtnClick() {
     if (!OpenDialog1) {
         OpenDialog1 = new QFileDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -296,19 +310,21 @@ void TTimerDown::SoundBtnClick()
     AlarmWav_ = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
 }
 
-void TTimerDown::FinishedBtnClick() { close(); }
+void TTimerDown::FinishedBtnClick() {
+    close();
+}
 
-void TTimerDown::HelpBtnClick() { OpenHelpTopic(kWindowHelp, this); }
+void TTimerDown::HelpBtnClick() {
+    OpenHelpTopic(kWindowHelp, this);
+}
 
-void TTimerDown::closeEvent(QCloseEvent* event)
-{
+void TTimerDown::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
 }
 
 // Released by WA_DeleteOnClose once the close has finished, whichever way it came.
-void TTimerDown::FormClose()
-{
+void TTimerDown::FormClose() {
     Sound().Beep();
     disconnect(Timer1);
 }

@@ -10,8 +10,7 @@
 
 namespace mivora {
 
-void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QSize size, int helpTopic)
-{
+void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QSize size, int helpTopic) {
     window->setObjectName(QLatin1String(name));
     window->setWindowTitle(QLatin1String(caption));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -22,8 +21,7 @@ void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QS
     InstallHelpKey(window, helpTopic);
 }
 
-TPanel* NewTimerDisplay(QWidget* window, const char* name)
-{
+TPanel* NewTimerDisplay(QWidget* window, const char* name) {
     auto* panel = new TPanel(window);
     panel->setObjectName(QLatin1String(name));
     panel->setGeometry(4, 4, 178, 36);
@@ -38,8 +36,7 @@ TPanel* NewTimerDisplay(QWidget* window, const char* name)
     return panel;
 }
 
-QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon, int x, const char* hint)
-{
+QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon, int x, const char* hint) {
     auto* b = new QToolButton(window);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, 43, 22, 22);
@@ -51,8 +48,7 @@ QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon
     return b;
 }
 
-QToolButton* NewHelpButton(QWidget* window, int x)
-{
+QToolButton* NewHelpButton(QWidget* window, int x) {
     QToolButton* b = NewTimerButton(window, "SpeedButton4", QIcon(), x, "Help");
     b->setText(QStringLiteral("?"));
     QFont f = b->font();
@@ -64,8 +60,7 @@ QToolButton* NewHelpButton(QWidget* window, int x)
     return b;
 }
 
-QLineEdit* NewDescriptionEdit(QWidget* window, int y)
-{
+QLineEdit* NewDescriptionEdit(QWidget* window, int y) {
     auto* e = new QLineEdit(window);
     e->setObjectName(QStringLiteral("Edit1"));
     e->setFrame(false);

@@ -11,9 +11,9 @@ namespace mivora {
 
 class TPanel;
 
-inline constexpr Qt::WindowFlags kTimerWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                     Qt::WindowCloseButtonHint;
+inline constexpr Qt::WindowFlags kTimerWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
 // Name, caption, fixed client size and help topic (F1 included); discarded when closed, whichever
 // way: a hidden window would tick on unseen for ever.

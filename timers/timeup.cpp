@@ -28,8 +28,7 @@ constexpr int kDescriptionHelp = 44;
 } // namespace
 
 TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
-    : QWidget(parent, kTimerWindowFlags), ratesPath_(programDir + QLatin1String(kRatesFileName))
-{
+    : QWidget(parent, kTimerWindowFlags), ratesPath_(programDir + QLatin1String(kRatesFileName)) {
     SetUpTimerWindow(this, "TimerUp", "Up", QSize(186, 84), kWindowHelp);
 
     Elapsed = NewTimerDisplay(this, "Elapsed");
@@ -43,13 +42,14 @@ TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     MoneyBox->setToolTip(QStringLiteral("Dollar Amount Per Hour"));
     SetHelpContext(MoneyBox, kMoneyBoxHelp);
 
-    RunPauseBtn = NewTimerButton(this, "RunPauseBtn", style()->standardIcon(QStyle::SP_MediaPlay), 90, "Start timer");
+    RunPauseBtn =
+        NewTimerButton(this, "RunPauseBtn", style()->standardIcon(QStyle::SP_MediaPlay), 90, "Start timer");
     RunPauseBtn->setCheckable(true);
     MoneyBtn = NewTimerButton(this, "MoneyBtn", QIcon(), 113, "Use dollar amount");
     MoneyBtn->setText(QStringLiteral("$"));
     MoneyBtn->setCheckable(true);
-    FinishedBtn =
-        NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136, "Finished");
+    FinishedBtn = NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136,
+                                 "Finished");
     HelpBtn = NewHelpButton(this, 159);
 
     DescriptionEdit = NewDescriptionEdit(this, 67);
@@ -61,8 +61,7 @@ TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     connect(HelpBtn, &QToolButton::clicked, this, &TTimerUp::HelpBtnClick);
 }
 
-void TTimerUp::showEvent(QShowEvent* event)
-{
+void TTimerUp::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_ && !event->spontaneous()) {
         shown_ = true;
@@ -70,8 +69,7 @@ void TTimerUp::showEvent(QShowEvent* event)
     }
 }
 
-void TTimerUp::FormShow()
-{
+void TTimerUp::FormShow() {
     watch_ = Stopwatch();
     FiguredTime_ = 0;
     Elapsed->SetCaption(DurationText(0));
@@ -84,8 +82,7 @@ void TTimerUp::FormShow()
         ShowErrorBox(load.error);
 }
 
-void TTimerUp::RunPauseBtnClick()
-{
+void TTimerUp::RunPauseBtnClick() {
     const std::int64_t now = Clock().MonotonicMs();
     if (RunPauseBtn->isChecked()) {
         RunPauseBtn->setToolTip(QStringLiteral("Pause Timer"));
@@ -99,8 +96,7 @@ void TTimerUp::RunPauseBtnClick()
     }
 }
 
-void TTimerUp::Timer1Timer()
-{
+void TTimerUp::Timer1Timer() {
     const std::int64_t now = Clock().MonotonicMs();
     FiguredTime_ = watch_.ElapsedMs(now) / 1000;
     // A rate that is no number was reported when the cost was asked for; the time goes on showing.
@@ -108,8 +104,7 @@ void TTimerUp::Timer1Timer()
         Elapsed->SetCaption(DurationText(FiguredTime_));
 }
 
-bool TTimerUp::ShowCostOfRate(std::int64_t seconds)
-{
+bool TTimerUp::ShowCostOfRate(std::int64_t seconds) {
     const RateReading reading = ReadRate(MoneyBox->currentText());
     if (!reading.rate || reading.rate->IsZero())
         return false;
@@ -117,8 +112,7 @@ bool TTimerUp::ShowCostOfRate(std::int64_t seconds)
     return true;
 }
 
-void TTimerUp::MoneyBtnClick()
-{
+void TTimerUp::MoneyBtnClick() {
     if (!MoneyBtn->isChecked()) {
         MoneyBox->setEnabled(true);
         MoneyBtn->setToolTip(QStringLiteral("Use Dollar Amount"));
@@ -152,8 +146,12 @@ void TTimerUp::MoneyBtnClick()
         ShowErrorBox(saveError);
 }
 
-void TTimerUp::FinishedBtnClick() { close(); }
+void TTimerUp::FinishedBtnClick() {
+    close();
+}
 
-void TTimerUp::HelpBtnClick() { OpenHelpTopic(kWindowHelp, this); }
+void TTimerUp::HelpBtnClick() {
+    OpenHelpTopic(kWindowHelp, this);
+}
 
 } // namespace mivora

@@ -16,16 +16,14 @@ const QByteArray kQuietClock = "[Voice]\r\nPlay Voice=False\r\n[Options]\r\nTitl
                                "Title Bar Res=False\r\n";
 
 // The display panel across the top of a timer window.
-QImage TimerDisplay(const XServer& server, const QRect& window)
-{
+QImage TimerDisplay(const XServer& server, const QRect& window) {
     const QImage shot = Screenshot(server);
     return shot.isNull() ? QImage() : shot.copy(window.x() + 6, window.y() + 6, 174, 32);
 }
 
 // Waits for sound that was not in the capture when the wait began. The device is closed after a
 // short silence and its file begun again when it reopens, so the capture is read afresh each time.
-bool NewSound(const ClockProgram& clock, int timeoutMs)
-{
+bool NewSound(const ClockProgram& clock, int timeoutMs) {
     qsizetype seen = clock.Sound().Size();
     return WaitFor(
         [&] {
@@ -38,8 +36,7 @@ bool NewSound(const ClockProgram& clock, int timeoutMs)
 }
 
 // How wide the dark text in a display is, in pixels.
-int InkWidth(const QImage& display)
-{
+int InkWidth(const QImage& display) {
     int left = display.width(), right = -1;
     for (int y = 0; y < display.height(); ++y)
         for (int x = 0; x < display.width(); ++x)
@@ -58,8 +55,7 @@ public:
     explicit TestTimersProgram(const XServer& server) : server_(server), desktop_(server) {}
 
 private:
-    [[nodiscard]] bool StartQuietClock(ClockProgram& clock)
-    {
+    [[nodiscard]] bool StartQuietClock(ClockProgram& clock) {
         clock.WriteSettings(kQuietClock);
         QString error;
         if (!clock.Start(&error)) {
@@ -69,8 +65,7 @@ private:
         return clock.WaitForWindow() != 0;
     }
     // Picks an entry of the Timers button's menu: 1 "Count up ", 2 "Count Down"; the new window.
-    XWindow OpenTimer(ClockProgram& clock, int entry, const QString& title)
-    {
+    XWindow OpenTimer(ClockProgram& clock, int entry, const QString& title) {
         const int before = int(Titled(clock, title).size());
         const QString main = QString::number(clock.Window());
         if (!Xdotool(server_, {"mousemove", "--window", main, "91", "13", "click", "1"}))
@@ -93,25 +88,22 @@ private:
         QTest::qWait(300); // mapped, then painted
         return opened;
     }
-    QList<XWindow> Titled(ClockProgram& clock, const QString& title)
-    {
+    QList<XWindow> Titled(ClockProgram& clock, const QString& title) {
         QList<XWindow> found;
         for (const XWindow w : desktop_.ClientsOf(clock.Pid()))
             if (desktop_.Title(w) == title)
                 found << w;
         return found;
     }
-    bool Click(XWindow w, int x, int y)
-    {
-        return Xdotool(server_, {"mousemove", "--window", QString::number(w), QString::number(x), QString::number(y),
-                                 "click", "1"});
+    bool Click(XWindow w, int x, int y) {
+        return Xdotool(server_, {"mousemove", "--window", QString::number(w), QString::number(x),
+                                 QString::number(y), "click", "1"});
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
-    void upTimerShowsItsCostAndKeepsTheRate()
-    {
+    void upTimerShowsItsCostAndKeepsTheRate() {
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 23:59:57"));
         QVERIFY(StartQuietClock(clock));
@@ -157,8 +149,7 @@ private Q_SLOTS:
 
     // A few seconds set: at zero the window comes to the front and its sound is heard; it rings
     // again a minute later, until it is closed, and closing it beeps.
-    void downTimerRingsUntilClosed()
-    {
+    void downTimerRingsUntilClosed() {
         ClockProgram clock(server_);
         QVERIFY(StartQuietClock(clock));
         const XWindow down = OpenTimer(clock, 2, QStringLiteral("Down"));

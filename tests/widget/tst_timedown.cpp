@@ -28,8 +28,7 @@ class TestTimeDown : public QObject {
     std::unique_ptr<test::RecordingSound> sound_;
     QList<QPointer<TTimerDown>> windows_;
 
-    TTimerDown* Open(const char* duration = nullptr)
-    {
+    TTimerDown* Open(const char* duration = nullptr) {
         auto* w = new TTimerDown();
         windows_ << w;
         w->show();
@@ -41,25 +40,21 @@ class TestTimeDown : public QObject {
         }
         return w;
     }
-    void Tick(TTimerDown* w, int seconds = 1)
-    {
+    void Tick(TTimerDown* w, int seconds = 1) {
         clock_->AddSecs(seconds);
         w->Timer1Timer();
     }
-    static QString Fields(const TTimerDown* w)
-    {
+    static QString Fields(const TTimerDown* w) {
         return w->EditHour->text() + ':' + w->EditMin->text() + ':' + w->EditSec->text();
     }
     int Rings() const { return sound_->Heard().count("file:AlarmWav"); }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         clock_ = std::make_unique<test::FakeClock>();
         sound_ = std::make_unique<test::RecordingSound>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         for (const QPointer<TTimerDown>& w : windows_)
             delete w;
         windows_.clear();
@@ -69,8 +64,7 @@ private Q_SLOTS:
 
     // Five seconds show 4 down to 1 and ring at the fifth tick: the sound on the first five ringing
     // ticks of every sixty, the display blinking once a second.
-    void countsDownAndRings()
-    {
+    void countsDownAndRings() {
         TTimerDown* w = Open("00:00:05");
         QCOMPARE(w->TimeLeft->Caption(), "00:00:00");
         QCOMPARE(w->StartPauseBtn->toolTip(), "Start timer");
@@ -103,14 +97,12 @@ private Q_SLOTS:
         QCOMPARE(Rings(), 6);
     }
 
-    void shortDurationsRingAtTheFirstTick_data()
-    {
+    void shortDurationsRingAtTheFirstTick_data() {
         QTest::addColumn<QString>("duration");
         QTest::newRow("00:00:00") << "00:00:00";
         QTest::newRow("00:00:01") << "00:00:01";
     }
-    void shortDurationsRingAtTheFirstTick()
-    {
+    void shortDurationsRingAtTheFirstTick() {
         QFETCH(QString, duration);
         TTimerDown* w = Open(qPrintable(duration));
         w->StartPauseBtn->click();
@@ -119,8 +111,7 @@ private Q_SLOTS:
         QCOMPARE(Rings(), 1);
     }
 
-    void pauseDoesNotCount()
-    {
+    void pauseDoesNotCount() {
         TTimerDown* w = Open("00:00:10");
         w->StartPauseBtn->click();
         Tick(w, 2);
@@ -140,15 +131,13 @@ private Q_SLOTS:
     }
 
     // The time of day may jump past midnight or by an hour of summer time; the count goes on.
-    void timeOfDayJumps_data()
-    {
+    void timeOfDayJumps_data() {
         QTest::addColumn<int>("jump");
         QTest::newRow("across midnight") << 0;
         QTest::newRow("summer time starts") << 3600;
         QTest::newRow("summer time ends") << -3600;
     }
-    void timeOfDayJumps()
-    {
+    void timeOfDayJumps() {
         QFETCH(int, jump);
         clock_->Set(1996, 1, 15, 23, 59, 59);
         TTimerDown* w = Open("00:00:03");
@@ -162,8 +151,7 @@ private Q_SLOTS:
     }
 
     // Every tick reads the fields again; one emptied while retyping counts as 0, without a message.
-    void fieldsChangedWhileRunning()
-    {
+    void fieldsChangedWhileRunning() {
         TTimerDown* w = Open("00:01:00");
         w->StartPauseBtn->click();
         Tick(w, 5);
@@ -176,14 +164,14 @@ private Q_SLOTS:
         Tick(w);
         QCOMPARE(w->TimeLeft->Caption(), "00:01:53");
         const auto boxes = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(boxes.begin(), boxes.end(), [](QWidget* b) { return b->objectName() == "ErrorBox"; }));
+        QVERIFY(std::none_of(boxes.begin(), boxes.end(),
+                             [](QWidget* b) { return b->objectName() == "ErrorBox"; }));
         w->EditMin->setText("00");
         Tick(w);
         QVERIFY(w->Ringing()); // lowered below the time run
     }
 
-    void twoWindowsBlinkEachOnItsOwn()
-    {
+    void twoWindowsBlinkEachOnItsOwn() {
         TTimerDown* a = Open();
         TTimerDown* b = Open();
         a->StartPauseBtn->click();
@@ -196,15 +184,13 @@ private Q_SLOTS:
         }
     }
 
-    void closingBeepsAndDiscards_data()
-    {
+    void closingBeepsAndDiscards_data() {
         QTest::addColumn<bool>("started");
         QTest::addColumn<bool>("finished");
         QTest::newRow("never started, frame's close") << false << false;
         QTest::newRow("ringing, Finished") << true << true;
     }
-    void closingBeepsAndDiscards()
-    {
+    void closingBeepsAndDiscards() {
         QFETCH(bool, started);
         QFETCH(bool, finished);
         QPointer<TTimerDown> w = Open();
@@ -223,8 +209,7 @@ private Q_SLOTS:
         QVERIFY(w.isNull());
     }
 
-    void keysAndSpinButton()
-    {
+    void keysAndSpinButton() {
         TTimerDown* w = Open("23:59:59");
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -264,8 +249,7 @@ private Q_SLOTS:
         QCOMPARE(Fields(w), "06:00:00"); // digits only
     }
 
-    void chosenSoundKeepsItsFullPath()
-    {
+    void chosenSoundKeepsItsFullPath() {
         QTemporaryDir dir;
         const QString wave = test::WriteFile(dir.filePath("bell.wav"), "RIFF");
         TTimerDown* w = Open();
@@ -287,8 +271,7 @@ private Q_SLOTS:
         QCOMPARE(w->AlarmWav(), wave);
     }
 
-    void namesHintsAndHelp()
-    {
+    void namesHintsAndHelp() {
         TTimerDown* w = Open();
         QCOMPARE(w->windowTitle(), "Down");
         QCOMPARE(w->size(), QSize(186, 85));

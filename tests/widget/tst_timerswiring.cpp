@@ -16,8 +16,7 @@ using namespace mivora;
 
 namespace {
 
-template <typename Window> QList<Window*> Shown()
-{
+template <typename Window> QList<Window*> Shown() {
     QList<Window*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* t = qobject_cast<Window*>(w); t && t->isVisible())
@@ -25,8 +24,7 @@ template <typename Window> QList<Window*> Shown()
     return found;
 }
 
-QAction* ActionIn(const QMenu* menu, const QString& text)
-{
+QAction* ActionIn(const QMenu* menu, const QString& text) {
     for (QAction* a : menu->actions()) {
         if (a->text() == text)
             return a;
@@ -37,8 +35,7 @@ QAction* ActionIn(const QMenu* menu, const QString& text)
     return nullptr;
 }
 
-QAction* ShownMenuAction(const QString& text)
-{
+QAction* ShownMenuAction(const QString& text) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
             if (QAction* a = ActionIn(m, text))
@@ -53,14 +50,12 @@ class TestTimersWiring : public QObject {
     QTemporaryDir dir_;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
 
-    void timersButtonAndMenuOpenNewWindows()
-    {
+    void timersButtonAndMenuOpenNewWindows() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;

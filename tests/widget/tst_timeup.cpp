@@ -19,17 +19,16 @@ using namespace mivora;
 
 namespace {
 
-QStringList ErrorBoxes()
-{
+QStringList ErrorBoxes() {
     QStringList texts;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->objectName() == "ErrorBox" && box->isVisible())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == "ErrorBox" && box->isVisible())
             texts << box->text();
     return texts;
 }
 
-QStringList Items(const QComboBox* box)
-{
+QStringList Items(const QComboBox* box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
@@ -45,28 +44,24 @@ class TestTimeUp : public QObject {
     std::unique_ptr<test::FakeClock> clock_;
     QPointer<TTimerUp> w_;
 
-    TTimerUp* Open(const QString& programDir = {})
-    {
+    TTimerUp* Open(const QString& programDir = {}) {
         w_ = new TTimerUp(programDir.isEmpty() ? programDir_ : programDir);
         w_->show();
         return w_;
     }
     QString Shown() const { return w_->Elapsed->Caption(); }
-    void Tick(int seconds = 1)
-    {
+    void Tick(int seconds = 1) {
         clock_->AddSecs(seconds);
         w_->Timer1Timer();
     }
 
 private Q_SLOTS:
     void initTestCase() { programDir_ = dir_.path() + '/'; }
-    void init()
-    {
+    void init() {
         QFile::remove(programDir_ + "Timeup.Rec");
         clock_ = std::make_unique<test::FakeClock>();
     }
-    void cleanup()
-    {
+    void cleanup() {
         delete w_;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "ErrorBox")
@@ -75,8 +70,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
     }
 
-    void runPauseAndResume()
-    {
+    void runPauseAndResume() {
         Open();
         QCOMPARE(Shown(), "00:00:00");
         QCOMPARE(w_->RunPauseBtn->toolTip(), "Start timer");
@@ -109,8 +103,7 @@ private Q_SLOTS:
     }
 
     // The time of day may jump; the time run does not.
-    void timeOfDayJumps_data()
-    {
+    void timeOfDayJumps_data() {
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<int>("jump");
         const QDateTime late(QDate(1996, 1, 15), QTime(23, 59, 59));
@@ -120,8 +113,7 @@ private Q_SLOTS:
         QTest::newRow("summer time ends") << late << -3600;
         QTest::newRow("the clock is set back a day") << late << -86400;
     }
-    void timeOfDayJumps()
-    {
+    void timeOfDayJumps() {
         QFETCH(QDateTime, start);
         QFETCH(int, jump);
         clock_->Set(start);
@@ -133,8 +125,7 @@ private Q_SLOTS:
         QCOMPARE(Shown(), "00:00:02");
     }
 
-    void hoursGoOnPastADay()
-    {
+    void hoursGoOnPastADay() {
         Open();
         w_->RunPauseBtn->click();
         Tick(25 * 3600 + 1);
@@ -142,21 +133,24 @@ private Q_SLOTS:
     }
 
     // The money button on a paused count: what it shows, and what it keeps in the file.
-    void costOfTheTimeRun_data()
-    {
+    void costOfTheTimeRun_data() {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("cost");
         QTest::addColumn<QString>("boxText");
         QTest::addColumn<QByteArray>("file"); // empty: not written
-        QTest::newRow("half an hour at 1000") << "1000" << 1800 << "$500.00" << "1000" << QByteArray("1000\r\n00.00\r\n");
-        QTest::newRow("ten seconds at 36000") << "36000" << 10 << "$100.00" << "36000" << QByteArray("36000\r\n00.00\r\n");
-        QTest::newRow("the list's own zero") << "00.00" << 60 << "$0.00" << "00.00" << QByteArray();
-        QTest::newRow("an empty box is 0") << "" << 60 << "$0.00" << "0" << QByteArray();
-        QTest::newRow("three spaces are 0") << "   " << 60 << "$0.00" << "0" << QByteArray();
+        QTest::newRow("half an hour at 1000") << "1000" << 1800 << "$500.00"
+                                              << "1000" << QByteArray("1000\r\n00.00\r\n");
+        QTest::newRow("ten seconds at 36000") << "36000" << 10 << "$100.00"
+                                              << "36000" << QByteArray("36000\r\n00.00\r\n");
+        QTest::newRow("the list's own zero") << "00.00" << 60 << "$0.00"
+                                             << "00.00" << QByteArray();
+        QTest::newRow("an empty box is 0") << "" << 60 << "$0.00"
+                                           << "0" << QByteArray();
+        QTest::newRow("three spaces are 0") << "   " << 60 << "$0.00"
+                                            << "0" << QByteArray();
     }
-    void costOfTheTimeRun()
-    {
+    void costOfTheTimeRun() {
         QFETCH(QString, rate);
         QFETCH(int, seconds);
         QFETCH(QString, cost);
@@ -176,13 +170,14 @@ private Q_SLOTS:
         QVERIFY(ErrorBoxes().isEmpty());
 
         w_->MoneyBtn->click();
-        QCOMPARE(Shown(), QString("00:%1:%2").arg(seconds / 60 % 60, 2, 10, QChar('0')).arg(seconds % 60, 2, 10, QChar('0')));
+        QCOMPARE(Shown(), QString("00:%1:%2")
+                              .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                              .arg(seconds % 60, 2, 10, QChar('0')));
         QVERIFY(w_->MoneyBox->isEnabled());
         QCOMPARE(w_->MoneyBtn->toolTip(), "Use Dollar Amount");
     }
 
-    void ticksShowTheCostOrTheTime()
-    {
+    void ticksShowTheCostOrTheTime() {
         Open();
         w_->MoneyBox->setEditText("3600");
         w_->MoneyBtn->click();
@@ -198,8 +193,7 @@ private Q_SLOTS:
     }
 
     // The message comes once, when the cost is asked for; the ticks go on showing the time.
-    void rateThatIsNoNumber()
-    {
+    void rateThatIsNoNumber() {
         Open();
         w_->RunPauseBtn->click();
         w_->MoneyBox->setEditText("12 dollars");
@@ -216,8 +210,7 @@ private Q_SLOTS:
         QVERIFY(w_->MoneyBox->isEnabled());
     }
 
-    void commaLocale()
-    {
+    void commaLocale() {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Open();
         w_->RunPauseBtn->click();
@@ -232,8 +225,7 @@ private Q_SLOTS:
     }
 
     // A second window finds the rates the first one used, newest first.
-    void ratesAreRecalled()
-    {
+    void ratesAreRecalled() {
         Open();
         for (const char* rate : {"45", "12.50", "45"}) {
             w_->MoneyBox->setEditText(rate);
@@ -247,8 +239,7 @@ private Q_SLOTS:
         QCOMPARE(w_->MoneyBox->currentText(), "12.50");
     }
 
-    void ratesFileThatCannotBeRead()
-    {
+    void ratesFileThatCannotBeRead() {
         const QString path = programDir_ + "Timeup.Rec";
         QVERIFY(QDir().mkpath(path));
         Open();
@@ -261,8 +252,7 @@ private Q_SLOTS:
     }
 
     // Reported once; the cost is still shown and the rate stays first in this window's list.
-    void ratesFileThatCannotBeWritten()
-    {
+    void ratesFileThatCannotBeWritten() {
         const QString missing = dir_.filePath("gone") + '/';
         Open(missing);
         w_->RunPauseBtn->click();
@@ -276,14 +266,12 @@ private Q_SLOTS:
         QCOMPARE(ErrorBoxes().size(), 1);
     }
 
-    void closingDiscardsTheWindow_data()
-    {
+    void closingDiscardsTheWindow_data() {
         QTest::addColumn<bool>("finished");
         QTest::newRow("frame's close") << false;
         QTest::newRow("Finished") << true;
     }
-    void closingDiscardsTheWindow()
-    {
+    void closingDiscardsTheWindow() {
         QFETCH(bool, finished);
         Open();
         w_->RunPauseBtn->click();
@@ -295,8 +283,7 @@ private Q_SLOTS:
         QVERIFY(w_.isNull());
     }
 
-    void namesHintsAndHelp()
-    {
+    void namesHintsAndHelp() {
         Open();
         QCOMPARE(w_->windowTitle(), "Up");
         QCOMPARE(w_->size(), QSize(186, 84));
