@@ -74,8 +74,9 @@ void BM_AnnounceOverhead(benchmark::State& state)
 }
 BENCHMARK(BM_AnnounceOverhead)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// From the play request to the callback handing its first frame to the device. The device runs all
-// the time, so this is the conversion plus the wait for the next 10 ms callback.
+// From the play request to the callback handing its first frame to the device. The requests come
+// closer together than the device's linger, so it stays open: this is the conversion plus the wait
+// for the next 20 ms callback.
 void BM_RequestToFirstFrame(benchmark::State& state)
 {
     SdlSound& sound = Device();

@@ -121,7 +121,7 @@ void TAnalogClock::ShowSecond(int second)
         strips += SecondsHandRegion(Face, FLastSecond);
     FLastSecond = second;
     strips += SecondsHandRegion(Face, second);
-    update(strips);
+    repaint(strips);
 }
 
 void TAnalogClock::DrawFace(QPainter& canvas)

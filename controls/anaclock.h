@@ -1,8 +1,9 @@
 #pragma once
 // An analog clock face that keeps itself current: its own timer reads the clock every Interval
-// milliseconds, or, with Interval 0, an owner that ticks anyway hands it the time (Advance). The dial and the hour and minute hands are drawn into an off-screen picture that is
-// redrawn only at second 0 or when the whole control is repainted; each second only the strips under
-// the old and the new seconds hand are repainted.
+// milliseconds, or, with Interval 0, an owner that ticks anyway hands it the time (Advance). The
+// dial and the hour and minute hands are drawn into an off-screen picture that is redrawn only at
+// second 0 or when the whole control is repainted; each second only the strips under the old and
+// the new seconds hand are repainted, at once.
 #include "controls/anaclockgeom.h"
 #include "controls/syscolors.h"
 

@@ -35,6 +35,8 @@ struct ClockSettings {
     bool ShowHints = true;
     bool BalloonHints = true;
     bool SpeedBar = true;
+
+    friend bool operator==(const ClockSettings&, const ClockSettings&) = default;
 };
 
 } // namespace mivora

@@ -85,20 +85,24 @@ int main(int argc, char** argv)
 
     // The title decoration and the hot key need X11; a Wayland session runs the clock on XWayland.
     // Qt's own event loop rather than GLib's: the clock wakes every second all day, and each
-    // wake-up costs about a third less that way. Both are the clock's own choices: the programs
-    // its alarms start do not inherit them.
-    const bool ownPlatform = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    const bool ownLoop = qEnvironmentVariableIsEmpty("QT_NO_GLIB");
-    if (ownPlatform)
-        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    if (ownLoop)
-        qputenv("QT_NO_GLIB", "1");
+    // wake-up costs about a third less that way. Window contents go to the X server through the
+    // socket rather than shared memory: the windows are small, and a shared image costs a
+    // completion event, a wake-up of two threads, at every repaint (the analog face's each
+    // second). These are the clock's own choices: the programs its alarms start do not inherit them.
+    struct Default {
+        const char* name;
+        const char* value;
+        bool ours = false;
+    };
+    Default defaults[] = {{"QT_QPA_PLATFORM", "xcb;wayland"}, {"QT_NO_GLIB", "1"}, {"QT_XCB_NO_MITSHM", "1"}};
+    for (Default& d : defaults)
+        if ((d.ours = qEnvironmentVariableIsEmpty(d.name)))
+            qputenv(d.name, d.value);
 
     mivora::MivoraApplication app(argc, argv);
-    if (ownPlatform)
-        qunsetenv("QT_QPA_PLATFORM");
-    if (ownLoop)
-        qunsetenv("QT_NO_GLIB");
+    for (const Default& d : defaults)
+        if (d.ours)
+            qunsetenv(d.name);
     app.setApplicationName(QStringLiteral("Mivora"));
     app.setDesktopFileName(QStringLiteral("mivora"));
     app.setApplicationVersion(QStringLiteral(MIVORA_VERSION));

@@ -9,6 +9,8 @@
 #include "engine/announcer.h"
 #include "engine/dispatcher.h"
 #include "glyphs.h"
+#include "options/announcekey.h"
+#include "options/options.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/errors.h"
@@ -115,7 +117,7 @@ struct Command {
 
 // The commands whose windows are not part of the program yet stay greyed: their speed buttons
 // and their entries in the window's menu.
-constexpr int kGreyedCommands[] = {0, 2};
+constexpr int kGreyedCommands[] = {2};
 
 } // namespace
 
@@ -536,9 +538,11 @@ void TMain::SaveSettings()
 {
     ProfileFile f(SettingsFilePath());
     WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
-    if (!f.Save())
-        std::fprintf(stderr, "mivora: cannot write %s\n", qPrintable(f.Path()));
+    const bool written = f.Save();
     AlarmStore.Save(AlarmTable);
+    // Said once the alarms are written too; the values stay in memory for the next save.
+    if (!written)
+        throw RunError(QStringLiteral("Cannot create file %1").arg(f.Path()));
 }
 
 bool TMain::FormCloseQuery()
@@ -584,7 +588,35 @@ void TMain::FormDestroy()
         MacroSet1->UninstallHook();
 }
 
-void TMain::SpeedButton1Click() {}
+void TMain::SpeedButton1Click()
+{
+    const HotKeyCode previousKey = HotKey;
+    const bool previousUse = UseHotKey;
+    {
+        TOption dialog(Newclock::ClockSettings, HotKey, UseHotKey, ProgramDir, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    // A key that cannot be taken leaves the previous one working; everything else still applies.
+    const QString keyError = RenewAnnounceKey(*MacroSet1, HotKey, UseHotKey, previousKey, previousUse);
+    if (!keyError.isEmpty()) {
+        if (MacroSet1->HookInstalled())
+            ShowErrorBox(keyError);
+        else
+            std::fprintf(stderr, "mivora: the hot key needs an X11 desktop (%s)\n", qPrintable(keyError));
+    }
+    AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
+    AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
+    ApplyClockPanelLook();
+    AnalogClock1->SetBackColor(Newclock::ClockSettings.DisplayColor);
+    AnalogClock1->SetFaceColor(Newclock::ClockSettings.FaceColor);
+    Panel2->SetCaption(ReadClock());
+    ScaleWidths(false);
+    FitClockFont(true);
+    ApplyStayOnTop();
+    SetApplicationHints(Newclock::ClockSettings.ShowHints);
+    Guarded([this] { SaveSettings(); });
+}
 void TMain::SpeedButton2Click()
 {
     {

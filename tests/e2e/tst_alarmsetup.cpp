@@ -25,22 +25,6 @@ constexpr char kStart[] = "1996-01-15 10:44:10";
 constexpr int kMsUntilAlarm = 50000;
 const QString kMessage = QStringLiteral("Tea is ready");
 
-// The title-bar clock adds the time to whichever window is active, so titles are matched by their start.
-QList<XWindow> Titled(DesktopView& desktop, qint64 pid, const QString& title) {
-    QList<XWindow> found;
-    for (const XWindow w : desktop.ClientsOf(pid))
-        if (desktop.Title(w).startsWith(title))
-            found.append(w);
-    return found;
-}
-
-QString Titles(DesktopView& desktop) {
-    QStringList titles;
-    for (const XWindow w : desktop.Clients())
-        titles << desktop.Title(w);
-    return titles.join(QStringLiteral(" | "));
-}
-
 // What a user would paste after selecting text with the mouse: the PRIMARY selection as UTF-8.
 // Empty when nobody owns it or the owner does not answer within timeoutMs.
 QString PrimarySelection(const QString& display, int timeoutMs) {
@@ -138,12 +122,12 @@ private Q_SLOTS:
         XWindow dialog = 0;
         QVERIFY2(WaitFor(
                      [&] {
-                         const QList<XWindow> found = Titled(desktop_, pid, QStringLiteral("Alarm Setup"));
+                         const QList<XWindow> found = desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup"));
                          dialog = found.isEmpty() ? 0 : found.first();
                          return dialog && desktop_.Viewable(dialog) && desktop_.WmState(dialog) == 1;
                      },
                      15000),
-                 qPrintable(Titles(desktop_)));
+                 qPrintable(desktop_.Titles()));
         if (desktop_.ActiveWindow() != dialog)
             QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(dialog)}));
         QTRY_COMPARE_WITH_TIMEOUT(desktop_.ActiveWindow(), dialog, 10000);
@@ -175,9 +159,9 @@ private Q_SLOTS:
         // Saved, the alarm is no longer a change: OK closes without the question.
         QVERIFY(click(436 + 73 / 2.0, 147 + 29 / 2.0)); // OK
         QVERIFY2(
-            WaitFor([&] { return Titled(desktop_, pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
-            qPrintable(Titles(desktop_)));
-        QVERIFY2(Titled(desktop_, pid, QStringLiteral("Warning!")).isEmpty(), "the alarm was not saved");
+            WaitFor([&] { return desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
+            qPrintable(desktop_.Titles()));
+        QVERIFY2(desktop_.ClientsTitled(pid, QStringLiteral("Warning!")).isEmpty(), "the alarm was not saved");
         QVERIFY2(sinceStart.elapsed() < kMsUntilAlarm - 2000,
                  qPrintable(QStringLiteral("the dialog took until %1 ms; the alarm's minute had come")
                                 .arg(sinceStart.elapsed())));
@@ -198,13 +182,13 @@ private Q_SLOTS:
         QCOMPARE(table[1].AlarmKind, kAlarmEmpty);
 
         // 10:45: the message window, not a moment before.
-        QVERIFY(Titled(desktop_, pid, QStringLiteral("Message Alarm!")).isEmpty());
+        QVERIFY(desktop_.ClientsTitled(pid, QStringLiteral("Message Alarm!")).isEmpty());
         const int untilAlarm = std::max<qint64>(0, kMsUntilAlarm - sinceStart.elapsed());
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, pid, QStringLiteral("Message Alarm!")).size(), 1,
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(pid, QStringLiteral("Message Alarm!")).size(), 1,
                                   untilAlarm + 20000);
         QVERIFY2(sinceStart.elapsed() >= kMsUntilAlarm - 1000,
                  qPrintable(QString::number(sinceStart.elapsed())));
-        const XWindow message = Titled(desktop_, pid, QStringLiteral("Message Alarm!")).first();
+        const XWindow message = desktop_.ClientsTitled(pid, QStringLiteral("Message Alarm!")).first();
         QTRY_VERIFY_WITH_TIMEOUT(desktop_.Viewable(message), 5000);
 
         // Its text, read as a user would take it: selected with the mouse from the text box's

@@ -14,6 +14,10 @@
 #include <sys/prctl.h>
 
 #include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
+#include <memory>
 
 #ifndef MIVORA_BINARY
 #error "MIVORA_BINARY must name the built program"
@@ -340,16 +344,42 @@ QRect DesktopView::Geometry(XWindow w) {
     return QRect(t->dst_x, t->dst_y, g->width, g->height);
 }
 
+QList<XWindow> DesktopView::ClientsTitled(qint64 pid, const QString& title) {
+    QList<XWindow> found;
+    for (const XWindow w : ClientsOf(pid))
+        if (Title(w).startsWith(title))
+            found.append(w);
+    return found;
+}
+
+QString DesktopView::Titles() {
+    QStringList titles;
+    for (const XWindow w : Clients())
+        titles << Title(w);
+    return titles.join(QStringLiteral(" | "));
+}
+
 bool DesktopView::Maximized(XWindow w) {
+    return HasState(w, "_NET_WM_STATE_MAXIMIZED_HORZ") && HasState(w, "_NET_WM_STATE_MAXIMIZED_VERT");
+}
+
+bool DesktopView::HasState(XWindow w, const char* state) {
     const QByteArray s = Property(w, "_NET_WM_STATE");
     const auto* atoms = reinterpret_cast<const quint32*>(s.constData());
-    const quint32 horz = Atom("_NET_WM_STATE_MAXIMIZED_HORZ"), vert = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    bool h = false, v = false;
-    for (qsizetype i = 0; i < s.size() / 4; ++i) {
-        h = h || atoms[i] == horz;
-        v = v || atoms[i] == vert;
-    }
-    return h && v;
+    return std::find(atoms, atoms + s.size() / 4, Atom(state)) != atoms + s.size() / 4;
+}
+
+bool DesktopView::GrabKey(quint32 keysym, quint16 modifiers) {
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c_),
+                                                                                &xcb_key_symbols_free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym),
+                                                               &std::free);
+    if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
+        return false;
+    xcb_generic_error_t* e = xcb_request_check(c_, xcb_grab_key_checked(c_, 1, screen_->root, modifiers, codes.get()[0],
+                                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(e);
+    return !e;
 }
 
 XWindow DesktopView::CreateWindow(const QString& title) {

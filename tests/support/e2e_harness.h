@@ -131,6 +131,11 @@ public:
     // Managed client windows of a process (by _NET_WM_PID), in the order they were managed.
     [[nodiscard]] QList<XWindow> ClientsOf(qint64 pid);
     [[nodiscard]] QString Title(XWindow w);
+    // A process's managed windows whose titles start with `title` (the title-bar clock adds the
+    // time to whichever window is active).
+    [[nodiscard]] QList<XWindow> ClientsTitled(qint64 pid, const QString& title);
+    // Every managed window's title, for a failure's message.
+    [[nodiscard]] QString Titles();
     [[nodiscard]] XWindow ActiveWindow();
     // ICCCM state: 1 normal, 3 iconic, 0 withdrawn or unknown.
     [[nodiscard]] int WmState(XWindow w);
@@ -138,6 +143,11 @@ public:
     // The client area in root coordinates.
     [[nodiscard]] QRect Geometry(XWindow w);
     [[nodiscard]] bool Maximized(XWindow w);
+    // Whether the window manager lists `state` ("_NET_WM_STATE_ABOVE") in the window's _NET_WM_STATE.
+    [[nodiscard]] bool HasState(XWindow w, const char* state);
+    // Grabs a key on the root window, as another program that holds it does; false when refused.
+    // modifiers: X modifier masks (Control 4, Mod1 for Alt 8).
+    bool GrabKey(quint32 keysym, quint16 modifiers);
     // A top-level window of another program, titled through _NET_WM_NAME and WM_NAME, mapped.
     XWindow CreateWindow(const QString& title);
     void Destroy(XWindow w);

@@ -2,6 +2,7 @@
 #include "alarms/alarmst.h"
 #include "alarms/alarmtext.h"
 #include "alarms/schedule.h"
+#include "boxes.h"
 #include "fakes.h"
 #include "platform/errors.h"
 
@@ -20,6 +21,8 @@
 #include <memory>
 
 using namespace mivora;
+using mivora::test::Choose;
+using mivora::test::TakeErrorBox;
 
 namespace {
 
@@ -90,23 +93,6 @@ class TestAlarmSet : public QObject {
             }
         });
         timer->start();
-    }
-    // The text of the error box that is showing, which is closed; empty when there is none.
-    static QString TakeErrorBox()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("ErrorBox") && w->isVisible()) {
-                const QString text = static_cast<QMessageBox*>(w)->text();
-                w->close();
-                return text;
-            }
-        return {};
-    }
-    // A user's choice in a drop-down list, which runs its handler.
-    static void Choose(QComboBox* box, int index)
-    {
-        box->setCurrentIndex(index);
-        Q_EMIT box->activated(index);
     }
     void Type(const char* field, const QString& text)
     {

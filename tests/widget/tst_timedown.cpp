@@ -2,6 +2,7 @@
 // service: counting down on a monotonic reading, ringing, the fields' keys and spin button, the
 // sound chosen, closing.
 #include "alarms/fieldedit.h"
+#include "boxes.h"
 #include "alarms/spinbutton.h"
 #include "controls/panel.h"
 #include "fakes.h"
@@ -163,9 +164,7 @@ private Q_SLOTS:
         w->EditSec->setText("");
         Tick(w);
         QCOMPARE(w->TimeLeft->Caption(), "00:01:53");
-        const auto boxes = QApplication::topLevelWidgets();
-        QVERIFY(std::none_of(boxes.begin(), boxes.end(),
-                             [](QWidget* b) { return b->objectName() == "ErrorBox"; }));
+        QCOMPARE(test::TakeErrorBox(), QString());
         w->EditMin->setText("00");
         Tick(w);
         QVERIFY(w->Ringing()); // lowered below the time run

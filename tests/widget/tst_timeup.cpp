@@ -1,5 +1,6 @@
 // The count-up window on the offscreen platform, with a fake clock: run and pause, the time on a
 // monotonic reading, the cost at the rate in the box, the rates file, and its error messages.
+#include "boxes.h"
 #include "controls/panel.h"
 #include "fakes.h"
 #include "platform/help.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,15 +18,6 @@
 using namespace mivora;
 
 namespace {
-
-QStringList ErrorBoxes() {
-    QStringList texts;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w);
-            box && box->objectName() == "ErrorBox" && box->isVisible())
-            texts << box->text();
-    return texts;
-}
 
 QStringList Items(const QComboBox* box) {
     QStringList items;
@@ -63,9 +54,8 @@ private Q_SLOTS:
     }
     void cleanup() {
         delete w_;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "ErrorBox")
-                delete w;
+        while (!test::TakeErrorBox().isEmpty()) {
+        }
         clock_.reset();
         QLocale::setDefault(QLocale::c());
     }
@@ -167,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(!w_->MoneyBox->isEnabled());
         QCOMPARE(w_->MoneyBtn->toolTip(), "See Elapsed Time");
         QCOMPARE(test::ReadFile(programDir_ + "Timeup.Rec"), file);
-        QVERIFY(ErrorBoxes().isEmpty());
+        QCOMPARE(test::TakeErrorBox(), QString());
 
         w_->MoneyBtn->click();
         QCOMPARE(Shown(), QString("00:%1:%2")
@@ -198,13 +188,13 @@ private Q_SLOTS:
         w_->RunPauseBtn->click();
         w_->MoneyBox->setEditText("12 dollars");
         w_->MoneyBtn->click();
-        QCOMPARE(ErrorBoxes(), QStringList{"'12 dollars' is not a valid floating point value"});
+        QCOMPARE(test::TakeErrorBox(), "'12 dollars' is not a valid floating point value");
         QVERIFY(w_->MoneyBtn->isChecked());
         QVERIFY(!w_->MoneyBox->isEnabled());
         for (int i = 0; i < 3; ++i)
             Tick();
         QCOMPARE(Shown(), "00:00:03");
-        QCOMPARE(ErrorBoxes().size(), 1);
+        QCOMPARE(test::TakeErrorBox(), QString()); // no second box
         QVERIFY(!QFile::exists(programDir_ + "Timeup.Rec"));
         w_->MoneyBtn->click();
         QVERIFY(w_->MoneyBox->isEnabled());
@@ -221,7 +211,7 @@ private Q_SLOTS:
         w_->MoneyBox->setEditText("12,50");
         w_->MoneyBtn->click();
         QCOMPARE(Shown(), "$12,50");
-        QVERIFY(ErrorBoxes().isEmpty());
+        QCOMPARE(test::TakeErrorBox(), QString());
     }
 
     // A second window finds the rates the first one used, newest first.
@@ -243,7 +233,7 @@ private Q_SLOTS:
         const QString path = programDir_ + "Timeup.Rec";
         QVERIFY(QDir().mkpath(path));
         Open();
-        QCOMPARE(ErrorBoxes(), QStringList{"Cannot open file " + path});
+        QCOMPARE(test::TakeErrorBox(), "Cannot open file " + path);
         QCOMPARE(Items(w_->MoneyBox), QStringList{"00.00"});
         w_->RunPauseBtn->click();
         Tick();
@@ -260,10 +250,10 @@ private Q_SLOTS:
         w_->MoneyBox->setEditText("45");
         w_->MoneyBtn->click();
         QCOMPARE(Shown(), "$45.00");
-        QCOMPARE(ErrorBoxes(), QStringList{"Cannot create file " + missing + "Timeup.Rec"});
+        QCOMPARE(test::TakeErrorBox(), "Cannot create file " + missing + "Timeup.Rec");
         QCOMPARE(Items(w_->MoneyBox), QStringList({"45", "00.00"}));
         Tick();
-        QCOMPARE(ErrorBoxes().size(), 1);
+        QCOMPARE(test::TakeErrorBox(), QString()); // no second box
     }
 
     void closingDiscardsTheWindow_data() {

@@ -1,0 +1,176 @@
+// Writes the spoken time for every minute of the 12-hour dial as the sound device would receive it,
+// for bench/measure-voice to put through a speech recogniser.
+//   mivora_voicephrases [--clips DIR] [--buffer FRAMES] OUTDIR
+// The announcer itself chooses the clips: it runs with a recording sound service, and the clips it
+// asked for are then read, from the embedded resources or from DIR/NAME.wav, converted to the
+// device format and joined as the sound service plays synchronous sounds back to back: each clip
+// starts at the first device buffer after the one that carried the previous clip's last frame, so
+// the join is the previous clip's own tail plus silence up to that boundary.
+// Each phrase is OUTDIR/H_MM.wav (48 kHz, stereo, 16 bit); stdout gets one line per phrase:
+// "H:MM<TAB>FILE<TAB>CLIP CLIP ...".
+#include "engine/announcer.h"
+#include "engine/clocktick.h"
+#include "platform/resources.h"
+#include "platform/sound_sdl.h"
+#include "platform/wave.h"
+#include "recording_sound.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+using namespace mivora;
+
+namespace {
+
+// What the sound service asks of its device (kDeviceRate, kDeviceBufferFrames): stereo.
+constexpr int kDeviceChannels = 2;
+constexpr int kBytesPerFrame = 2 * kDeviceChannels;
+
+class ClipSource {
+public:
+    explicit ClipSource(QString dir) : dir_(std::move(dir)) {}
+
+    // The clip in device frames; nullopt (with a message on stderr) when it cannot be had.
+    [[nodiscard]] std::optional<QByteArray> Frames(const QString& name) {
+        if (const auto it = cache_.constFind(name); it != cache_.constEnd())
+            return *it;
+        QByteArray bytes;
+        if (dir_.isEmpty()) {
+            bytes = FindResource(QStringLiteral("Wavefile"), name);
+        } else {
+            QFile file(QDir(dir_).filePath(name + QStringLiteral(".wav")));
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
+        const WaveResult parsed = ParseWave(bytes);
+        if (!parsed.image) {
+            std::fprintf(stderr, "mivora_voicephrases: clip %s: %s\n", qPrintable(name),
+                         bytes.isEmpty() ? "not found" : qPrintable(parsed.error));
+            return std::nullopt;
+        }
+        const QByteArray frames = ConvertToDevice(*parsed.image, kDeviceRate, kDeviceChannels);
+        if (frames.isEmpty()) {
+            std::fprintf(stderr, "mivora_voicephrases: clip %s cannot be converted\n", qPrintable(name));
+            return std::nullopt;
+        }
+        cache_.insert(name, frames);
+        return frames;
+    }
+
+private:
+    QString dir_;
+    QHash<QString, QByteArray> cache_;
+};
+
+// The embedded clips the announcer asks for at hour:minute, in order.
+QStringList ClipsOf(int hour, int minute) {
+    test::RecordingSound sound;
+    ClockSettings settings;
+    settings.PlayVoice = true;
+    settings.PlayWave = false;
+    const MinuteSplit split = SplitMinute(minute);
+    AnnounceTime(settings, hour, minute, split.Tens, split.Ones);
+    return sound.Heard();
+}
+
+QByteArray Join(const QList<QByteArray>& clips, int bufferFrames) {
+    const qsizetype bufferBytes = qsizetype(bufferFrames) * kBytesPerFrame;
+    QByteArray out;
+    for (const QByteArray& clip : clips) {
+        const qsizetype gap = (bufferBytes - out.size() % bufferBytes) % bufferBytes;
+        out.append(gap, '\0');
+        out.append(clip);
+    }
+    return out;
+}
+
+QByteArray WaveFile(const QByteArray& frames) {
+    QByteArray out(44, '\0');
+    char* h = out.data();
+    const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
+    const auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
+    std::memcpy(h, "RIFF", 4);
+    put32(4, quint32(36 + frames.size()));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1); // PCM
+    put16(22, kDeviceChannels);
+    put32(24, kDeviceRate);
+    put32(28, kDeviceRate * kBytesPerFrame);
+    put16(32, kBytesPerFrame);
+    put16(34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(40, quint32(frames.size()));
+    return out + frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the spoken time of all 720 minutes of the dial."));
+    parser.addHelpOption();
+    const QCommandLineOption clipsOption(
+        QStringLiteral("clips"),
+        QStringLiteral("Read the clips from DIR/NAME.wav instead of the embedded ones."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption bufferOption(
+        QStringLiteral("buffer"), QStringLiteral("Device buffer in frames (default: the sound service's)."),
+        QStringLiteral("FRAMES"), QString::number(kDeviceBufferFrames));
+    parser.addOption(clipsOption);
+    parser.addOption(bufferOption);
+    parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Where the phrases go."));
+    parser.process(app);
+
+    bool ok = false;
+    const int bufferFrames = parser.value(bufferOption).toInt(&ok);
+    if (!ok || bufferFrames < 1 || bufferFrames > kDeviceRate) {
+        std::fprintf(stderr, "mivora_voicephrases: --buffer wants 1 to %d frames, not '%s'\n", kDeviceRate,
+                     qPrintable(parser.value(bufferOption)));
+        return 2;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        parser.showHelp(2);
+    }
+    const QDir out(parser.positionalArguments().constFirst());
+    if (!out.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "mivora_voicephrases: cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
+
+    ClipSource source(parser.value(clipsOption));
+    for (int hour = 1; hour <= 12; ++hour) {
+        for (int minute = 0; minute < 60; ++minute) {
+            const QStringList names = ClipsOf(hour, minute);
+            QList<QByteArray> clips;
+            for (const QString& name : names) {
+                const std::optional<QByteArray> frames = source.Frames(name);
+                if (!frames)
+                    return 1;
+                clips.append(*frames);
+            }
+            const QString file =
+                out.filePath(QStringLiteral("%1_%2.wav").arg(hour).arg(minute, 2, 10, QLatin1Char('0')));
+            QSaveFile save(file);
+            if (!save.open(QIODevice::WriteOnly) || save.write(WaveFile(Join(clips, bufferFrames))) < 0 ||
+                !save.commit()) {
+                std::fprintf(stderr, "mivora_voicephrases: cannot write %s: %s\n", qPrintable(file),
+                             qPrintable(save.errorString()));
+                return 1;
+            }
+            std::printf("%d:%02d\t%s\t%s\n", hour, minute, qPrintable(file), qPrintable(names.join(u' ')));
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,695 @@
+#include "options.h"
+
+#include "controls/anaclock.h"
+#include "controls/panel.h"
+#include "controls/syscolors.h"
+#include "options/customcolors.h"
+#include "options/macrokeycombo.h"
+#include "options/optionrules.h"
+#include "platform/errors.h"
+#include "platform/help.h"
+#include "platform/paths.h"
+#include "platform/placemnt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+
+namespace mivora {
+
+// A width field: what is typed takes effect at once, also outside 0..100; leaving the field (or
+// Return) brings the value into 0..100, and that change runs the field's rule again. The arrows stay
+// within 0..100. Any stored 16-bit value is shown as it is.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* parent) : QSpinBox(parent)
+    {
+        setRange(-32768, 32767);
+        connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::BringIntoRange);
+        // Every text, also one that is no number yet (its rule reports that); the spin box tells of
+        // a value set from code, its editor of the text typed.
+        connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Report);
+        connect(this, &QSpinBox::textChanged, this, &TSpinEdit::Report);
+    }
+    void stepBy(int steps) override { setValue(std::clamp(value() + steps, kMinWidth, kMaxWidth)); }
+
+Q_SIGNALS:
+    void Change(const QString& text);
+
+protected:
+    [[nodiscard]] StepEnabled stepEnabled() const override
+    {
+        StepEnabled e = StepNone;
+        if (value() > kMinWidth)
+            e |= StepDownEnabled;
+        if (value() < kMaxWidth)
+            e |= StepUpEnabled;
+        return e;
+    }
+
+private:
+    void BringIntoRange() { setValue(std::clamp(value(), kMinWidth, kMaxWidth)); }
+    void Report(const QString& text)
+    {
+        if (text == reported_)
+            return;
+        reported_ = text;
+        Q_EMIT Change(text);
+    }
+
+    QString reported_;
+};
+
+namespace {
+
+const char* const kHelpProperty = "helpContext";
+constexpr int kVoiceHelp = 2, kDisplayHelp = 8, kControlHelp = 17;
+constexpr int kOpenDialogHelp = 7, kColorDialogHelp = 16;
+const QString kSampleText = QStringLiteral("12:12 PM");
+
+// The placement of a dialog that must never open where it cannot be reached: a stored rectangle
+// that lies off every screen (a monitor unplugged since) leaves the dialog where Qt puts it.
+class TReachablePlacement : public TPlacement {
+    Q_OBJECT
+public:
+    using TPlacement::TPlacement;
+    void RestorePlacement() override
+    {
+        const WindowPlacement p = ReadPlacement(ProfileFile(SettingsFilePath()), Section);
+        const QRect stored(p.NormPosL, p.NormPosT, p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT);
+        QList<QRect> screens;
+        for (const QScreen* s : QGuiApplication::screens())
+            screens.append(s->availableGeometry());
+        if (ReachableOnScreens(stored, screens))
+            TPlacement::RestorePlacement();
+    }
+};
+
+// The design is laid out at 96 dpi for a bold caption font whose line is 13 pixels; a larger
+// desktop font takes the whole dialog up with it, so that every caption fits its control.
+double LayoutScale(const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    return std::max({1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("Title Bar Resources")) / 118.0});
+}
+
+// F1 and a Help button for the dialogs the options open, where the dialog has a button row.
+void AddHelp(QDialog* dialog, int topic)
+{
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, [dialog, topic] { OpenHelpTopic(topic, dialog); });
+    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+        QPushButton* help = box->addButton(QDialogButtonBox::Help);
+        QObject::connect(help, &QPushButton::clicked, dialog, [dialog, topic] { OpenHelpTopic(topic, dialog); });
+    }
+}
+
+// The setting holds 100 characters and a cut path names another file: the path is refused instead.
+void RefuseWavePath(const QString& path)
+{
+    ShowErrorBox(QStringLiteral("The wave file's path is longer than %1 characters, so it cannot be kept:\n%2")
+                     .arg(kMaxWaveFile)
+                     .arg(path));
+}
+
+Bevel BevelOfCode(int code, Bevel current)
+{
+    return code >= 0 && code <= 2 ? static_cast<Bevel>(code) : current;
+}
+
+// Places the dialog's controls at the design's coordinates, scaled.
+class Builder {
+public:
+    explicit Builder(double scale) : scale_(scale) {}
+    [[nodiscard]] int S(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+    [[nodiscard]] QRect R(int x, int y, int w, int h) const { return {S(x), S(y), S(w), S(h)}; }
+
+    template <typename W>
+    W* Add(QWidget* parent, const char* name, const QRect& r, const QString& text = {}, int help = 0,
+           const char* hint = nullptr) const
+    {
+        auto* w = new W(parent);
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(r);
+        if constexpr (std::is_base_of_v<QGroupBox, W>)
+            w->setTitle(text);
+        else if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
+            w->setText(text);
+        if (help)
+            w->setProperty(kHelpProperty, help);
+        if (hint)
+            w->setToolTip(QLatin1String(hint));
+        return w;
+    }
+
+private:
+    double scale_;
+};
+
+} // namespace
+
+TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, QString programDir, QWidget* parent)
+    : QDialog(parent), settings_(settings), hotKey_(hotKey), useHotKey_(useHotKey), programDir_(std::move(programDir))
+{
+    setObjectName(QStringLiteral("Option"));
+    setWindowTitle(QStringLiteral("Program Options"));
+    CreateControls();
+    Placement1 = new TReachablePlacement(this, QStringLiteral("Option"));
+    Placement1->setObjectName(QStringLiteral("Placement1"));
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this,
+            [this] { OpenHelpTopic(HelpContextOf(QApplication::focusWidget()), this); });
+}
+
+TOption::~TOption()
+{
+    // Nothing may leave a destructor: a placement that cannot be written shows its box or nothing.
+    Guarded([this] { FormDestroy(); });
+}
+
+int TOption::HelpContextOf(const QWidget* control) const
+{
+    for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
+        const QVariant v = w->property(kHelpProperty);
+        if (v.isValid())
+            return v.toInt();
+    }
+    return TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt();
+}
+
+void TOption::CreateControls()
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    setFont(bold);
+    const Builder b(LayoutScale(bold));
+    setFixedSize(b.S(418), b.S(284));
+
+    TabbedNotebook1 = b.Add<QTabWidget>(this, "TabbedNotebook1", b.R(4, 4, 328, 276));
+    const struct {
+        const char* name;
+        const char* caption;
+        int help;
+        void (TOption::*create)(QWidget*);
+    } pages[] = {
+        {"VoicePage", "Voice / Wav", kVoiceHelp, &TOption::CreateVoicePage},
+        {"DisplayPage", "Display", kDisplayHelp, &TOption::CreateDisplayPage},
+        {"ControlPage", "Control", kControlHelp, &TOption::CreateControlPage},
+    };
+    for (const auto& p : pages) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(p.name));
+        page->setProperty(kHelpProperty, p.help);
+        TabbedNotebook1->addTab(page, QLatin1String(p.caption));
+        (this->*p.create)(page);
+    }
+
+    OKBtn = b.Add<QPushButton>(this, "OKBtn", b.R(338, 30, 75, 25), QStringLiteral("OK"));
+    OKBtn->setDefault(true);
+    CancelBtn = b.Add<QPushButton>(this, "CancelBtn", b.R(338, 62, 75, 25), QStringLiteral("Cancel"));
+    HelpBtn = b.Add<QPushButton>(this, "HelpBtn", b.R(338, 94, 75, 25), QStringLiteral("Help"));
+    connect(OKBtn, &QPushButton::clicked, this, &TOption::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, &TOption::HelpBtnClick);
+}
+
+void TOption::CreateVoicePage(QWidget* page)
+{
+    const Builder b(LayoutScale(font()));
+    PlayVoice = b.Add<QCheckBox>(page, "PlayVoice", b.R(10, 10, 110, 17), QStringLiteral("Play &Voice"), 1,
+                                 "Announce the time at given interval");
+    IntervalLabel = b.Add<QLabel>(page, "IntervalLabel", b.R(130, 11, 100, 15), QStringLiteral("&Minute intervals"));
+    IntervalList = b.Add<QComboBox>(page, "ComboBox1", b.R(236, 8, 70, 21));
+    IntervalList->addItems(IntervalItems());
+    IntervalList->setPlaceholderText(QStringLiteral("ComboBox1"));
+    IntervalList->setCurrentIndex(-1);
+    IntervalLabel->setBuddy(IntervalList);
+
+    HotKeyGroup = b.Add<QGroupBox>(page, "HotKeyGroup", b.R(10, 36, 296, 54), QStringLiteral("Voice Hot Key"));
+    HotKeyEnabledBox = b.Add<QCheckBox>(HotKeyGroup, "CheckBox2", b.R(10, 24, 76, 17), QStringLiteral("&Enabled"));
+    MacroKeyComboBox1 = b.Add<TMacroKeyComboBox>(HotKeyGroup, "MacroKeyComboBox1", b.R(92, 22, 194, 21));
+
+    PlayWave = b.Add<QCheckBox>(page, "PlayWave", b.R(10, 102, 150, 17), QStringLiteral("Play &Wave File"), 4,
+                                "Play the selected wave file at the above intervals");
+    WaveFileName = b.Add<QLineEdit>(page, "WaveFileName", b.R(10, 126, 220, 21), {}, 5,
+                                    "WAVE file to be played at above interval");
+    BrowseWaveButton = b.Add<QPushButton>(page, "Button2", b.R(236, 124, 70, 25), QStringLiteral("&Browse"), 5,
+                                          "Choose the WAVE file to be played");
+    BeforeBtn = b.Add<QRadioButton>(page, "BeforeBtn", b.R(10, 160, 130, 17), QStringLiteral("Be&fore Voice"), 6,
+                                    "Play selected WAVE file before voice");
+    AfterBtn = b.Add<QRadioButton>(page, "AfterBtn", b.R(150, 160, 130, 17), QStringLiteral("&After Voice"), 6,
+                                   "Play selected WAVE file after voice");
+
+    connect(PlayVoice, &QCheckBox::toggled, this, &TOption::PlayVoiceClick);
+    connect(IntervalList, &QComboBox::activated, this, &TOption::IntervalListChange);
+    connect(HotKeyEnabledBox, &QCheckBox::toggled, this, &TOption::HotKeyEnabledClick);
+    connect(PlayWave, &QCheckBox::toggled, this, &TOption::PlayWaveClick);
+    connect(WaveFileName, &QLineEdit::textChanged, this, &TOption::WaveFileNameChange);
+    connect(BrowseWaveButton, &QPushButton::clicked, this, &TOption::BrowseWaveButtonClick);
+    connect(BeforeBtn, &QRadioButton::toggled, this, &TOption::BeforeBtnClick);
+    connect(AfterBtn, &QRadioButton::toggled, this, &TOption::AfterBtnClick);
+}
+
+void TOption::CreateDisplayPage(QWidget* page)
+{
+    const Builder b(LayoutScale(font()));
+    DigitalButton = b.Add<QRadioButton>(page, "RadioButton1", b.R(10, 8, 110, 17), QStringLiteral("Digital Clock"));
+    AnalogButton = b.Add<QRadioButton>(page, "RadioButton2", b.R(130, 8, 110, 17), QStringLiteral("Analog Clock"));
+    DigitalButton->setChecked(true);
+
+    FontNameLabel = b.Add<QLabel>(page, "FontNameLabel", b.R(10, 32, 60, 15), QStringLiteral("Name"));
+    FontName = b.Add<QComboBox>(page, "FontName", b.R(10, 48, 176, 21), {}, 9, "Font Name");
+    FontStyleLabel = b.Add<QLabel>(page, "FontStyleLabel", b.R(192, 32, 60, 15), QStringLiteral("Style"));
+    FontStyle = b.Add<QComboBox>(page, "FontStyle", b.R(192, 48, 114, 21), {}, 9, "Font Style");
+    OutsideLabel = b.Add<QLabel>(page, "OutsideLabel", b.R(10, 76, 80, 15), QStringLiteral("Outside"));
+    BevelOutside = b.Add<QComboBox>(page, "BevelOutside", b.R(10, 92, 84, 21), {}, 10, "Clock face outside style");
+    InsideLabel = b.Add<QLabel>(page, "InsideLabel", b.R(100, 76, 80, 15), QStringLiteral("Inside"));
+    BevelInside = b.Add<QComboBox>(page, "BevelInside", b.R(100, 92, 84, 21), {}, 11, "Clock face inner style");
+    BevelWidth = b.Add<TSpinEdit>(page, "BevelWidth", b.R(190, 92, 56, 21), {}, 12, "Clock face outside border width");
+    BorderWidth = b.Add<TSpinEdit>(page, "BorderWidth", b.R(250, 92, 56, 21), {}, 13, "Clock face inside border width");
+    FontNameLabel->setBuddy(FontName);
+    FontStyleLabel->setBuddy(FontStyle);
+    OutsideLabel->setBuddy(BevelOutside);
+    InsideLabel->setBuddy(BevelInside);
+
+    // 69 pixels high at the design's scale: the height the font fit is worked out for.
+    Sample = b.Add<TPanel>(page, "Sample", b.R(10, 172, 296, 69), {}, 14, "Sample Clock face");
+    Sample->SetCaption(kSampleText);
+    AnalogClock1 = b.Add<TAnalogClock>(Sample, "AnalogClock1", Sample->rect());
+    AnalogClock1->hide();
+    AnalogClock1->setEnabled(false); // its timer runs only while it is shown
+
+    ColorsGroup = b.Add<QGroupBox>(page, "ColorsGroup", b.R(10, 118, 296, 50), QStringLiteral("Colors"), 15);
+    FontColorBtn = b.Add<QPushButton>(ColorsGroup, "FontColorBtn", b.R(6, 20, 100, 25), QStringLiteral("Font / Hands"));
+    BackColorBtn = b.Add<QPushButton>(ColorsGroup, "BackColorBtn", b.R(112, 20, 100, 25), QStringLiteral("Background"));
+    FaceColorButton = b.Add<QPushButton>(ColorsGroup, "Button1", b.R(218, 20, 72, 25), QStringLiteral("Face"));
+
+    connect(DigitalButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            DisplayModeClick();
+    });
+    connect(AnalogButton, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            DisplayModeClick();
+    });
+    connect(FontName, &QComboBox::activated, this, &TOption::FontNameChange);
+    connect(FontStyle, &QComboBox::activated, this, &TOption::FontStyleChange);
+    connect(BevelOutside, &QComboBox::activated, this, &TOption::BevelOutsideChange);
+    connect(BevelInside, &QComboBox::activated, this, &TOption::BevelInsideChange);
+    connect(BevelWidth, &TSpinEdit::Change, this, &TOption::BevelWidthChange);
+    connect(BorderWidth, &TSpinEdit::Change, this, &TOption::BorderWidthChange);
+    connect(FontColorBtn, &QPushButton::clicked, this, &TOption::FontColorBtnClick);
+    connect(BackColorBtn, &QPushButton::clicked, this, &TOption::BackColorBtnClick);
+    connect(FaceColorButton, &QPushButton::clicked, this, &TOption::FaceColorButtonClick);
+}
+
+void TOption::CreateControlPage(QWidget* page)
+{
+    const Builder b(LayoutScale(font()));
+    StayOnTop = b.Add<QCheckBox>(page, "StayOnTop", b.R(10, 10, 140, 17), QStringLiteral("Stay on &Top"), 18,
+                                 "Keep Mivora on Top of all windows");
+    AutoStart = b.Add<QCheckBox>(page, "AutoStart", b.R(10, 34, 140, 17), QStringLiteral("&Auto Start"), 19,
+                                 "Start Alarms when Mivora is launched");
+    ShowSec = b.Add<QCheckBox>(page, "ShowSec", b.R(10, 58, 140, 17), QStringLiteral("&Show Seconds"), 20,
+                               "Display seconds on display and title bar");
+    AllShowHints = b.Add<QCheckBox>(page, "AllShowHints", b.R(10, 82, 140, 17), QStringLiteral("Show &Hints"), 21,
+                                    "Turn off / on Hints");
+    BalloonHintsBox = b.Add<QCheckBox>(page, "CheckBox1", b.R(10, 106, 140, 17), QStringLiteral("&Baloon Hints"));
+
+    MenuBarGroup = b.Add<QGroupBox>(page, "MenuBarGroup", b.R(150, 6, 160, 150), QStringLiteral("Menu Bar Options"));
+    TitleRes = b.Add<QCheckBox>(MenuBarGroup, "TitleRes", b.R(8, 22, 148, 17), QStringLiteral("Title Bar &Resources"),
+                                22, "Display System Resources on Title Bars");
+    TitleClock = b.Add<QCheckBox>(MenuBarGroup, "TitleClock", b.R(8, 44, 148, 17), QStringLiteral("Title Bar &Clock"),
+                                  23, "Display the time on Title Bars");
+    ParentControlBox =
+        b.Add<QGroupBox>(MenuBarGroup, "ParentControlBox", b.R(8, 70, 144, 70), QStringLiteral("Parent Control"));
+    AllWin = b.Add<QRadioButton>(ParentControlBox, "AllWin", b.R(8, 22, 116, 17), QStringLiteral("All &Windows"), 24,
+                                 "Show Title Bar info on All Windows");
+    ParentWin = b.Add<QRadioButton>(ParentControlBox, "ParentWin", b.R(8, 44, 116, 17), QStringLiteral("&Parent only"),
+                                    25, "Show Title info on the Parent (Main) program windows only");
+    AllWin->setChecked(true);
+
+    const struct {
+        QCheckBox* box;
+        bool ClockSettings::*field;
+    } boxes[] = {{StayOnTop, &ClockSettings::StayOnTop},       {AutoStart, &ClockSettings::AutoStart},
+                 {ShowSec, &ClockSettings::ShowSec},           {AllShowHints, &ClockSettings::ShowHints},
+                 {BalloonHintsBox, &ClockSettings::BalloonHints}, {TitleRes, &ClockSettings::TitleBarRes},
+                 {TitleClock, &ClockSettings::TitleBarClock}};
+    // Each box copies its mark into its field: one rule for all seven.
+    for (const auto& c : boxes)
+        connect(c.box, &QCheckBox::toggled, this, [this, field = c.field](bool on) { Working.*field = on; });
+    connect(AllWin, &QRadioButton::toggled, this, &TOption::AllWinClick);
+    connect(ParentWin, &QRadioButton::toggled, this, &TOption::ParentWinClick);
+}
+
+void TOption::showEvent(QShowEvent* event)
+{
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TOption::FormShow()
+{
+    HotKeyEnabledBox->setChecked(useHotKey_);
+    MacroKeyComboBox1->setEnabled(HotKeyEnabledBox->isChecked());
+    MacroKeyComboBox1->SetKey(hotKey_);
+    Placement1->RestorePlacement();
+    Working = settings_;
+    Working.ScaleHeight = static_cast<std::int16_t>(Sample->height());
+
+    DigitalButton->setChecked(Working.Digital);
+    AnalogButton->setChecked(!Working.Digital);
+    PlayVoice->setChecked(Working.PlayVoice);
+    IntervalList->setCurrentIndex(IntervalIndexOf(Working.HowOften));
+    PlayWave->setChecked(Working.PlayWave);
+    WaveFileName->setText(Working.WaveFile);
+    if (Working.BeforeAfter == 1)
+        BeforeBtn->setChecked(true);
+    else if (Working.BeforeAfter == 2)
+        AfterBtn->setChecked(true);
+
+    Sample->SetBevelInner(BevelOfCode(Working.BevelInner, Sample->BevelInner()));
+    Sample->SetBevelOuter(BevelOfCode(Working.BevelOuter, Sample->BevelOuter()));
+    BevelWidth->setValue(Working.BevelWidth);
+    BorderWidth->setValue(Working.BorderWidth);
+    Sample->SetBevelWidth(Working.BevelWidth);
+    Sample->SetBorderWidth(Working.BorderWidth);
+
+    Sample->SetFontColor(ToQColor(Working.FontColor));
+    AnalogClock1->SetHandsColor(Working.FontColor);
+    AnalogClock1->SetTickColor(Working.FontColor);
+    Sample->SetColor(ToQColor(Working.DisplayColor));
+    AnalogClock1->SetBackColor(Working.DisplayColor);
+    AnalogClock1->SetFaceColor(Working.FaceColor);
+
+    QFont f = Sample->font();
+    f.setFamily(Working.FontName);
+    Sample->SetCaptionFont(f);
+    ApplySampleStyle(Working.FontStyle);
+
+    StayOnTop->setChecked(Working.StayOnTop);
+    AllShowHints->setChecked(Working.ShowHints);
+    BalloonHintsBox->setChecked(Working.BalloonHints);
+    AutoStart->setChecked(Working.AutoStart);
+    ShowSec->setChecked(Working.ShowSec);
+    TitleRes->setChecked(Working.TitleBarRes);
+    TitleClock->setChecked(Working.TitleBarClock);
+    if (Working.AllWindows == 1)
+        AllWin->setChecked(true);
+    else
+        ParentWin->setChecked(true);
+
+    FitSampleFont();
+    LayoutSample();
+    FillLists();
+}
+
+void TOption::FillLists()
+{
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family))
+            families.append(family);
+    families.sort(Qt::CaseInsensitive);
+    FontName->addItems(families);
+    FontStyle->addItems(FontStyleItems());
+    FontStyle->setCurrentIndex(FontStyle->findText(FontStyleTextOf(Sample->font().bold(), Sample->font().italic())));
+    // A name the machine has no font of (one a substitute stands in for) is shown, not replaced.
+    const QString name = Sample->font().family();
+    FontName->setPlaceholderText(name);
+    FontName->setCurrentIndex(FontName->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    for (QComboBox* list : {BevelOutside, BevelInside})
+        list->addItems(BevelItems());
+    BevelOutside->setCurrentIndex(BevelOutside->findText(BevelTextOf(int(Sample->BevelOuter()))));
+    BevelInside->setCurrentIndex(BevelInside->findText(BevelTextOf(int(Sample->BevelInner()))));
+}
+
+void TOption::FormDestroy() { Placement1->SavePlacement(); }
+
+void TOption::OKBtnClick()
+{
+    if (!WaveFileFits(WaveFileName->text())) {
+        RefuseWavePath(WaveFileName->text());
+        TabbedNotebook1->setCurrentWidget(WaveFileName->parentWidget());
+        WaveFileName->setFocus();
+        return;
+    }
+    settings_ = Working;
+    useHotKey_ = HotKeyEnabledBox->isChecked();
+    hotKey_ = MacroKeyComboBox1->Key();
+    accept();
+}
+
+void TOption::HelpBtnClick() { OpenHelpTopic(TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt(), this); }
+
+void TOption::PlayVoiceClick() { Working.PlayVoice = PlayVoice->isChecked(); }
+
+void TOption::IntervalListChange(int index)
+{
+    if (const auto minutes = IntervalOfIndex(index))
+        Working.HowOften = *minutes;
+}
+
+void TOption::HotKeyEnabledClick() { MacroKeyComboBox1->setEnabled(HotKeyEnabledBox->isChecked()); }
+
+void TOption::PlayWaveClick() { Working.PlayWave = PlayWave->isChecked(); }
+
+void TOption::WaveFileNameChange(const QString& text)
+{
+    // A longer path is not cut (it would name another file): OK refuses it.
+    if (WaveFileFits(text))
+        Working.WaveFile = text;
+}
+
+void TOption::BrowseWaveButtonClick()
+{
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this, QString(), QFileInfo(WaveFileName->text()).absolutePath());
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+        OpenDialog1->setNameFilter(QStringLiteral("Wav Files (*.wav)"));
+        AddHelp(OpenDialog1, kOpenDialogHelp);
+    }
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return;
+    const QString path = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
+    if (!WaveFileFits(path)) {
+        RefuseWavePath(path);
+        return;
+    }
+    WaveFileName->setText(path);
+}
+
+void TOption::BeforeBtnClick()
+{
+    if (BeforeBtn->isChecked())
+        Working.BeforeAfter = 1;
+}
+
+void TOption::AfterBtnClick()
+{
+    if (AfterBtn->isChecked())
+        Working.BeforeAfter = 2;
+}
+
+void TOption::DisplayModeClick()
+{
+    Working.Digital = DigitalButton->isChecked();
+    const bool analog = !Working.Digital;
+    LayoutSample();
+    AnalogClock1->setVisible(analog);
+    AnalogClock1->setEnabled(analog);
+    FaceColorButton->setEnabled(analog);
+    for (QWidget* w : std::initializer_list<QWidget*>{FontName, FontStyle, FontNameLabel, FontStyleLabel})
+        w->setEnabled(!analog);
+}
+
+void TOption::ApplySampleStyle(const QString& style)
+{
+    const auto flags = FontStyleFlagsOf(style);
+    if (!flags)
+        return;
+    QFont f = Sample->font();
+    f.setBold(flags->Bold);
+    f.setItalic(flags->Italic);
+    Sample->SetCaptionFont(f);
+}
+
+void TOption::FontNameChange(int index)
+{
+    if (index < 0)
+        return;
+    Working.FontName = FontName->itemText(index).left(kMaxFontName);
+    Working.FontStyle = FontStyle->currentText().left(kMaxFontStyle);
+    QFont f = Sample->font();
+    f.setFamily(Working.FontName);
+    Sample->SetCaptionFont(f);
+    ApplySampleStyle(Working.FontStyle);
+    Sample->SetFontHeight(PickedFontHeight(Sample->height()));
+}
+
+void TOption::FontStyleChange(int index)
+{
+    if (index < 0)
+        return;
+    Working.FontStyle = FontStyle->itemText(index).left(kMaxFontStyle);
+    ApplySampleStyle(Working.FontStyle);
+}
+
+void TOption::BevelOutsideChange(int index)
+{
+    BevelListChange(BevelOutside->itemText(index), &ClockSettings::BevelOuter, &TPanel::SetBevelOuter);
+}
+
+void TOption::BevelInsideChange(int index)
+{
+    BevelListChange(BevelInside->itemText(index), &ClockSettings::BevelInner, &TPanel::SetBevelInner);
+}
+
+void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel))
+{
+    const auto code = BevelCodeOf(text);
+    if (!code)
+        return;
+    Working.*field = *code;
+    (Sample->*set)(static_cast<Bevel>(*code));
+    FitSampleFont();
+    LayoutSample();
+}
+
+void TOption::BevelWidthChange(const QString& text)
+{
+    WidthChange(text, &ClockSettings::BevelWidth, &TPanel::SetBevelWidth);
+}
+
+void TOption::BorderWidthChange(const QString& text)
+{
+    WidthChange(text, &ClockSettings::BorderWidth, &TPanel::SetBorderWidth);
+}
+
+void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int))
+{
+    // A text that is no number reports itself and leaves the width as it was.
+    Guarded([&] {
+        Working.*field = static_cast<std::int16_t>(StrToInt(text));
+        (Sample->*set)(Working.*field);
+        FitSampleFont();
+        LayoutSample();
+    });
+}
+
+void TOption::FitSampleFont()
+{
+    const bool both = Sample->BevelOuter() != Bevel::None && Sample->BevelInner() != Bevel::None;
+    Sample->SetFontHeight(SampleFontHeight(Sample->height(), Sample->BorderWidth(), Sample->BevelWidth(), both));
+}
+
+void TOption::LayoutSample()
+{
+    // The face fills the sample inside its bevels and border, as a control aligned in it does.
+    const int inset = Sample->BorderWidth() + Sample->BevelWidth() * ((Sample->BevelInner() != Bevel::None) +
+                                                                       (Sample->BevelOuter() != Bevel::None));
+    AnalogClock1->setGeometry(Sample->rect().adjusted(inset, inset, -inset, -inset));
+}
+
+void TOption::FontColorBtnClick() { PickColor(ColorTarget::FontAndHands); }
+void TOption::BackColorBtnClick() { PickColor(ColorTarget::Background); }
+void TOption::FaceColorButtonClick() { PickColor(ColorTarget::Face); }
+
+void TOption::PickColor(ColorTarget target)
+{
+    const QString path = programDir_ + QLatin1String(kCustomColorsFileName);
+    CustomColorsFile file;
+    // An unreadable file counts as one without colours; the next confirmed colour writes it whole.
+    if (!file.Load(path))
+        std::fprintf(stderr, "mivora: cannot read %s; the custom colours start empty\n", qPrintable(path));
+    // A colour never set shows white, the dialog's own empty colour, and stays unset unless changed.
+    std::array<QColor, kCustomColorCount> shown;
+    for (int i = 0; i < kCustomColorCount; ++i) {
+        const std::int32_t c = file.Colors()[std::size_t(i)];
+        shown[std::size_t(i)] = c < 0 ? QColor(Qt::white) : ToQColor(c);
+        QColorDialog::setCustomColor(i, shown[std::size_t(i)]);
+    }
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        // Qt's own dialog: a desktop's would keep the custom colours to itself.
+        ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+        AddHelp(ColorDialog1, kColorDialogHelp);
+    }
+    const QColor start = target == ColorTarget::FontAndHands ? Sample->FontColor()
+                         : target == ColorTarget::Background ? Sample->Color()
+                                                             : ToQColor(AnalogClock1->FaceColor());
+    ColorDialog1->setCurrentColor(start);
+    if (ColorDialog1->exec() != QDialog::Accepted)
+        return;
+    const TColor c = QColorToTColor(ColorDialog1->selectedColor());
+    switch (target) {
+    case ColorTarget::FontAndHands:
+        AnalogClock1->SetHandsColor(c);
+        AnalogClock1->SetTickColor(c);
+        Sample->SetFontColor(ToQColor(c));
+        Working.FontColor = c;
+        break;
+    case ColorTarget::Background:
+        Sample->SetColor(ToQColor(c));
+        AnalogClock1->SetBackColor(c);
+        Working.DisplayColor = c;
+        break;
+    case ColorTarget::Face:
+        AnalogClock1->SetFaceColor(c);
+        Working.FaceColor = c;
+        break;
+    }
+    CustomColors colors = file.Colors();
+    for (int i = 0; i < kCustomColorCount; ++i) {
+        const QColor now = QColorDialog::customColor(i);
+        if (now != shown[std::size_t(i)])
+            colors[std::size_t(i)] = QColorToTColor(now);
+    }
+    file.SetColors(colors);
+    if (file.Save(path) != 0 && !colorsWriteReported_) {
+        colorsWriteReported_ = true;
+        ShowErrorBox(QStringLiteral("Cannot create file %1").arg(path));
+    }
+}
+
+void TOption::AllWinClick()
+{
+    if (AllWin->isChecked())
+        Working.AllWindows = 1;
+}
+
+void TOption::ParentWinClick()
+{
+    if (ParentWin->isChecked())
+        Working.AllWindows = 2;
+}
+
+} // namespace mivora
+
+#include "options.moc"

@@ -1,0 +1,14 @@
+#pragma once
+// The boxes and lists a form test works as a user does.
+#include <QString>
+
+class QComboBox;
+
+namespace mivora::test {
+
+// The text of the error box that is showing, which is closed; empty when there is none.
+QString TakeErrorBox();
+// A user's choice in a drop-down list, which runs its handler.
+void Choose(QComboBox* box, int index);
+
+} // namespace mivora::test

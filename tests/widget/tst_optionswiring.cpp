@@ -1,0 +1,125 @@
+// The options as the main window opens them: what OK applies to the running clock and saves, and
+// what Cancel and a failed save leave.
+#include "boxes.h"
+#include "controls/anaclock.h"
+#include "controls/panel.h"
+#include "fakes.h"
+#include "options/options.h"
+#include "recording_sound.h"
+#include "shell/newclock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace mivora;
+
+namespace {
+
+// The clock on its own desktop, shown, with a clock and a sound service of the test's.
+struct RunningClock {
+    test::FakeClock clock;
+    test::RecordingSound sound;
+    test::FakeDesktop desktop;
+    TMain w;
+    RunningClock() { w.show(); }
+};
+
+} // namespace
+
+class TestOptionsWiring : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    [[nodiscard]] QString SettingsPath() const { return dir_.filePath(QStringLiteral("mivora.ini")); }
+
+    // Clicks the speed button, then the named controls of the dialog it opens, then `closeWith`.
+    static void OpenOptions(TMain& w, const QStringList& clicks, const char* closeWith)
+    {
+        auto* timer = new QTimer(&w);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, &w, [timer, clicks, closeWith] {
+            auto* d = qobject_cast<TOption*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->deleteLater();
+            for (const QString& name : clicks)
+                d->findChild<QAbstractButton*>(name)->click();
+            d->findChild<QAbstractButton*>(QLatin1String(closeWith))->click();
+        });
+        timer->start();
+        w.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+    }
+    void init()
+    {
+        QFile::remove(SettingsPath());
+        QDir(SettingsPath()).removeRecursively();
+    }
+    void cleanup() { test::TakeErrorBox(); }
+
+    void okAppliesToTheClockAndSaves()
+    {
+        RunningClock run; // 8:59:55
+        TMain& w = run.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->isEnabled());
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("8:59 AM"));
+        OpenOptions(w, {"RadioButton2", "ShowSec", "StayOnTop", "CheckBox1"}, "OKBtn");
+        QVERIFY(w.AnalogFace()->isVisible());
+        QVERIFY(w.AnalogFace()->isEnabled());
+        QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("8:59:55 AM"));
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QByteArray ini = test::ReadFile(SettingsPath());
+        QVERIFY2(ini.contains("Digital=False") && ini.contains("Show Sec=True") && ini.contains("Stay On Top=True") &&
+                     ini.contains("BHints=False"),
+                 ini.constData());
+        QVERIFY(Newclock::UseHotKey);
+        QCOMPARE(Newclock::HotKey, HotKeyCode(852));
+    }
+
+    void cancelAppliesAndSavesNothing()
+    {
+        RunningClock run;
+        TMain& w = run.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        OpenOptions(w, {"RadioButton2", "ShowSec"}, "CancelBtn");
+        QVERIFY(!w.AnalogFace()->isVisible());
+        QVERIFY(Newclock::ClockSettings.Digital);
+        // Only the dialog's own placement is written, as it is whenever the dialog goes.
+        const QByteArray ini = test::ReadFile(SettingsPath());
+        QVERIFY2(ini.startsWith("[Option]") && !ini.contains("Show Sec") && !ini.contains("Digital"), ini.constData());
+    }
+
+    // A settings file that cannot be written is reported; the new values stay in force and are
+    // written by the next save that can.
+    void failedSaveIsReported()
+    {
+        QVERIFY(QDir().mkpath(SettingsPath())); // a folder in the file's place
+        RunningClock run;
+        TMain& w = run.w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        OpenOptions(w, {"ShowSec"}, "OKBtn");
+        QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot create file %1").arg(SettingsPath()));
+        QVERIFY(Newclock::ClockSettings.ShowSec);
+        QVERIFY(QDir(SettingsPath()).removeRecursively());
+        w.SaveSettings();
+        QVERIFY(test::ReadFile(SettingsPath()).contains("Show Sec=True"));
+    }
+};
+
+QTEST_MAIN(TestOptionsWiring)
+#include "tst_optionswiring.moc"
