@@ -91,26 +91,12 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     setTabOrder(EditMin, EditSec);
     setTabOrder(EditSec, DescriptionEdit);
 
-    struct FieldHandlers {
-        TFieldEdit* field;
-        void (TTimerDown::*change)();
-        void (TTimerDown::*enter)();
-        void (TTimerDown::*exit)();
-        void (TTimerDown::*key)(int*);
-    };
-    const FieldHandlers fields[] = {
-        {EditHour, &TTimerDown::EditHourChange, &TTimerDown::EditHourEnter, &TTimerDown::EditHourExit,
-         &TTimerDown::EditHourKeyDown},
-        {EditMin, &TTimerDown::EditMinChange, &TTimerDown::EditMinEnter, &TTimerDown::EditMinExit,
-         &TTimerDown::EditMinKeyDown},
-        {EditSec, &TTimerDown::EditSecChange, &TTimerDown::EditSecEnter, &TTimerDown::EditSecExit,
-         &TTimerDown::EditSecKeyDown},
-    };
-    for (const FieldHandlers& h : fields) {
-        connect(h.field, &QLineEdit::textChanged, this, h.change);
-        connect(h.field, &TFieldEdit::Enter, this, h.enter);
-        connect(h.field, &TFieldEdit::Exit, this, h.exit);
-        connect(h.field, &TFieldEdit::KeyDown, this, h.key);
+    // One handler of each kind for the three fields: the field is the signal's sender.
+    for (TFieldEdit* field : {EditHour, EditMin, EditSec}) {
+        connect(field, &QLineEdit::textChanged, this, &TTimerDown::FieldChange);
+        connect(field, &TFieldEdit::Enter, this, &TTimerDown::FieldEnter);
+        connect(field, &TFieldEdit::Exit, this, &TTimerDown::FieldExit);
+        connect(field, &TFieldEdit::KeyDown, this, &TTimerDown::FieldKeyDown);
     }
     connect(SpinTime, &TSpinButton::UpClick, this, &TTimerDown::SpinTimeUpClick);
     connect(SpinTime, &TSpinButton::DownClick, this, &TTimerDown::SpinTimeDownClick);
@@ -129,7 +115,7 @@ void TTimerDown::showEvent(QShowEvent* event) {
     // The window opens in the hours field: that is entering it, though the focus comes with the
     // window's own activation.
     EditHour->setFocus();
-    FieldEnter(DownField::Hour);
+    Enter(DownField::Hour);
 }
 
 bool TTimerDown::Ringing() const {
@@ -163,15 +149,24 @@ void TTimerDown::SetFields(const DownFields& f) {
     applyingRule_ = was;
 }
 
-void TTimerDown::FieldChange(DownField f) {
+DownField TTimerDown::FieldOf(const QObject* field) const {
+    return field == EditHour ? DownField::Hour : field == EditMin ? DownField::Min : DownField::Sec;
+}
+
+void TTimerDown::FieldChange() {
     if (applyingRule_)
         return;
+    const DownField f = FieldOf(sender());
     DownFields d = Fields();
     DownFieldChanged(d, f, focused_);
     SetFields(d);
 }
 
-void TTimerDown::FieldEnter(DownField f) {
+void TTimerDown::FieldEnter() {
+    Enter(FieldOf(sender()));
+}
+
+void TTimerDown::Enter(DownField f) {
     focused_ = f;
     spinTarget_ = f;
     SpinTime->FocusControl = FieldEdit(f);
@@ -179,7 +174,8 @@ void TTimerDown::FieldEnter(DownField f) {
     QTimer::singleShot(0, FieldEdit(f), &QLineEdit::selectAll);
 }
 
-void TTimerDown::FieldExit(DownField f) {
+void TTimerDown::FieldExit() {
+    const DownField f = FieldOf(sender());
     if (focused_ == f)
         focused_ = DownField::None;
     DownFields d = Fields();
@@ -187,10 +183,10 @@ void TTimerDown::FieldExit(DownField f) {
     SetFields(d);
 }
 
-void TTimerDown::FieldKeyDown(DownField f, int* key) {
+void TTimerDown::FieldKeyDown(int* key) {
     if (*key != 38 && *key != 40)
         return;
-    Step(f, *key == 38 ? 1 : -1);
+    Step(FieldOf(sender()), *key == 38 ? 1 : -1);
     *key = 0;
 }
 
@@ -199,43 +195,6 @@ void TTimerDown::Step(DownField f, int delta) {
     StepDownField(d, f, delta);
     SetFields(d);
     FieldEdit(f)->selectAll();
-}
-
-void TTimerDown::EditHourChange() {
-    FieldChange(DownField::Hour);
-}
-void TTimerDown::EditHourEnter() {
-    FieldEnter(DownField::Hour);
-}
-void TTimerDown::EditHourExit() {
-    FieldExit(DownField::Hour);
-}
-void TTimerDown::EditHourKeyDown(int* key) {
-    FieldKeyDown(DownField::Hour, key);
-}
-void TTimerDown::EditMinChange() {
-    FieldChange(DownField::Min);
-}
-void TTimerDown::EditMinEnter() {
-    FieldEnter(DownField::Min);
-}
-void TTimerDown::EditMinExit() {
-    FieldExit(DownField::Min);
-}
-void TTimerDown::EditMinKeyDown(int* key) {
-    FieldKeyDown(DownField::Min, key);
-}
-void TTimerDown::EditSecChange() {
-    FieldChange(DownField::Sec);
-}
-void TTimerDown::EditSecEnter() {
-    FieldEnter(DownField::Sec);
-}
-void TTimerDown::EditSecExit() {
-    FieldExit(DownField::Sec);
-}
-void TTimerDown::EditSecKeyDown(int* key) {
-    FieldKeyDown(DownField::Sec, key);
 }
 
 void TTimerDown::SpinTimeUpClick() {

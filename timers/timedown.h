@@ -55,18 +55,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void EditHourChange();
-    void EditHourEnter();
-    void EditHourExit();
-    void EditHourKeyDown(int* key);
-    void EditMinChange();
-    void EditMinEnter();
-    void EditMinExit();
-    void EditMinKeyDown(int* key);
-    void EditSecChange();
-    void EditSecEnter();
-    void EditSecExit();
-    void EditSecKeyDown(int* key);
+    // The three fields' handlers.
+    void FieldChange();
+    void FieldEnter();
+    void FieldExit();
+    void FieldKeyDown(int* key);
     void SpinTimeUpClick();
     void SpinTimeDownClick();
     void StartPauseBtnClick();
@@ -79,10 +72,9 @@ private:
     [[nodiscard]] DownFields Fields() const;
     // Writes the rule's texts back into the fields without running the rules again.
     void SetFields(const DownFields& f);
-    void FieldChange(DownField f);
-    void FieldEnter(DownField f);
-    void FieldExit(DownField f);
-    void FieldKeyDown(DownField f, int* key);
+    [[nodiscard]] DownField FieldOf(const QObject* field) const;
+    // Entering a field selects its text and points the spin button at it.
+    void Enter(DownField f);
     void Step(DownField f, int delta);
     void Ring();
 
