@@ -2,6 +2,7 @@
 
 #include "alarms/alarmorder.h"
 #include "alarms/alarmtext.h"
+#include "alarms/fieldedit.h"
 #include "alarms/schedule.h"
 #include "alarms/spinbutton.h"
 #include "platform/clock.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -33,57 +33,9 @@
 
 namespace mivora {
 
-// One small field of a time or date row: two characters, no border, with the enter, exit and key
-// events the field rules hang on.
-class TFieldEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    explicit TFieldEdit(QWidget* parent) : QLineEdit(parent)
-    {
-        setMaxLength(2);
-        setFrame(false);
-        setTextMargins(0, 0, 0, 0);
-        setContentsMargins(0, 0, 0, 0);
-    }
-
-Q_SIGNALS:
-    void Enter();
-    void Exit();
-    // The design's virtual-key number (38 up, 40 down); a handler that acts sets it to 0.
-    void KeyDown(int* key);
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        // Coming back from another window is not entering the field.
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            Q_EMIT Enter();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-            Q_EMIT Exit();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        int key = event->key() == Qt::Key_Up ? 38 : event->key() == Qt::Key_Down ? 40 : 0;
-        if (key != 0) {
-            Q_EMIT KeyDown(&key);
-            if (key == 0) {
-                event->accept();
-                return;
-            }
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-};
-
 namespace {
 
 constexpr int kDialogHelp = 26;
-const char* const kHelpProperty = "helpContext";
 
 const QColor kGrey(128, 128, 128);
 
@@ -130,14 +82,12 @@ TAlarmSet::TAlarmSet(AlarmSlots& table, QWidget* parent) : QDialog(parent), tabl
 {
     setObjectName(QStringLiteral("AlarmSet"));
     setWindowTitle(QStringLiteral("Alarm Setup"));
-    setProperty(kHelpProperty, kDialogHelp);
+    SetHelpContext(this, kDialogHelp);
     CreateControls();
     SetTabOrder();
     Placement1 = new TPlacement(this, QStringLiteral("AlarmSet"));
     Placement1->setObjectName(QStringLiteral("Placement1"));
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this,
-            [this] { OpenHelpTopic(HelpContextOf(QApplication::focusWidget()), this); });
+    InstallHelpKey(this, kDialogHelp);
     AlarmText->setFocus();
 }
 
@@ -147,17 +97,7 @@ TAlarmSet::~TAlarmSet()
     Guarded([this] { FormDestroy(); });
 }
 
-int TAlarmSet::HelpContextOf(const QWidget* control)
-{
-    for (const QWidget* w = control; w; w = w->parentWidget()) {
-        const QVariant v = w->property(kHelpProperty);
-        if (v.isValid())
-            return v.toInt();
-        if (w->isWindow())
-            break;
-    }
-    return kDialogHelp;
-}
+int TAlarmSet::HelpContextOf(const QWidget* control) { return mivora::HelpContextOf(control, kDialogHelp); }
 
 void TAlarmSet::CreateControls()
 {
@@ -170,7 +110,7 @@ void TAlarmSet::CreateControls()
     auto named = [](QWidget* w, const char* name, int help = 0, const char* hint = nullptr) {
         w->setObjectName(QLatin1String(name));
         if (help)
-            w->setProperty(kHelpProperty, help);
+            SetHelpContext(w, help);
         if (hint)
             w->setToolTip(QLatin1String(hint));
     };
@@ -1150,5 +1090,3 @@ void TAlarmSet::UpdateControls()
 }
 
 } // namespace mivora
-
-#include "alarmst.moc"

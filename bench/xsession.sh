@@ -59,5 +59,15 @@ need() {
   done
 }
 
+# median VALUE...: the middle one (the lower middle of an even count).
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# window FILE EVENT [FROM]: the event's count in a `perf stat -I 1000 -x,` file over the intervals
+# that end after FROM seconds (default 5.5) and by FROM + $seconds, scaled to a minute.
+window() {
+  awk -F, -v e="$2" -v s="$seconds" -v from="${3:-5.5}" '$4 == e && $1 > from && $1 <= from + s { sum += $2 }
+    END { printf "%.1f", sum * 60 / s }' "$1"
+}
+
 # ratio A B: A / B with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

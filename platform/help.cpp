@@ -1,8 +1,10 @@
 #include "help.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -37,6 +39,7 @@ private:
 };
 
 QPointer<HelpWindow> window;
+const char* const kHelpProperty = "helpContext";
 
 HelpWindow* Open(QWidget* parent)
 {
@@ -53,6 +56,28 @@ HelpWindow* Open(QWidget* parent)
 void OpenHelpContents(QWidget* parent) { Open(parent)->ShowTopic(0); }
 
 void OpenHelpTopic(int topic, QWidget* parent) { Open(parent)->ShowTopic(topic); }
+
+void SetHelpContext(QWidget* control, int topic) { control->setProperty(kHelpProperty, topic); }
+
+int HelpContextOf(const QWidget* control, int windowTopic)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kHelpProperty);
+        if (v.isValid())
+            return v.toInt();
+        if (w->isWindow())
+            break;
+    }
+    return windowTopic;
+}
+
+void InstallHelpKey(QWidget* window, int windowTopic)
+{
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    QObject::connect(key, &QShortcut::activated, window, [window, windowTopic] {
+        OpenHelpTopic(HelpContextOf(QApplication::focusWidget(), windowTopic), window);
+    });
+}
 
 } // namespace mivora
 

@@ -11,4 +11,12 @@ void OpenHelpContents(QWidget* parent = nullptr);
 // Opens it at a topic; an unknown topic shows the contents.
 void OpenHelpTopic(int topic, QWidget* parent = nullptr);
 
+// The topic F1 opens over a control and the controls inside it.
+void SetHelpContext(QWidget* control, int topic);
+// The topic of a control: its own, else that of the nearest control around it within its window,
+// else windowTopic.
+[[nodiscard]] int HelpContextOf(const QWidget* control, int windowTopic);
+// F1 in the window opens the topic of the control that has the focus.
+void InstallHelpKey(QWidget* window, int windowTopic);
+
 } // namespace mivora

@@ -18,6 +18,8 @@
 #include "platform/paths.h"
 #include "platform/placemnt.h"
 #include "platform/sound.h"
+#include "timers/timedown.h"
+#include "timers/timeup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,7 +117,7 @@ struct Command {
 
 // The commands whose windows are not part of the program yet stay greyed: their speed buttons
 // and their entries in the window's menu.
-constexpr int kGreyedCommands[] = {2, 3};
+constexpr int kGreyedCommands[] = {2};
 
 } // namespace
 
@@ -638,7 +640,17 @@ void TMain::SpeedButton6Click() { OpenHelpContents(this); }
 
 void TMain::SpeedButton7Click() { close(); }
 
-void TMain::UpMenuItemClick() {}
-void TMain::CountDown1Click() {}
+// The timers are windows of their own, not the clock's: they stay up when it is minimised.
+void TMain::UpMenuItemClick()
+{
+    Timeup::TimerUp = new TTimerUp(ProgramDir);
+    Timeup::TimerUp->show();
+}
+
+void TMain::CountDown1Click()
+{
+    Timedown::TimerDown = new TTimerDown();
+    Timedown::TimerDown->show();
+}
 
 } // namespace mivora

@@ -5,18 +5,26 @@
 
 namespace mivora::test {
 
-// A clock that says what the test sets. Installs itself for its lifetime.
+// A clock that says what the test sets. Installs itself for its lifetime. Setting the time of day
+// leaves the monotonic reading alone, as a user setting the clock would; AddSecs and AddMs move both.
 class FakeClock final : public ClockSource {
 public:
     explicit FakeClock(QDateTime now = QDateTime(QDate(1996, 1, 15), QTime(8, 59, 55)));
     ~FakeClock() override;
     [[nodiscard]] QDateTime Now() const override { return now_; }
+    [[nodiscard]] std::int64_t MonotonicMs() const override { return monotonicMs_; }
     void Set(const QDateTime& now) { now_ = now; }
     void Set(int y, int mo, int d, int h, int mi, int s = 0) { now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
-    void AddSecs(int s) { now_ = now_.addSecs(s); }
+    void AddSecs(int s) { AddMs(std::int64_t(s) * 1000); }
+    void AddMs(std::int64_t ms)
+    {
+        now_ = now_.addMSecs(ms);
+        monotonicMs_ += ms;
+    }
 
 private:
     QDateTime now_;
+    std::int64_t monotonicMs_ = 1'000'000; // any origin: nothing may take it for a time of day
 };
 
 } // namespace mivora::test

@@ -1,0 +1,137 @@
+#include "rates.h"
+
+#include "alarms/shortstring.h"
+#include "platform/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace mivora {
+namespace {
+
+constexpr int kMaxDigits = 18;
+constexpr int kMaxLine = 255;
+
+QString NotANumber(const QString& text) {
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+__int128 PowerOfTen(int n) {
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+RateReading ReadRate(const QString& text) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        negative = t.front() == QLatin1Char('-');
+        t.remove(0, 1);
+    }
+    QString whole, fraction;
+    bool separator = false;
+    for (const QChar c : t) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (separator)
+                return {std::nullopt, NotANumber(text)};
+            separator = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            (separator ? fraction : whole).append(c);
+        } else {
+            return {std::nullopt, NotANumber(text)};
+        }
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return {std::nullopt, NotANumber(text)};
+    while (whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (whole.size() + fraction.size() > kMaxDigits)
+        return {std::nullopt, NotANumber(text)};
+    const QString digits = whole + fraction;
+    const Rate rate{digits.isEmpty() ? 0 : digits.toLongLong(), int(fraction.size())};
+    if (negative && !rate.IsZero())
+        return {std::nullopt, QStringLiteral("'%1' is not a valid rate: a rate is 0 or more").arg(text)};
+    return {rate, QString()};
+}
+
+Cents CostOf(const Rate& rate, std::int64_t seconds) {
+    // Units / 10^Scale an hour for `seconds`, in hundredths: Units * seconds * 100 / (3600 * 10^Scale).
+    const __int128 numerator = __int128(rate.Units) * std::max<std::int64_t>(0, seconds) * 100;
+    const __int128 denominator = __int128(3600) * PowerOfTen(rate.Scale);
+    return {(2 * numerator + denominator) / (2 * denominator)};
+}
+
+QString CostText(Cents cost, const QString& decimalPoint) {
+    __int128 whole = cost.Value / 100;
+    const int cents = int(cost.Value % 100);
+    QString digits;
+    do {
+        digits.prepend(QChar(char16_t(u'0' + int(whole % 10))));
+        whole /= 10;
+    } while (whole > 0);
+    return QLatin1Char('$') + digits + decimalPoint +
+           QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+}
+
+bool RememberRate(QStringList& list, const QString& text, bool isZero) {
+    if (isZero || list.contains(text, Qt::CaseInsensitive))
+        return false;
+    if (list.size() >= kRatesKept)
+        list.removeAt(kRatesKept - 1);
+    list.prepend(text);
+    return true;
+}
+
+QStringList ParseRatesFile(const QByteArray& bytes) {
+    QStringList lines;
+    qsizetype begin = 0;
+    const auto endLine = [&](qsizetype end) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + begin;
+        lines.append(DecodeAnsi(data, int(std::min<qsizetype>(end - begin, kMaxLine))));
+    };
+    qsizetype i = 0;
+    for (; i < bytes.size() && bytes[i] != '\0' && bytes[i] != '\x1a'; ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        endLine(i);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (i > begin) // a last line without its line end
+        endLine(i);
+    return lines;
+}
+
+QByteArray RatesFileBytes(const QStringList& list) {
+    QByteArray bytes;
+    for (const QString& item : list)
+        bytes += EncodeAnsi(item, kMaxLine) + "\r\n";
+    return bytes;
+}
+
+RatesLoad LoadRates(const QString& path) {
+    QFile f(path);
+    if (!QFileInfo::exists(path))
+        return {{QLatin1String(kNoRate)}, QString()};
+    if (!f.open(QIODevice::ReadOnly))
+        return {{QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path)};
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return {{QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path)};
+    return {ParseRatesFile(bytes), QString()};
+}
+
+QString SaveRates(const QString& path, const QStringList& list) {
+    if (WriteFileAtomically(path, RatesFileBytes(list)) != 0)
+        return QStringLiteral("Cannot create file %1").arg(path);
+    return QString();
+}
+
+} // namespace mivora

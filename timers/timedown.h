@@ -1,0 +1,96 @@
+#pragma once
+// "Down": counts a duration of at most 23:59:59, typed or spun in three fields, down to zero; at
+// zero it blinks "00:00:00", comes to the front and rings its sound on the first five seconds of
+// every minute until it is closed. Modeless; every count-down command opens one of its own, and
+// closing it (with a beep) discards it. Nothing of it is stored.
+#include "timers/countdown.h"
+#include "timers/stopwatch.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace mivora {
+
+class TFieldEdit;
+class TPanel;
+class TSpinButton;
+
+class TTimerDown : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTimerDown(QWidget* parent = nullptr);
+
+    // Reachable for tests.
+    TFieldEdit* EditHour = nullptr;
+    TFieldEdit* EditMin = nullptr;
+    TFieldEdit* EditSec = nullptr;
+    QLabel* HourColon = nullptr;
+    QLabel* MinuteColon = nullptr;
+    TSpinButton* SpinTime = nullptr;
+    QFrame* EditPanel = nullptr;
+    QToolButton* StartPauseBtn = nullptr;
+    QToolButton* SoundBtn = nullptr;
+    QToolButton* FinishedBtn = nullptr;
+    QToolButton* HelpBtn = nullptr;
+    TPanel* TimeLeft = nullptr;
+    QLineEdit* DescriptionEdit = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+
+    // The sound to ring: the full path of the file chosen, or "AlarmWav" (no file: the default sound).
+    [[nodiscard]] const QString& AlarmWav() const { return AlarmWav_; }
+    [[nodiscard]] int AlarmTime() const { return ring_.AlarmTime(); }
+    [[nodiscard]] bool Ringing() const;
+    // The window ticks while it runs and while it rings, on the program's shared second tick.
+    [[nodiscard]] bool Ticking() const { return bool(Timer1); }
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The three fields' handlers.
+    void FieldChange();
+    void FieldEnter();
+    void FieldExit();
+    void FieldKeyDown(int* key);
+    void SpinTimeUpClick();
+    void SpinTimeDownClick();
+    void StartPauseBtnClick();
+    void SoundBtnClick();
+    void FinishedBtnClick();
+    void HelpBtnClick();
+    void FormClose();
+
+    [[nodiscard]] TFieldEdit* FieldEdit(DownField f) const;
+    [[nodiscard]] DownFields Fields() const;
+    // Writes the rule's texts back into the fields without running the rules again.
+    void SetFields(const DownFields& f);
+    [[nodiscard]] DownField FieldOf(const QObject* field) const;
+    // Entering a field selects its text and points the spin button at it.
+    void Enter(DownField f);
+    void Step(DownField f, int delta);
+    void Ring();
+
+    QString AlarmWav_ = QStringLiteral("AlarmWav");
+    Stopwatch watch_;
+    RingCycle ring_;
+    DownField focused_ = DownField::None; // the field being typed into
+    DownField spinTarget_ = DownField::None;
+    bool applyingRule_ = false;
+    bool shown_ = false;
+    QMetaObject::Connection Timer1; // to the shared tick while running or ringing
+};
+
+// The latest count-down window opened; the program keeps no other reference.
+namespace Timedown {
+extern QPointer<TTimerDown> TimerDown;
+} // namespace Timedown
+
+} // namespace mivora
