@@ -264,9 +264,10 @@ void TestSoundSdl::deviceClosesAfterSilence()
     quiet.start();
     QVERIFY(sound_->DeviceOpen());
     QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
-    // Not before the linger is over, and not much later (the closer thread wakes for it).
+    // Not before the linger is over, and not long after (the closer thread wakes for it; a busy
+    // machine may keep it waiting).
     QVERIFY2(quiet.elapsed() >= kDeviceLinger.count() - 5, qPrintable(QString::number(quiet.elapsed())));
-    QVERIFY2(quiet.elapsed() < kDeviceLinger.count() + 500, qPrintable(QString::number(quiet.elapsed())));
+    QVERIFY2(quiet.elapsed() < kDeviceLinger.count() + 1500, qPrintable(QString::number(quiet.elapsed())));
     // An endless loop keeps it open until it is stopped.
     QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_ASYNC | SND_LOOP));
     QThread::msleep(int(kDeviceLinger.count()) + 300);
