@@ -257,7 +257,6 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text)
     }
     setGeometry(QRect(place.TopLeft, size));
     show();
-    raise();
     update();
     Balloon::FirstMoveSeen = false;
     watching = true;
