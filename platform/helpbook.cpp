@@ -74,7 +74,15 @@ QList<HelpSection> SectionsOf(const QUrl& page, const QString& html)
         const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : html.size();
         sections[i].Text = PlainText(html.mid(starts[i], end - starts[i]));
     }
-    return sections;
+    // A heading without an anchor cannot be opened at: what it says belongs to the section before.
+    QList<HelpSection> anchored;
+    for (const HelpSection& s : sections) {
+        if (s.Anchors.isEmpty() && !anchored.isEmpty())
+            anchored.last().Text += QLatin1Char(' ') + s.Text;
+        else
+            anchored << s;
+    }
+    return anchored;
 }
 
 const QList<HelpSection>& HelpBook()
@@ -114,7 +122,7 @@ QList<HelpSection> SearchHelp(const QList<HelpSection>& book, const QString& que
     QList<HelpSection> inTitle, inText;
     for (const HelpSection& s : book) {
         if (s.Anchors.isEmpty())
-            continue; // a heading without an anchor cannot be opened at
+            continue;
         if (holds(s.Title))
             inTitle << s;
         else if (holds(s.Text))
