@@ -121,7 +121,8 @@ QList<HelpSection> SearchHelp(const QList<HelpSection>& book, const QString& que
     };
     QList<HelpSection> inTitle, inText;
     for (const HelpSection& s : book) {
-        if (s.Anchors.isEmpty())
+        // The contents only repeat the titles of the pages they lead to.
+        if (s.Anchors.isEmpty() || s.Page == HelpContentsUrl())
             continue;
         if (holds(s.Title))
             inTitle << s;

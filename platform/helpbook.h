@@ -29,7 +29,7 @@ struct HelpSection {
 // The page and anchor of a topic number; empty when no page has it.
 [[nodiscard]] QUrl HelpTopicUrl(int topic);
 // The sections that hold every word of the query, letter case ignored; those whose title holds
-// them come first. An empty query finds nothing.
+// them come first. An empty query finds nothing, and the contents page is not searched.
 [[nodiscard]] QList<HelpSection> SearchHelp(const QList<HelpSection>& book, const QString& query);
 
 } // namespace mivora

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("among");
-        QTest::newRow("titles first") << "count-down" << "topic-45" << QStringList{"topic-46", "contents"};
+        QTest::newRow("titles first") << "count-down" << "topic-45" << QStringList{"topic-46"};
         QTest::newRow("letter case ignored") << "SHUFFLE" << "topic-30" << QStringList{"modes"};
         QTest::newRow("every word, anywhere") << "hourly rate" << "topic-42" << QStringList{"topic-43"};
         QTest::newRow("the option's own spelling") << "baloon" << "balloon-hints" << QStringList{"topic-17"};
