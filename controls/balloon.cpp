@@ -34,8 +34,7 @@ bool watching = false;
 // A balloon stays up at most this long when the mouse does not end it, as a tool tip does.
 constexpr int kHideAfterMs = 10000;
 
-QScreen* ScreenAt(QPoint p)
-{
+QScreen* ScreenAt(QPoint p) {
     QScreen* s = QGuiApplication::screenAt(p);
     return s ? s : QGuiApplication::primaryScreen();
 }
@@ -46,8 +45,7 @@ class HintFilter : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ToolTip && watched->isWidgetType())
             return ToolTip(static_cast<QWidget*>(watched), static_cast<QHelpEvent*>(event));
         // The window gets each mouse event before the widget under it: counting it there counts it once.
@@ -57,8 +55,7 @@ public:
     }
 
 private:
-    static bool ToolTip(QWidget* w, QHelpEvent* e)
-    {
+    static bool ToolTip(QWidget* w, QHelpEvent* e) {
         if (!showHint)
             return true;
         if (!balloonClass)
@@ -72,8 +69,7 @@ private:
         hintWindow->ActivateHint(e->globalPos(), text);
         return true;
     }
-    static void Mouse(QEvent* event)
-    {
+    static void Mouse(QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseMove:
             if (!Balloon::FirstMoveSeen) {
@@ -93,8 +89,7 @@ private:
     }
 };
 
-void InstallFilter()
-{
+void InstallFilter() {
     static HintFilter* filter = nullptr;
     if (!filter && qApp) {
         filter = new HintFilter(qApp);
@@ -102,15 +97,13 @@ void InstallFilter()
     }
 }
 
-void CancelHints()
-{
+void CancelHints() {
     if (hintWindow)
         hintWindow->CancelHint();
     QToolTip::hideText();
 }
 
-void SetHintClass(bool on)
-{
+void SetHintClass(bool on) {
     const bool remembered = showHint;
     SetApplicationShowHint(false);
     balloonClass = on;
@@ -118,8 +111,7 @@ void SetHintClass(bool on)
 }
 
 void DrawBalloon(QPainter& p, const BalloonGeometry& g, int d, TBalloonShape shape, const QColor& fill,
-                 const QColor& outline)
-{
+                 const QColor& outline) {
     const Edges body = g.Body.Offset(d, d);
     p.setPen(QPen(outline, 1));
     p.setBrush(fill);
@@ -139,45 +131,48 @@ void DrawBalloon(QPainter& p, const BalloonGeometry& g, int d, TBalloonShape sha
 
 } // namespace
 
-void SetApplicationShowHint(bool on)
-{
+void SetApplicationShowHint(bool on) {
     InstallFilter();
     showHint = on;
     if (!on)
         CancelHints();
 }
 
-bool ApplicationShowHint() { return showHint; }
+bool ApplicationShowHint() {
+    return showHint;
+}
 
-TBalloonHintWindow* CurrentBalloonWindow() { return hintWindow; }
+TBalloonHintWindow* CurrentBalloonWindow() {
+    return hintWindow;
+}
 
-TBalloonHint::TBalloonHint(QObject* parent) : QObject(parent)
-{
+TBalloonHint::TBalloonHint(QObject* parent) : QObject(parent) {
     InstallFilter();
     Balloon::Shape = TBalloonShape::bsRoundRect;
 }
 
-bool TBalloonHint::Active() const { return balloonClass; }
+bool TBalloonHint::Active() const {
+    return balloonClass;
+}
 
-void TBalloonHint::SetActive(bool on)
-{
+void TBalloonHint::SetActive(bool on) {
     if (on != Active())
         SetHintClass(on);
 }
 
-void TBalloonHint::SetMaxWidth(std::int16_t value)
-{
+void TBalloonHint::SetMaxWidth(std::int16_t value) {
     const int screenWidth = ScreenAt(QCursor::pos())->geometry().width();
     Balloon::MaxWidth = std::int16_t(StoredMaxWidth(value, screenWidth));
     Balloon::EffectiveMaxWidth = std::int16_t(EffectiveMaxWidthOf(Balloon::MaxWidth, screenWidth));
 }
 
-void TBalloonHint::SetShadowDepth(int value) { Balloon::ShadowDepth = std::clamp(value, 0, kMaxShadowDepth); }
+void TBalloonHint::SetShadowDepth(int value) {
+    Balloon::ShadowDepth = std::clamp(value, 0, kMaxShadowDepth);
+}
 
 QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& font, int shadowDepth,
-                      TBalloonShape shape, TBalloonPosition orientation, const QColor& fill, const QColor& outline,
-                      const QColor& textColor)
-{
+                      TBalloonShape shape, TBalloonPosition orientation, const QColor& fill,
+                      const QColor& outline, const QColor& textColor) {
     const QSize size = beneath.size();
     const BalloonGeometry g = BalloonGeometryOf(size, shadowDepth, orientation);
     QImage back = beneath.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -210,8 +205,7 @@ QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& f
 
 TBalloonHintWindow::TBalloonHintWindow()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
-{
+                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("BalloonHintWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     // Nothing is erased: paintEvent covers every pixel with the composed picture.
@@ -223,8 +217,7 @@ TBalloonHintWindow::TBalloonHintWindow()
     connect(hideTimer_, &QTimer::timeout, this, &TBalloonHintWindow::HideTimerTimeout);
 }
 
-QSize TBalloonHintWindow::FitToText(QPoint pointer) const
-{
+QSize TBalloonHintWindow::FitToText(QPoint pointer) const {
     const QRect screen = ScreenAt(pointer)->geometry();
     const int effective = EffectiveMaxWidthOf(Balloon::MaxWidth, screen.width());
     const int wrap = WrapWidth(effective, Balloon::ShadowDepth, pointer.x(), screen.x(), screen.width());
@@ -232,8 +225,7 @@ QSize TBalloonHintWindow::FitToText(QPoint pointer) const
     return BalloonSize(text.size(), Balloon::ShadowDepth);
 }
 
-void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text)
-{
+void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
     caption_ = text;
     const QSize size = FitToText(pointer);
     QScreen* screen = ScreenAt(pointer);
@@ -263,25 +255,27 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text)
     hideTimer_->start(kHideAfterMs);
 }
 
-void TBalloonHintWindow::CancelHint() { hide(); }
+void TBalloonHintWindow::CancelHint() {
+    hide();
+}
 
-void TBalloonHintWindow::HideTimerTimeout() { CancelHint(); }
+void TBalloonHintWindow::HideTimerTimeout() {
+    CancelHint();
+}
 
-void TBalloonHintWindow::hideEvent(QHideEvent* event)
-{
+void TBalloonHintWindow::hideEvent(QHideEvent* event) {
     watching = false;
     hideTimer_->stop();
     QWidget::hideEvent(event);
 }
 
-void TBalloonHintWindow::paintEvent(QPaintEvent*)
-{
+void TBalloonHintWindow::paintEvent(QPaintEvent*) {
     if (beneath_.size() != size())
         return;
     const QPalette palette = QToolTip::palette();
-    const QImage picture = ComposeBalloon(beneath_, caption_, font(), Balloon::ShadowDepth, Balloon::Shape, Orientation_,
-                                          palette.color(QPalette::ToolTipBase), ToQColor(clWindowFrame),
-                                          palette.color(QPalette::ToolTipText));
+    const QImage picture = ComposeBalloon(beneath_, caption_, font(), Balloon::ShadowDepth, Balloon::Shape,
+                                          Orientation_, palette.color(QPalette::ToolTipBase),
+                                          ToQColor(clWindowFrame), palette.color(QPalette::ToolTipText));
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, picture);

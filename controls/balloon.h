@@ -59,9 +59,9 @@ public:
 // the window's size): the shadow darkens every other pixel of what lies under the balloon's outline
 // moved down and right by shadowDepth, the body and tail are filled and outlined, and every other
 // pixel is left as it was.
-[[nodiscard]] QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& font, int shadowDepth,
-                                    TBalloonShape shape, TBalloonPosition orientation, const QColor& fill,
-                                    const QColor& outline, const QColor& textColor);
+[[nodiscard]] QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& font,
+                                    int shadowDepth, TBalloonShape shape, TBalloonPosition orientation,
+                                    const QColor& fill, const QColor& outline, const QColor& textColor);
 
 // The hint window: frameless, always on top, never activated, transparent for the mouse.
 class TBalloonHintWindow : public QWidget {

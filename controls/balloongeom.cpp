@@ -6,10 +6,11 @@ namespace mivora {
 namespace {
 
 // Room the tail (35 pixels of width) and the shadow take beside the text.
-int ExtraWidth(int shadowDepth) { return shadowDepth + 35; }
+int ExtraWidth(int shadowDepth) {
+    return shadowDepth + 35;
+}
 
-QPoint Offset(TBalloonPosition o, QSize size, QPoint pointer)
-{
+QPoint Offset(TBalloonPosition o, QSize size, QPoint pointer) {
     switch (o) {
     case TBalloonPosition::bpAboveLeft:
         return {pointer.x() - size.width(), pointer.y() - size.height()};
@@ -25,24 +26,26 @@ QPoint Offset(TBalloonPosition o, QSize size, QPoint pointer)
 
 } // namespace
 
-int StoredMaxWidth(int maxWidth, int screenWidth) { return std::min(maxWidth, screenWidth); }
+int StoredMaxWidth(int maxWidth, int screenWidth) {
+    return std::min(maxWidth, screenWidth);
+}
 
-int EffectiveMaxWidthOf(int maxWidth, int screenWidth) { return maxWidth >= 0 ? maxWidth : screenWidth / -maxWidth; }
+int EffectiveMaxWidthOf(int maxWidth, int screenWidth) {
+    return maxWidth >= 0 ? maxWidth : screenWidth / -maxWidth;
+}
 
-int WrapWidth(int effectiveMaxWidth, int shadowDepth, int pointerX, int screenLeft, int screenWidth)
-{
+int WrapWidth(int effectiveMaxWidth, int shadowDepth, int pointerX, int screenLeft, int screenWidth) {
     const int x = pointerX - screenLeft;
     const int room = std::max(x, screenWidth - x);
     return std::max(1, std::min(effectiveMaxWidth, room) - ExtraWidth(shadowDepth));
 }
 
-QSize BalloonSize(QSize textSize, int shadowDepth)
-{
-    return {std::max(kMinBalloonWidth, textSize.width() + ExtraWidth(shadowDepth)), textSize.height() + 40 + shadowDepth};
+QSize BalloonSize(QSize textSize, int shadowDepth) {
+    return {std::max(kMinBalloonWidth, textSize.width() + ExtraWidth(shadowDepth)),
+            textSize.height() + 40 + shadowDepth};
 }
 
-BalloonPlace PlaceBalloon(QSize size, QPoint pointer, const QRect& screen, TBalloonPosition preferred)
-{
+BalloonPlace PlaceBalloon(QSize size, QPoint pointer, const QRect& screen, TBalloonPosition preferred) {
     const QPoint first = Offset(preferred, size, pointer);
     int v = int(preferred) / 2;
     int h = int(preferred) % 2;
@@ -65,8 +68,7 @@ BalloonPlace PlaceBalloon(QSize size, QPoint pointer, const QRect& screen, TBall
     return place;
 }
 
-BalloonGeometry BalloonGeometryOf(QSize size, int shadowDepth, TBalloonPosition orientation)
-{
+BalloonGeometry BalloonGeometryOf(QSize size, int shadowDepth, TBalloonPosition orientation) {
     const int W = size.width(), H = size.height(), S = shadowDepth;
     BalloonGeometry g;
     const Edges body{0, 0, W - S - 15, H - S - 19};

@@ -23,7 +23,9 @@ struct Edges {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     [[nodiscard]] int Width() const { return Right - Left; }
     [[nodiscard]] int Height() const { return Bottom - Top; }
-    [[nodiscard]] Edges Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+    [[nodiscard]] Edges Offset(int dx, int dy) const {
+        return {Left + dx, Top + dy, Right + dx, Bottom + dy};
+    }
     friend bool operator==(const Edges&, const Edges&) = default;
 };
 
@@ -35,7 +37,8 @@ struct Edges {
 // The width the text wraps at, for a pointer at pointerX on a screen spanning screenLeft to
 // screenLeft + screenWidth: the widest balloon that fits the larger side of the pointer, less the
 // room the tail and the shadow take. Never below 1, so that a word always gets a line of its own.
-[[nodiscard]] int WrapWidth(int effectiveMaxWidth, int shadowDepth, int pointerX, int screenLeft, int screenWidth);
+[[nodiscard]] int WrapWidth(int effectiveMaxWidth, int shadowDepth, int pointerX, int screenLeft,
+                            int screenWidth);
 // The hint window's size for text that takes textSize once wrapped.
 [[nodiscard]] QSize BalloonSize(QSize textSize, int shadowDepth);
 
@@ -48,7 +51,8 @@ struct BalloonPlace {
 // the tail's tip lands on the pointer, and the balloon flips to the other side of the pointer where
 // the preferred side runs off the screen. A balloon too large for either side is moved back onto
 // the screen, at the pointer's edge of it.
-[[nodiscard]] BalloonPlace PlaceBalloon(QSize size, QPoint pointer, const QRect& screen, TBalloonPosition preferred);
+[[nodiscard]] BalloonPlace PlaceBalloon(QSize size, QPoint pointer, const QRect& screen,
+                                        TBalloonPosition preferred);
 
 struct BalloonGeometry {
     Edges Body;
@@ -59,6 +63,8 @@ struct BalloonGeometry {
 [[nodiscard]] BalloonGeometry BalloonGeometryOf(QSize size, int shadowDepth, TBalloonPosition orientation);
 
 // The 8 x 8 shadow pattern: black where x and y are both even or both odd.
-[[nodiscard]] constexpr bool ShadowPatternBlack(int x, int y) { return ((x ^ y) & 1) == 0; }
+[[nodiscard]] constexpr bool ShadowPatternBlack(int x, int y) {
+    return ((x ^ y) & 1) == 0;
+}
 
 } // namespace mivora

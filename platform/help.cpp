@@ -21,8 +21,7 @@ namespace {
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget* parent) : QDialog(parent)
-    {
+    explicit HelpWindow(QWidget* parent) : QDialog(parent) {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("Mivora Help"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -64,8 +63,7 @@ public:
         auto* find = new QShortcut(QKeySequence::Find, this);
         connect(find, &QShortcut::activated, SearchEdit, qOverload<>(&QLineEdit::setFocus));
     }
-    void ShowUrl(const QUrl& url)
-    {
+    void ShowUrl(const QUrl& url) {
         if (url.isEmpty())
             return;
         if (Browser->source() != url)
@@ -76,8 +74,7 @@ public:
     [[nodiscard]] QUrl Shown() const { return Browser->source(); }
 
 private:
-    QToolButton* Button(const char* name, const QString& text, QStyle::StandardPixmap icon)
-    {
+    QToolButton* Button(const char* name, const QString& text, QStyle::StandardPixmap icon) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->setText(text);
@@ -86,8 +83,7 @@ private:
         return b;
     }
     void ContentsBtnClick() { ShowUrl(HelpContentsUrl()); }
-    void SearchEditChange(const QString& text)
-    {
+    void SearchEditChange(const QString& text) {
         Results->clear();
         for (const HelpSection& s : SearchHelp(HelpBook(), text)) {
             auto* item = new QListWidgetItem(s.Title, Results);
@@ -97,8 +93,7 @@ private:
         if (Results->count() == 0 && Results->isVisible())
             new QListWidgetItem(QStringLiteral("Nothing found"), Results);
     }
-    void ResultsClick(QListWidgetItem* item)
-    {
+    void ResultsClick(QListWidgetItem* item) {
         const QUrl url = item->data(Qt::UserRole).toUrl();
         if (!url.isEmpty())
             ShowUrl(url);
@@ -115,8 +110,7 @@ private:
 QPointer<HelpWindow> window;
 const char* const kHelpProperty = "helpContext";
 
-HelpWindow* Open(QWidget* parent)
-{
+HelpWindow* Open(QWidget* parent) {
     if (!window)
         window = new HelpWindow(parent);
     window->show();
@@ -127,20 +121,24 @@ HelpWindow* Open(QWidget* parent)
 
 } // namespace
 
-void OpenHelpContents(QWidget* parent) { Open(parent)->ShowUrl(HelpContentsUrl()); }
+void OpenHelpContents(QWidget* parent) {
+    Open(parent)->ShowUrl(HelpContentsUrl());
+}
 
-void OpenHelpTopic(int topic, QWidget* parent)
-{
+void OpenHelpTopic(int topic, QWidget* parent) {
     const QUrl url = HelpTopicUrl(topic);
     Open(parent)->ShowUrl(url.isEmpty() ? HelpContentsUrl() : url);
 }
 
-QUrl ShownHelpPage() { return window ? window->Shown() : QUrl(); }
+QUrl ShownHelpPage() {
+    return window ? window->Shown() : QUrl();
+}
 
-void SetHelpContext(QWidget* control, int topic) { control->setProperty(kHelpProperty, topic); }
+void SetHelpContext(QWidget* control, int topic) {
+    control->setProperty(kHelpProperty, topic);
+}
 
-int HelpContextOf(const QWidget* control, int windowTopic)
-{
+int HelpContextOf(const QWidget* control, int windowTopic) {
     for (const QWidget* w = control; w; w = w->parentWidget()) {
         const QVariant v = w->property(kHelpProperty);
         if (v.isValid())
@@ -151,8 +149,7 @@ int HelpContextOf(const QWidget* control, int windowTopic)
     return windowTopic;
 }
 
-void InstallHelpKey(QWidget* window, int windowTopic)
-{
+void InstallHelpKey(QWidget* window, int windowTopic) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     QObject::connect(key, &QShortcut::activated, window, [window, windowTopic] {
         OpenHelpTopic(HelpContextOf(QApplication::focusWidget(), windowTopic), window);

@@ -9,8 +9,7 @@ namespace {
 
 const QString kBookDir = QStringLiteral(":/help");
 
-QString PlainText(QString html)
-{
+QString PlainText(QString html) {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression space(QStringLiteral("\\s+"));
     html.replace(tag, QStringLiteral(" "));
@@ -23,18 +22,18 @@ QString PlainText(QString html)
 
 } // namespace
 
-QUrl HelpSection::Url() const
-{
+QUrl HelpSection::Url() const {
     QUrl u = Page;
     if (!Anchors.isEmpty())
         u.setFragment(Anchors.first());
     return u;
 }
 
-QUrl HelpContentsUrl() { return QUrl(QStringLiteral("qrc:/help/index.html")); }
+QUrl HelpContentsUrl() {
+    return QUrl(QStringLiteral("qrc:/help/index.html"));
+}
 
-QList<QUrl> HelpPages()
-{
+QList<QUrl> HelpPages() {
     QList<QUrl> pages{HelpContentsUrl()};
     const QStringList files = QDir(kBookDir).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     for (const QString& f : files)
@@ -43,16 +42,14 @@ QList<QUrl> HelpPages()
     return pages;
 }
 
-QString HelpPageHtml(const QUrl& page)
-{
+QString HelpPageHtml(const QUrl& page) {
     QFile f(QLatin1Char(':') + page.path());
     if (page.scheme() != QLatin1String("qrc") || !f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
 }
 
-QList<HelpSection> SectionsOf(const QUrl& page, const QString& html)
-{
+QList<HelpSection> SectionsOf(const QUrl& page, const QString& html) {
     static const QRegularExpression heading(QStringLiteral("<h[12][^>]*>(.*?)</h[12]>"),
                                             QRegularExpression::DotMatchesEverythingOption |
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -85,8 +82,7 @@ QList<HelpSection> SectionsOf(const QUrl& page, const QString& html)
     return anchored;
 }
 
-const QList<HelpSection>& HelpBook()
-{
+const QList<HelpSection>& HelpBook() {
     static const QList<HelpSection> book = [] {
         QList<HelpSection> all;
         for (const QUrl& page : HelpPages())
@@ -96,8 +92,7 @@ const QList<HelpSection>& HelpBook()
     return book;
 }
 
-QUrl HelpTopicUrl(int topic)
-{
+QUrl HelpTopicUrl(int topic) {
     const QString name = QStringLiteral("topic-%1").arg(topic);
     for (const HelpSection& s : HelpBook())
         if (s.Anchors.contains(name)) {
@@ -108,8 +103,7 @@ QUrl HelpTopicUrl(int topic)
     return {};
 }
 
-QList<HelpSection> SearchHelp(const QList<HelpSection>& book, const QString& query)
-{
+QList<HelpSection> SearchHelp(const QList<HelpSection>& book, const QString& query) {
     const QStringList words = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};

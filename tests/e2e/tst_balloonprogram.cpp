@@ -20,8 +20,7 @@ public:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
-    void restingOnASpeedButton()
-    {
+    void restingOnASpeedButton() {
         ClockProgram clock(server_);
         clock.WriteSettings("[Voice]\nPlay Voice=False\n[Options]\nShow Hints=True\nBHints=True\n");
         QString error;
@@ -30,7 +29,8 @@ private Q_SLOTS:
         QVERIFY(main);
         // The middle of the first speed button ("Preferences").
         const QPoint pointer = desktop_.Geometry(main).topLeft() + QPoint(13, 13);
-        QVERIFY(Xdotool(server_, {"mousemove", QString::number(pointer.x() - 4), QString::number(pointer.y())}));
+        QVERIFY(
+            Xdotool(server_, {"mousemove", QString::number(pointer.x() - 4), QString::number(pointer.y())}));
         QVERIFY(Xdotool(server_, {"mousemove", QString::number(pointer.x()), QString::number(pointer.y())}));
         XWindow balloon = 0;
         QVERIFY2(WaitFor(
@@ -48,8 +48,9 @@ private Q_SLOTS:
         // pointer, the tail's corner on it.
         const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
         const int wrap = WrapWidth(EffectiveMaxWidthOf(-4, screenWidth), 8, pointer.x(), 0, screenWidth);
-        const QRect text = QFontMetrics(QToolTip::font())
-                               .boundingRect(QRect(0, 0, wrap, 0), Qt::TextWordWrap, QStringLiteral("Preferences"));
+        const QRect text =
+            QFontMetrics(QToolTip::font())
+                .boundingRect(QRect(0, 0, wrap, 0), Qt::TextWordWrap, QStringLiteral("Preferences"));
         const QSize size = BalloonSize(text.size(), 8);
         QCOMPARE(desktop_.Geometry(balloon), QRect(QPoint(pointer.x(), pointer.y() - size.height()), size));
 
@@ -70,8 +71,7 @@ private:
 };
 
 // The test measures the balloon's text as the clock does, so it is a client of the same X server.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     XServer server;
     QString error;
     if (!server.Start(&error) || !server.StartWindowManager(&error)) {

@@ -17,8 +17,7 @@ constexpr auto BR = TBalloonPosition::bpBelowRight;
 class TestBalloonGeometry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void size_data()
-    {
+    void size_data() {
         QTest::addColumn<QSize>("text");
         QTest::addColumn<int>("shadow");
         QTest::addColumn<QSize>("window");
@@ -27,16 +26,14 @@ private Q_SLOTS:
         QTest::newRow("no shadow") << QSize(100, 30) << 0 << QSize(135, 70);
         QTest::newRow("deepest shadow") << QSize(100, 15) << 16 << QSize(151, 71);
     }
-    void size()
-    {
+    void size() {
         QFETCH(QSize, text);
         QFETCH(int, shadow);
         QFETCH(QSize, window);
         QCOMPARE(BalloonSize(text, shadow), window);
     }
 
-    void wrapWidth_data()
-    {
+    void wrapWidth_data() {
         QTest::addColumn<int>("maxWidth");
         QTest::addColumn<int>("pointerX");
         QTest::addColumn<int>("screenLeft");
@@ -51,8 +48,7 @@ private Q_SLOTS:
         QTest::newRow("second screen measured from its own edge") << 1280 << 1380 << 1280 << 1280 << 1137;
         QTest::newRow("narrower than the tail: a word a line") << 20 << 320 << 0 << 640 << 1;
     }
-    void wrapWidth()
-    {
+    void wrapWidth() {
         QFETCH(int, maxWidth);
         QFETCH(int, pointerX);
         QFETCH(int, screenLeft);
@@ -62,16 +58,14 @@ private Q_SLOTS:
         QCOMPARE(WrapWidth(effective, 8, pointerX, screenLeft, screenWidth), wrap);
     }
 
-    void storedMaxWidth()
-    {
+    void storedMaxWidth() {
         QCOMPARE(StoredMaxWidth(1000, 640), 640);
         QCOMPARE(StoredMaxWidth(-4, 640), -4);
         QCOMPARE(EffectiveMaxWidthOf(0, 640), 0);
         QCOMPARE(EffectiveMaxWidthOf(-3, 640), 213);
     }
 
-    void place_data()
-    {
+    void place_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<QRect>("screen");
@@ -86,7 +80,8 @@ private Q_SLOTS:
         QTest::newRow("top right corner: both") << s << QPoint(600, 20) << vga << AR << BL << QPoint(480, 20);
         QTest::newRow("left edge: right") << s << QPoint(50, 200) << vga << AL << AR << QPoint(50, 140);
         QTest::newRow("bottom edge: above") << s << QPoint(300, 470) << vga << BR << AR << QPoint(300, 410);
-        QTest::newRow("bottom left corner: both") << s << QPoint(50, 470) << vga << BL << AR << QPoint(50, 410);
+        QTest::newRow("bottom left corner: both")
+            << s << QPoint(50, 470) << vga << BL << AR << QPoint(50, 410);
         QTest::newRow("below left stays") << s << QPoint(300, 200) << vga << BL << BL << QPoint(180, 200);
         QTest::newRow("wider than either side: clamped at the left")
             << QSize(500, 60) << QPoint(320, 200) << vga << AR << AL << QPoint(0, 140);
@@ -97,8 +92,7 @@ private Q_SLOTS:
         QTest::newRow("left edge of a screen left of the primary one")
             << s << QPoint(-1270, 500) << QRect(-1280, 0, 1280, 1024) << AL << AR << QPoint(-1270, 440);
     }
-    void place()
-    {
+    void place() {
         QFETCH(QSize, size);
         QFETCH(QPoint, pointer);
         QFETCH(QRect, screen);
@@ -111,8 +105,7 @@ private Q_SLOTS:
         QVERIFY(screen.contains(QRect(p.TopLeft, size)));
     }
 
-    void shape_data()
-    {
+    void shape_data() {
         QTest::addColumn<TBalloonPosition>("orientation");
         QTest::addColumn<Edges>("body");
         QTest::addColumn<QPoint>("tip");
@@ -120,17 +113,16 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("t2");
         QTest::addColumn<Edges>("joint");
         // A window of 100 x 63 with a shadow of 8.
-        QTest::newRow("above left") << AL << Edges{0, 0, 77, 36} << QPoint(92, 55) << QPoint(71, 35) << QPoint(51, 35)
-                                    << Edges{53, 35, 70, 37};
-        QTest::newRow("above right") << AR << Edges{15, 0, 92, 36} << QPoint(0, 55) << QPoint(21, 35) << QPoint(41, 35)
-                                     << Edges{22, 35, 40, 37};
-        QTest::newRow("below left") << BL << Edges{0, 19, 77, 55} << QPoint(92, 0) << QPoint(71, 19) << QPoint(51, 19)
-                                    << Edges{53, 19, 70, 21};
-        QTest::newRow("below right") << BR << Edges{15, 19, 92, 55} << QPoint(0, 0) << QPoint(21, 19) << QPoint(41, 19)
-                                     << Edges{22, 19, 40, 21};
+        QTest::newRow("above left") << AL << Edges{0, 0, 77, 36} << QPoint(92, 55) << QPoint(71, 35)
+                                    << QPoint(51, 35) << Edges{53, 35, 70, 37};
+        QTest::newRow("above right") << AR << Edges{15, 0, 92, 36} << QPoint(0, 55) << QPoint(21, 35)
+                                     << QPoint(41, 35) << Edges{22, 35, 40, 37};
+        QTest::newRow("below left") << BL << Edges{0, 19, 77, 55} << QPoint(92, 0) << QPoint(71, 19)
+                                    << QPoint(51, 19) << Edges{53, 19, 70, 21};
+        QTest::newRow("below right") << BR << Edges{15, 19, 92, 55} << QPoint(0, 0) << QPoint(21, 19)
+                                     << QPoint(41, 19) << Edges{22, 19, 40, 21};
     }
-    void shape()
-    {
+    void shape() {
         QFETCH(TBalloonPosition, orientation);
         QFETCH(Edges, body);
         QFETCH(QPoint, tip);

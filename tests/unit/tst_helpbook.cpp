@@ -10,16 +10,14 @@ using namespace mivora;
 
 class TestHelpBook : public QObject {
     Q_OBJECT
-    [[nodiscard]] static QSet<QString> AnchorsOf(const QUrl& page)
-    {
+    [[nodiscard]] static QSet<QString> AnchorsOf(const QUrl& page) {
         QSet<QString> anchors;
         for (const HelpSection& s : SectionsOf(page, HelpPageHtml(page)))
             for (const QString& a : s.Anchors)
                 anchors << a;
         return anchors;
     }
-    [[nodiscard]] static QStringList LinksOf(const QUrl& page)
-    {
+    [[nodiscard]] static QStringList LinksOf(const QUrl& page) {
         static const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
         QStringList links;
         for (auto it = href.globalMatch(HelpPageHtml(page)); it.hasNext();)
@@ -28,8 +26,7 @@ class TestHelpBook : public QObject {
     }
 
 private Q_SLOTS:
-    void everyLinkLeadsToAnAnchor()
-    {
+    void everyLinkLeadsToAnAnchor() {
         const QList<QUrl> pages = HelpPages();
         QVERIFY(pages.size() >= 7);
         for (const QUrl& page : pages)
@@ -37,12 +34,12 @@ private Q_SLOTS:
                 const QUrl target = page.resolved(QUrl(link));
                 QVERIFY2(!HelpPageHtml(target).isEmpty(), qPrintable(page.toString() + " -> " + link));
                 QVERIFY2(target.hasFragment(), qPrintable(page.toString() + " -> " + link));
-                QVERIFY2(AnchorsOf(target).contains(target.fragment()), qPrintable(page.toString() + " -> " + link));
+                QVERIFY2(AnchorsOf(target).contains(target.fragment()),
+                         qPrintable(page.toString() + " -> " + link));
             }
     }
 
-    void everyPageIsInTheContents()
-    {
+    void everyPageIsInTheContents() {
         QSet<QString> linked;
         for (const QString& link : LinksOf(HelpContentsUrl()))
             linked << HelpContentsUrl().resolved(QUrl(link)).path();
@@ -50,8 +47,7 @@ private Q_SLOTS:
             QVERIFY2(linked.contains(page.path()), qPrintable(page.toString()));
     }
 
-    void anchorsAreUniqueInTheBook()
-    {
+    void anchorsAreUniqueInTheBook() {
         QSet<QString> seen;
         for (const HelpSection& s : HelpBook())
             for (const QString& a : s.Anchors) {
@@ -62,20 +58,24 @@ private Q_SLOTS:
         QVERIFY(HelpTopicUrl(36).isEmpty());
     }
 
-    void search_data()
-    {
+    void search_data() {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QStringList>("among");
-        QTest::newRow("titles first") << "count-down" << "topic-45" << QStringList{"topic-46"};
-        QTest::newRow("letter case ignored") << "SHUFFLE" << "topic-30" << QStringList{"modes"};
-        QTest::newRow("every word, anywhere") << "hourly rate" << "topic-42" << QStringList{"topic-43"};
-        QTest::newRow("the option's own spelling") << "baloon" << "balloon-hints" << QStringList{"topic-17"};
-        QTest::newRow("nothing") << "xylophone" << "" << QStringList{};
-        QTest::newRow("blank") << "  " << "" << QStringList{};
+        QTest::newRow("titles first") << "count-down"
+                                      << "topic-45" << QStringList{"topic-46"};
+        QTest::newRow("letter case ignored") << "SHUFFLE"
+                                             << "topic-30" << QStringList{"modes"};
+        QTest::newRow("every word, anywhere") << "hourly rate"
+                                              << "topic-42" << QStringList{"topic-43"};
+        QTest::newRow("the option's own spelling") << "baloon"
+                                                   << "balloon-hints" << QStringList{"topic-17"};
+        QTest::newRow("nothing") << "xylophone"
+                                 << "" << QStringList{};
+        QTest::newRow("blank") << "  "
+                               << "" << QStringList{};
     }
-    void search()
-    {
+    void search() {
         QFETCH(QString, query);
         QFETCH(QString, first);
         QFETCH(QStringList, among);

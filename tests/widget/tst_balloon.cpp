@@ -17,22 +17,22 @@ namespace {
 
 const QColor kBeneath(0, 128, 0), kFill(255, 255, 225), kOutline(0, 0, 0);
 
-QImage Beneath(QSize size)
-{
+QImage Beneath(QSize size) {
     QImage i(size, QImage::Format_ARGB32_Premultiplied);
     i.fill(kBeneath);
     return i;
 }
 
-QColor At(const QImage& i, int x, int y) { return i.pixelColor(x, y); }
+QColor At(const QImage& i, int x, int y) {
+    return i.pixelColor(x, y);
+}
 
 } // namespace
 
 class TestBalloon : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void compose_data()
-    {
+    void compose_data() {
         QTest::addColumn<TBalloonShape>("shape");
         QTest::addColumn<int>("shadow");
         QTest::newRow("round with shadow") << TBalloonShape::bsRoundRect << 8;
@@ -41,13 +41,12 @@ private Q_SLOTS:
         QTest::newRow("round without shadow") << TBalloonShape::bsRoundRect << 0;
     }
     // The tail at the lower left; right of the body and below it lies the shadow, if any.
-    void compose()
-    {
+    void compose() {
         QFETCH(TBalloonShape, shape);
         QFETCH(int, shadow);
         const QSize size(140, 80);
-        const QImage img = ComposeBalloon(Beneath(size), QStringLiteral("x"), QApplication::font(), shadow, shape,
-                                          TBalloonPosition::bpAboveRight, kFill, kOutline, Qt::black);
+        const QImage img = ComposeBalloon(Beneath(size), QStringLiteral("x"), QApplication::font(), shadow,
+                                          shape, TBalloonPosition::bpAboveRight, kFill, kOutline, Qt::black);
         const Edges body = BalloonGeometryOf(size, shadow, TBalloonPosition::bpAboveRight).Body;
         // Beside the tail the screen shows unchanged.
         QCOMPARE(At(img, 0, 0), kBeneath);
@@ -67,21 +66,24 @@ private Q_SLOTS:
             for (int x = 60; x < size.width(); ++x) {
                 if (x < body.Right && y < body.Bottom)
                     continue;
-                const bool outside = x >= body.Right + shadow || y >= body.Bottom + shadow || y < body.Top + shadow;
-                const bool right = x >= body.Right && y >= body.Top + shadow + 10 && y < body.Bottom + shadow - 10;
+                const bool outside =
+                    x >= body.Right + shadow || y >= body.Bottom + shadow || y < body.Top + shadow;
+                const bool right =
+                    x >= body.Right && y >= body.Top + shadow + 10 && y < body.Bottom + shadow - 10;
                 const bool below = y >= body.Bottom && x < body.Right + shadow - 10;
                 if (!outside && !right && !below)
                     continue;
-                const QColor expected = !outside && ShadowPatternBlack(x % 8, y % 8) ? QColor(Qt::black) : kBeneath;
+                const QColor expected =
+                    !outside && ShadowPatternBlack(x % 8, y % 8) ? QColor(Qt::black) : kBeneath;
                 if (At(img, x, y) != expected)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3").arg(x).arg(y).arg(At(img, x, y).name())));
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel %1, %2: %3").arg(x).arg(y).arg(At(img, x, y).name())));
             }
     }
 
     // The window takes its picture from the screen beneath it: a window of another colour there
     // shows in the balloon's corners and between the shadow's dots.
-    void windowShowsWhatLiesBeneath()
-    {
+    void windowShowsWhatLiesBeneath() {
         QWidget desk;
         desk.setWindowFlag(Qt::FramelessWindowHint);
         desk.setAutoFillBackground(true);
@@ -115,8 +117,7 @@ private Q_SLOTS:
 
     // While active the balloon takes the tool tips; the second mouse move ends it. Switched off,
     // Qt's own tool tip shows; with hints off, nothing.
-    void takesTheToolTips()
-    {
+    void takesTheToolTips() {
         QWidget window;
         window.resize(200, 100);
         auto* button = new QToolButton(&window);

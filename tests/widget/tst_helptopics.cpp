@@ -28,21 +28,21 @@ namespace {
 // The units whose forms ask for help, each walked below. A new form that asks for help joins
 // the walk here and in walkedUnitsAreAllThatAskForHelp.
 const QStringList kWalkedUnits = {
-    QStringLiteral("options/options.cpp"), QStringLiteral("alarms/alarmst.cpp"), QStringLiteral("timers/timerlook.cpp"),
-    QStringLiteral("timers/timeup.cpp"),   QStringLiteral("timers/timedown.cpp"), QStringLiteral("shell/newclock.cpp"),
+    QStringLiteral("options/options.cpp"),  QStringLiteral("alarms/alarmst.cpp"),
+    QStringLiteral("timers/timerlook.cpp"), QStringLiteral("timers/timeup.cpp"),
+    QStringLiteral("timers/timedown.cpp"),  QStringLiteral("shell/newclock.cpp"),
 };
 
 // The topic number the help window shows; 0 for a page without a topic anchor.
-int ShownTopic()
-{
+int ShownTopic() {
     static const QRegularExpression topic(QStringLiteral("^topic-(\\d+)$"));
     const auto m = topic.match(ShownHelpPage().fragment());
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-bool IsHelpButton(const QAbstractButton* b)
-{
-    return b->text().remove(QLatin1Char('&')) == QLatin1String("Help") || b->toolTip() == QLatin1String("Help");
+bool IsHelpButton(const QAbstractButton* b) {
+    return b->text().remove(QLatin1Char('&')) == QLatin1String("Help") ||
+           b->toolTip() == QLatin1String("Help");
 }
 
 } // namespace
@@ -53,8 +53,7 @@ class TestHelpTopics : public QObject {
     QSet<int> topics_;
 
     // F1 on every control that takes the focus, and every Help button: each opens a topic of the book.
-    void Walk(QWidget* form)
-    {
+    void Walk(QWidget* form) {
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
@@ -64,7 +63,8 @@ class TestHelpTopics : public QObject {
                 QVERIFY2(!HelpTopicUrl(own.toInt()).isEmpty(), qPrintable(w->objectName()));
                 topics_ << own.toInt();
             }
-            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(form) || !w->isEnabled() || w->window() != form)
+            if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(form) || !w->isEnabled() ||
+                w->window() != form)
                 continue;
             Press(form, w);
         }
@@ -76,22 +76,21 @@ class TestHelpTopics : public QObject {
                 topics_ << t;
             }
     }
-    void Press(QWidget* form, QWidget* w)
-    {
+    void Press(QWidget* form, QWidget* w) {
         w->setFocus();
         if (QApplication::focusWidget() != w)
             return;
         QTest::keyClick(w, Qt::Key_F1);
         const int t = ShownTopic();
-        QVERIFY2(t != 0, qPrintable(form->objectName() + "/" + w->objectName() + ": " + ShownHelpPage().toString()));
+        QVERIFY2(t != 0,
+                 qPrintable(form->objectName() + "/" + w->objectName() + ": " + ShownHelpPage().toString()));
         QCOMPARE(ShownHelpPage(), HelpTopicUrl(t));
         topics_ << t;
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
     }
     // Clicks `button`; the modal dialog it opens gets F1 and is then closed.
-    void WalkDialog(QWidget* form, const char* button)
-    {
+    void WalkDialog(QWidget* form, const char* button) {
         int topic = -1;
         auto* timer = new QTimer(form);
         timer->setInterval(10);
@@ -117,14 +116,12 @@ class TestHelpTopics : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
 
-    void options()
-    {
+    void options() {
         ClockSettings settings;
         HotKeyCode key = 852;
         bool use = true;
@@ -136,8 +133,7 @@ private Q_SLOTS:
             QVERIFY2(topics_.contains(t), qPrintable(QString::number(t)));
     }
 
-    void alarms()
-    {
+    void alarms() {
         test::FakeClock clock;
         AlarmSlots table;
         TAlarmSet form(table);
@@ -146,8 +142,7 @@ private Q_SLOTS:
             QVERIFY2(topics_.contains(t), qPrintable(QString::number(t)));
     }
 
-    void timers()
-    {
+    void timers() {
         test::FakeClock clock;
         test::RecordingSound sound;
         TTimerUp up(dir_.path() + u'/');
@@ -159,8 +154,7 @@ private Q_SLOTS:
     }
 
     // The clock's own Help button opens the contents.
-    void mainWindow()
-    {
+    void mainWindow() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;
@@ -170,8 +164,7 @@ private Q_SLOTS:
         QCOMPARE(ShownHelpPage(), HelpContentsUrl());
     }
 
-    void walkedUnitsAreAllThatAskForHelp()
-    {
+    void walkedUnitsAreAllThatAskForHelp() {
         const QString root = QStringLiteral(FIXTURE_DIR "/../..");
         QStringList asking;
         QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
