@@ -234,9 +234,11 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
     // A renewed hint must not find the old balloon in its picture of the screen.
     if (isVisible())
         hide();
-    const bool compositor = CompositorRunning();
-    setAttribute(Qt::WA_TranslucentBackground, compositor);
-    if (compositor) {
+    // The window's visual is fixed when it is first shown: one with an alpha channel where a
+    // compositor runs then, else the picture of the screen is taken for every hint.
+    if (!testAttribute(Qt::WA_WState_Created))
+        setAttribute(Qt::WA_TranslucentBackground, CompositorRunning());
+    if (testAttribute(Qt::WA_TranslucentBackground)) {
         beneath_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         beneath_.fill(Qt::transparent);
     } else {

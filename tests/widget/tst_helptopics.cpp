@@ -95,8 +95,9 @@ class TestHelpTopics : public QObject {
         auto* timer = new QTimer(form);
         timer->setInterval(10);
         connect(timer, &QTimer::timeout, form, [&topic, timer] {
+            // F1 is the dialog's shortcut: it works once the dialog is the active window.
             QWidget* d = QApplication::activeModalWidget();
-            if (!d)
+            if (!d || QApplication::activeWindow() != d)
                 return;
             timer->deleteLater();
             QTest::keyClick(d, Qt::Key_F1);
