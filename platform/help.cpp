@@ -49,6 +49,7 @@ public:
         Browser->setObjectName(QStringLiteral("Browser"));
         Browser->setOpenExternalLinks(true);
         split->setStretchFactor(1, 3);
+        split->setSizes({180, 460});
         layout->addWidget(split, 1);
         BackBtn->setEnabled(false);
         ForwardBtn->setEnabled(false);
