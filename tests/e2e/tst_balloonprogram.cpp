@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
@@ -20,7 +21,24 @@ public:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
+    // Without a compositor the balloon carries a picture of the screen; with one its window has an
+    // alpha channel and the desktop shows through it.
+    void restingOnASpeedButton_data() {
+        QTest::addColumn<bool>("composited");
+        QTest::newRow("no compositor") << false;
+        QTest::newRow("compositor") << true;
+    }
     void restingOnASpeedButton() {
+        QFETCH(bool, composited);
+        QProcess compositor;
+        if (composited) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), server_.Display());
+            compositor.setProcessEnvironment(env);
+            compositor.start(QStringLiteral("xcompmgr"), {});
+            QVERIFY(compositor.waitForStarted());
+            QVERIFY(WaitFor([&] { return desktop_.SelectionOwned("_NET_WM_CM_S0"); }, 10000));
+        }
         ClockProgram clock(server_);
         clock.WriteSettings("[Voice]\nPlay Voice=False\n[Options]\nShow Hints=True\nBHints=True\n");
         QString error;
@@ -42,7 +60,9 @@ private Q_SLOTS:
                      10000),
                  "no hint window");
         QTest::qWait(200); // painted
-        QVERIFY(!Screenshot(server_, QStringLiteral("e2e_balloon_hint.png")).isNull());
+        QVERIFY(!Screenshot(server_, composited ? QStringLiteral("e2e_balloon_composited.png")
+                                                : QStringLiteral("e2e_balloon_hint.png"))
+                     .isNull());
 
         // The same fonts and screen as the clock's: the size its text needs, above and right of the
         // pointer, the tail's corner on it.
@@ -53,6 +73,7 @@ private Q_SLOTS:
                 .boundingRect(QRect(0, 0, wrap, 0), Qt::TextWordWrap, QStringLiteral("Preferences"));
         const QSize size = BalloonSize(text.size(), 8);
         QCOMPARE(desktop_.Geometry(balloon), QRect(QPoint(pointer.x(), pointer.y() - size.height()), size));
+        QCOMPARE(desktop_.Depth(balloon) == 32, composited);
 
         // The first move leaves it, the second ends it.
         QVERIFY(Xdotool(server_, {"mousemove_relative", "--", "2", "0"}));
@@ -63,6 +84,10 @@ private Q_SLOTS:
 
         desktop_.Close(main);
         QVERIFY(clock.WaitForExit());
+        if (composited) {
+            compositor.terminate();
+            compositor.waitForFinished();
+        }
     }
 
 private:

@@ -363,6 +363,17 @@ QList<XWindow> DesktopView::PopupsOf(qint64 pid) {
     return found;
 }
 
+int DesktopView::Depth(XWindow w) {
+    auto g = Owned(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+    return g ? g->depth : 0;
+}
+
+bool DesktopView::SelectionOwned(const char* selection) {
+    auto owner =
+        Owned(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, Atom(selection)), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 QList<XWindow> DesktopView::ClientsTitled(qint64 pid, const QString& title) {
     QList<XWindow> found;
     for (const XWindow w : ClientsOf(pid))
