@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   # whole-program tests and benchmarks
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
+  xcompmgr
   libbenchmark-dev
 )
 # Only the benchmarks need these: a private sound server, and the speech recogniser that checks

@@ -39,6 +39,10 @@ void SetDesktop(Desktop* desktop);
 // the event loop. Does nothing off X11.
 void FlushWindowRequests();
 
+// Whether a compositing manager runs on the default screen (it owns _NET_WM_CM_Sn): windows with an
+// alpha channel then show the desktop through their transparent pixels. False off X11.
+[[nodiscard]] bool CompositorRunning();
+
 // Free-resources figure from the text of /proc/meminfo (kept apart for tests).
 [[nodiscard]] int FreeResourcesFromMeminfo(const QByteArray& meminfo);
 

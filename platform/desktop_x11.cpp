@@ -632,4 +632,24 @@ void FlushWindowRequests()
         xcb_flush(c);
 }
 
+bool CompositorRunning()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    int screen = 0;
+    if (Display* d = x11->display())
+        screen = DefaultScreen(d);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const auto atom = XcbReply<xcb_intern_atom_reply_t>(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(name.size()), name.constData()), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    const auto owner = XcbReply<xcb_get_selection_owner_reply_t>(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 } // namespace mivora

@@ -1,11 +1,18 @@
 #include "help.h"
 
+#include "helpbook.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QShortcut>
+#include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace mivora {
@@ -14,35 +21,97 @@ namespace {
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget* parent) : QDialog(parent)
-    {
+    explicit HelpWindow(QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("Mivora Help"));
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(520, 420);
+        resize(640, 480);
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        browser_ = new QTextBrowser(this);
-        browser_->setOpenExternalLinks(true);
-        layout->addWidget(browser_);
-        browser_->setSource(QUrl(QStringLiteral("qrc:/help/index.html")));
+        layout->setContentsMargins(4, 4, 4, 4);
+        auto* bar = new QHBoxLayout;
+        BackBtn = Button("BackBtn", QStringLiteral("&Back"), QStyle::SP_ArrowBack);
+        ForwardBtn = Button("ForwardBtn", QStringLiteral("&Forward"), QStyle::SP_ArrowForward);
+        ContentsBtn = Button("ContentsBtn", QStringLiteral("&Contents"), QStyle::SP_DirHomeIcon);
+        SearchEdit = new QLineEdit(this);
+        SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+        SearchEdit->setPlaceholderText(QStringLiteral("Search"));
+        SearchEdit->setClearButtonEnabled(true);
+        bar->addWidget(BackBtn);
+        bar->addWidget(ForwardBtn);
+        bar->addWidget(ContentsBtn);
+        bar->addWidget(SearchEdit, 1);
+        layout->addLayout(bar);
+        auto* split = new QSplitter(this);
+        Results = new QListWidget(split);
+        Results->setObjectName(QStringLiteral("Results"));
+        Results->hide();
+        Browser = new QTextBrowser(split);
+        Browser->setObjectName(QStringLiteral("Browser"));
+        Browser->setOpenExternalLinks(true);
+        split->setStretchFactor(1, 3);
+        split->setSizes({180, 460});
+        layout->addWidget(split, 1);
+        BackBtn->setEnabled(false);
+        ForwardBtn->setEnabled(false);
+        connect(BackBtn, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+        connect(ForwardBtn, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+        connect(ContentsBtn, &QToolButton::clicked, this, &HelpWindow::ContentsBtnClick);
+        connect(Browser, &QTextBrowser::backwardAvailable, BackBtn, &QToolButton::setEnabled);
+        connect(Browser, &QTextBrowser::forwardAvailable, ForwardBtn, &QToolButton::setEnabled);
+        connect(SearchEdit, &QLineEdit::textChanged, this, &HelpWindow::SearchEditChange);
+        connect(Results, &QListWidget::itemActivated, this, &HelpWindow::ResultsClick);
+        connect(Results, &QListWidget::itemClicked, this, &HelpWindow::ResultsClick);
+        auto* find = new QShortcut(QKeySequence::Find, this);
+        connect(find, &QShortcut::activated, SearchEdit, qOverload<>(&QLineEdit::setFocus));
     }
-    void ShowTopic(int topic)
-    {
-        const QString anchor = QStringLiteral("topic-%1").arg(topic);
-        const QUrl url(QStringLiteral("qrc:/help/index.html#") + anchor);
-        browser_->setSource(url);
-        browser_->scrollToAnchor(anchor);
+    void ShowUrl(const QUrl& url) {
+        if (url.isEmpty())
+            return;
+        if (Browser->source() != url)
+            Browser->setSource(url);
+        if (url.hasFragment())
+            Browser->scrollToAnchor(url.fragment());
     }
+    [[nodiscard]] QUrl Shown() const { return Browser->source(); }
 
 private:
-    QTextBrowser* browser_ = nullptr;
+    QToolButton* Button(const char* name, const QString& text, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return b;
+    }
+    void ContentsBtnClick() { ShowUrl(HelpContentsUrl()); }
+    void SearchEditChange(const QString& text) {
+        Results->clear();
+        for (const HelpSection& s : SearchHelp(HelpBook(), text)) {
+            auto* item = new QListWidgetItem(s.Title, Results);
+            item->setData(Qt::UserRole, s.Url());
+        }
+        Results->setVisible(!text.trimmed().isEmpty());
+        if (Results->count() == 0 && Results->isVisible())
+            new QListWidgetItem(QStringLiteral("Nothing found"), Results);
+    }
+    void ResultsClick(QListWidgetItem* item) {
+        const QUrl url = item->data(Qt::UserRole).toUrl();
+        if (!url.isEmpty())
+            ShowUrl(url);
+    }
+
+    QToolButton* BackBtn = nullptr;
+    QToolButton* ForwardBtn = nullptr;
+    QToolButton* ContentsBtn = nullptr;
+    QLineEdit* SearchEdit = nullptr;
+    QListWidget* Results = nullptr;
+    QTextBrowser* Browser = nullptr;
 };
 
 QPointer<HelpWindow> window;
 const char* const kHelpProperty = "helpContext";
 
-HelpWindow* Open(QWidget* parent)
-{
+HelpWindow* Open(QWidget* parent) {
     if (!window)
         window = new HelpWindow(parent);
     window->show();
@@ -53,14 +122,24 @@ HelpWindow* Open(QWidget* parent)
 
 } // namespace
 
-void OpenHelpContents(QWidget* parent) { Open(parent)->ShowTopic(0); }
+void OpenHelpContents(QWidget* parent) {
+    Open(parent)->ShowUrl(HelpContentsUrl());
+}
 
-void OpenHelpTopic(int topic, QWidget* parent) { Open(parent)->ShowTopic(topic); }
+void OpenHelpTopic(int topic, QWidget* parent) {
+    const QUrl url = HelpTopicUrl(topic);
+    Open(parent)->ShowUrl(url.isEmpty() ? HelpContentsUrl() : url);
+}
 
-void SetHelpContext(QWidget* control, int topic) { control->setProperty(kHelpProperty, topic); }
+QUrl ShownHelpPage() {
+    return window ? window->Shown() : QUrl();
+}
 
-int HelpContextOf(const QWidget* control, int windowTopic)
-{
+void SetHelpContext(QWidget* control, int topic) {
+    control->setProperty(kHelpProperty, topic);
+}
+
+int HelpContextOf(const QWidget* control, int windowTopic) {
     for (const QWidget* w = control; w; w = w->parentWidget()) {
         const QVariant v = w->property(kHelpProperty);
         if (v.isValid())
@@ -71,8 +150,7 @@ int HelpContextOf(const QWidget* control, int windowTopic)
     return windowTopic;
 }
 
-void InstallHelpKey(QWidget* window, int windowTopic)
-{
+void InstallHelpKey(QWidget* window, int windowTopic) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     QObject::connect(key, &QShortcut::activated, window, [window, windowTopic] {
         OpenHelpTopic(HelpContextOf(QApplication::focusWidget(), windowTopic), window);

@@ -1,5 +1,8 @@
 #pragma once
-// The help book: HTML pages under resources/help, one anchor per topic number ("topic-26").
+// The help book: HTML pages under resources/help, one anchor per topic number ("topic-26"), in a
+// help window with Back / Forward, Contents and a search over the whole book.
+#include <QUrl>
+
 class QWidget;
 
 namespace mivora {
@@ -10,6 +13,8 @@ inline constexpr int HELP_INDEX = 3;
 void OpenHelpContents(QWidget* parent = nullptr);
 // Opens it at a topic; an unknown topic shows the contents.
 void OpenHelpTopic(int topic, QWidget* parent = nullptr);
+// The page and anchor the help window shows; empty while it is not open.
+[[nodiscard]] QUrl ShownHelpPage();
 
 // The topic F1 opens over a control and the controls inside it.
 void SetHelpContext(QWidget* control, int topic);

@@ -4,6 +4,7 @@
 #include "alarms/alarmst.h"
 #include "alarms/mymsgbox.h"
 #include "controls/anaclock.h"
+#include "controls/balloon.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
 #include "engine/announcer.h"
@@ -63,19 +64,6 @@ using namespace Newclock;
 
 namespace {
 
-// Eats tool-tip events while the user has hints switched off.
-class HintSwitch : public QObject {
-public:
-    using QObject::QObject;
-    bool on = true;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return (!on && event->type() == QEvent::ToolTip) || QObject::eventFilter(watched, event);
-    }
-};
-
-HintSwitch* hintSwitch = nullptr;
-
 // The windows alarms open. Message windows belong to the main window, so they go with the clock.
 class MainAlarmWindows final : public AlarmWindows {
 public:
@@ -121,14 +109,7 @@ constexpr int kGreyedCommands[] = {2};
 
 } // namespace
 
-void SetApplicationHints(bool on)
-{
-    if (!hintSwitch) {
-        hintSwitch = new HintSwitch(qApp);
-        qApp->installEventFilter(hintSwitch);
-    }
-    hintSwitch->on = on;
-}
+void SetApplicationHints(bool on) { SetApplicationShowHint(on); }
 
 TMain::TMain(int showCmd)
 {
@@ -193,6 +174,13 @@ TMain::TMain(int showCmd)
         SpeedButtons[i]->setEnabled(false);
 
     Placement1 = new TPlacement(this, QStringLiteral("Main"));
+    BalloonHint1 = new TBalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->SetActive(false);
+    BalloonHint1->SetMaxWidth(-4);
+    BalloonHint1->SetPosition(TBalloonPosition::bpAboveRight);
+    BalloonHint1->SetShadowDepth(8);
+    BalloonHint1->SetShape(TBalloonShape::bsRoundRect);
     MacroSet1 = new HotKeyService(this);
     connect(MacroSet1, &HotKeyService::Pressed, this, &TMain::MacroSet1Pressed);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { Guarded([this] { SaveSettings(); }); });
@@ -247,6 +235,8 @@ void TMain::LoadSettings()
     HotKey = hotKey.HotKey;
     UseHotKey = hotKey.UseHotKey;
     InstallAnnounceKey();
+    if (Newclock::ClockSettings.BalloonHints)
+        BalloonHint1->SetActive(true);
     for (const QString& e : errors)
         ShowErrorBox(e);
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
@@ -615,6 +605,7 @@ void TMain::SpeedButton1Click()
     FitClockFont(true);
     ApplyStayOnTop();
     SetApplicationHints(Newclock::ClockSettings.ShowHints);
+    BalloonHint1->SetActive(Newclock::ClockSettings.BalloonHints);
     Guarded([this] { SaveSettings(); });
 }
 void TMain::SpeedButton2Click()

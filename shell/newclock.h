@@ -19,6 +19,7 @@ class QWidget;
 namespace mivora {
 
 class TAnalogClock;
+class TBalloonHint;
 class TPanel;
 class TPlacement;
 
@@ -132,6 +133,7 @@ private:
     QMenu* PopupMenu2 = nullptr;
     TPlacement* Placement1 = nullptr;
     HotKeyService* MacroSet1 = nullptr;
+    TBalloonHint* BalloonHint1 = nullptr;
 
     bool SpeedBarVisible = true;
     bool SpeedBarSwitching = false;

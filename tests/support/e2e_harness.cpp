@@ -344,6 +344,36 @@ QRect DesktopView::Geometry(XWindow w) {
     return QRect(t->dst_x, t->dst_y, g->width, g->height);
 }
 
+QList<XWindow> DesktopView::PopupsOf(qint64 pid) {
+    QList<XWindow> found;
+    if (!Ok())
+        return found;
+    auto tree = Owned(xcb_query_tree_reply(c_, xcb_query_tree(c_, screen_->root), nullptr));
+    if (!tree)
+        return found;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        auto a = Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
+        if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const QByteArray p = Property(children[i], "_NET_WM_PID");
+        if (p.size() == 4 && *reinterpret_cast<const quint32*>(p.constData()) == quint32(pid))
+            found.append(children[i]);
+    }
+    return found;
+}
+
+int DesktopView::Depth(XWindow w) {
+    auto g = Owned(xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr));
+    return g ? g->depth : 0;
+}
+
+bool DesktopView::SelectionOwned(const char* selection) {
+    auto owner =
+        Owned(xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, Atom(selection)), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
 QList<XWindow> DesktopView::ClientsTitled(qint64 pid, const QString& title) {
     QList<XWindow> found;
     for (const XWindow w : ClientsOf(pid))

@@ -142,6 +142,13 @@ public:
     [[nodiscard]] bool Viewable(XWindow w);
     // The client area in root coordinates.
     [[nodiscard]] QRect Geometry(XWindow w);
+    // A process's viewable windows that bypass the window manager (override-redirect: tool tips,
+    // menus, hint windows), in stacking order from the bottom.
+    [[nodiscard]] QList<XWindow> PopupsOf(qint64 pid);
+    // Bits per pixel of the window's visual: 32 for one with an alpha channel.
+    [[nodiscard]] int Depth(XWindow w);
+    // Whether some client owns the selection ("_NET_WM_CM_S0": a compositing manager runs).
+    [[nodiscard]] bool SelectionOwned(const char* selection);
     [[nodiscard]] bool Maximized(XWindow w);
     // Whether the window manager lists `state` ("_NET_WM_STATE_ABOVE") in the window's _NET_WM_STATE.
     [[nodiscard]] bool HasState(XWindow w, const char* state);

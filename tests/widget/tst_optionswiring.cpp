@@ -2,6 +2,7 @@
 // what Cancel and a failed save leave.
 #include "boxes.h"
 #include "controls/anaclock.h"
+#include "controls/balloon.h"
 #include "controls/panel.h"
 #include "fakes.h"
 #include "options/options.h"
@@ -89,6 +90,10 @@ private Q_SLOTS:
                  ini.constData());
         QVERIFY(Newclock::UseHotKey);
         QCOMPARE(Newclock::HotKey, HotKeyCode(852));
+        // The balloons were on from the empty settings file; OK has switched them off.
+        QVERIFY(!w.findChild<TBalloonHint*>(QStringLiteral("BalloonHint1"))->Active());
+        OpenOptions(w, {"CheckBox1"}, "OKBtn");
+        QVERIFY(w.findChild<TBalloonHint*>(QStringLiteral("BalloonHint1"))->Active());
     }
 
     void cancelAppliesAndSavesNothing()
