@@ -73,6 +73,7 @@ struct SdlSound::Device {
     std::vector<qint16> ring = std::vector<qint16>(size_t(kMusicQueueFrames) * kChannels);
     qsizetype ringHead = 0;   // first queued frame
     qsizetype ringFrames = 0; // queued frames
+    qint64 musicPlayed = 0;   // frames taken off the ring since StartMusic
     qint16 musicPrev[kChannels]{};
     double musicPhase = 0;
 
@@ -144,6 +145,7 @@ struct SdlSound::Device {
                 std::memcpy(musicPrev, &ring[size_t(ringHead) * kChannels], sizeof musicPrev);
                 ringHead = (ringHead + 1) % kMusicQueueFrames;
                 --ringFrames;
+                ++musicPlayed;
             }
             if (musicPhase >= 1.0 || ringFrames == 0)
                 break;
@@ -476,6 +478,7 @@ bool SdlSound::StartMusic()
     --d.holds;
     d.music = true;
     d.ringHead = d.ringFrames = 0;
+    d.musicPlayed = 0;
     std::fill(std::begin(d.musicPrev), std::end(d.musicPrev), qint16(0));
     d.musicPhase = 0;
     d.changed.notify_all();
@@ -520,6 +523,12 @@ qint64 SdlSound::MusicQueuedFrames() const
 {
     const std::lock_guard lock(d_->mutex);
     return d_->ringFrames;
+}
+
+qint64 SdlSound::MusicPlayedFrames() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->musicPlayed;
 }
 
 namespace {

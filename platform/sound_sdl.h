@@ -39,6 +39,7 @@ public:
     bool QueueMusic(const QByteArray& frames) override;
     void StopMusic() override;
     [[nodiscard]] qint64 MusicQueuedFrames() const override;
+    [[nodiscard]] qint64 MusicPlayedFrames() const override;
 
     // Opens the device (it closes again after kDeviceLinger of silence). False without any audio
     // device: requests are then silent, and one line on stderr has said why.

@@ -33,6 +33,7 @@ public:
     bool QueueMusic(const QByteArray& frames) override;
     void StopMusic() override;
     [[nodiscard]] qint64 MusicQueuedFrames() const override { return 0; }
+    [[nodiscard]] qint64 MusicPlayedFrames() const override { return musicFrames_; }
 
     [[nodiscard]] bool MusicOn() const { return musicOn_; }
     [[nodiscard]] qint64 MusicFrames() const { return musicFrames_; }
