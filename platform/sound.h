@@ -41,7 +41,8 @@ public:
     virtual void StopMusic() = 0;
     // Frames queued and not heard yet: how far the feeder is ahead of the ear.
     [[nodiscard]] virtual qint64 MusicQueuedFrames() const = 0;
-    // Frames of the music heard since StartMusic: where the ear is, whatever the feeder has read.
+    // Frames of the music heard since StartMusic (0 once stopped): where the ear is, whatever the
+    // feeder has read.
     [[nodiscard]] virtual qint64 MusicPlayedFrames() const = 0;
 };
 

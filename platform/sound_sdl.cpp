@@ -514,6 +514,7 @@ void SdlSound::StopMusic()
         return;
     d.music = false;
     d.ringFrames = 0;
+    d.musicPlayed = 0;
     if (!d.playing)
         d.quietSince = SteadyClock::now();
     d.changed.notify_all();

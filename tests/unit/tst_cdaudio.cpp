@@ -61,8 +61,7 @@ void TestCdAudio::initTestCase()
     QVERIFY(dir_.isValid());
     tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
     QVERIFY(tap_->Ok());
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", tap_->PipePath().toLocal8Bit());
+    tap_->RouteThisProcess();
     sound_ = std::make_unique<SdlSound>();
     SetSound(sound_.get());
     QVERIFY(sound_->Available());

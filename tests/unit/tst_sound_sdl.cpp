@@ -82,8 +82,7 @@ void TestSoundSdl::initTestCase()
     QVERIFY(dir_.isValid());
     tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
     QVERIFY(tap_->Ok());
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", tap_->PipePath().toLocal8Bit());
+    tap_->RouteThisProcess();
     sound_ = std::make_unique<SdlSound>();
     QVERIFY(sound_->Available());
     QCOMPARE(sound_->DeviceChannels(), 2);
