@@ -134,7 +134,12 @@ bool CdioAudio::Open(const QString& device)
         for (track_t t = first; t < first + count; ++t)
             starts_.push_back(cdio_get_track_lsn(handle_.get(), t));
         end_ = cdio_get_track_lsn(handle_.get(), CDIO_CDROM_LEADOUT_TRACK);
-        if (std::find(starts_.begin(), starts_.end(), CDIO_INVALID_LSN) != starts_.end() || end_ <= starts_.back())
+        // A disc with no audio (a data disc) has nothing to play: it is not ready.
+        bool audio = false;
+        for (track_t t = first; t < first + count; ++t)
+            audio = audio || cdio_get_track_format(handle_.get(), t) == TRACK_FORMAT_AUDIO;
+        if (!audio || std::find(starts_.begin(), starts_.end(), CDIO_INVALID_LSN) != starts_.end() ||
+            end_ <= starts_.back())
             starts_.clear();
     }
     const std::lock_guard lock(mutex_);

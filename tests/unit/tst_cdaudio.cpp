@@ -5,6 +5,7 @@
 #include "sound_tap.h"
 #include "tones.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void badDevicesAreRefused_data();
     void badDevicesAreRefused();
     void closedDeviceRefusesCommands();
+    void discWithoutAudioIsNotReady();
     void playFromToIsHeard_data();
     void playFromToIsHeard();
     void positionRunsAndPauseKeepsIt();
@@ -149,6 +151,24 @@ void TestCdAudio::closedDeviceRefusesCommands()
     QCOMPARE(cd_->Mode(), CdMode::NotReady);
     QTest::qWait(20);
     QVERIFY(notified_.isEmpty());
+}
+
+void TestCdAudio::discWithoutAudioIsNotReady()
+{
+    // The same sectors, called data (the image's reader takes the sectors from the .bin named
+    // like the .cue).
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("data")));
+    const QString cue = dir_.filePath(QStringLiteral("data/disc.cue"));
+    QFile f(cue);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    f.close();
+    QVERIFY(QFile::link(QStringLiteral(CD_IMAGE_DIR "/disc.bin"), dir_.filePath(QStringLiteral("data/disc.bin"))));
+    QVERIFY2(cd_->Open(cue), qPrintable(cd_->ErrorText()));
+    QCOMPARE(cd_->Mode(), CdMode::NotReady);
+    QCOMPARE(cd_->TrackCount(), 0);
+    QCOMPARE(cd_->DiscLength(), 0u);
+    QVERIFY(!cd_->Play(Tmsf(1)));
 }
 
 void TestCdAudio::playFromToIsHeard_data()
