@@ -100,6 +100,7 @@ private:
     lsn_t at_ = 0;            // the sector heard when not playing; read up to while playing
     lsn_t from_ = 0;          // where the running play began
     bool heard_ = false;      // the running play goes to the sound device
+    SoundService* sound_ = nullptr; // the service the running play feeds, from start to end
 };
 
 bool CdioAudio::Open(const QString& device)
@@ -172,7 +173,7 @@ lsn_t CdioAudio::HeardSector() const
 {
     if (!playing_ || !heard_)
         return at_;
-    return std::min<lsn_t>(at_, from_ + lsn_t(Sound().MusicPlayedFrames() / kFramesPerSector));
+    return std::min<lsn_t>(at_, from_ + lsn_t(sound_->MusicPlayedFrames() / kFramesPerSector));
 }
 
 quint32 CdioAudio::Position() const
@@ -238,7 +239,7 @@ void CdioAudio::EndPlay(std::optional<CdNotify> how)
         wake_.notify_all();
     }
     if (reader_.joinable()) {
-        Sound().StopMusic();
+        sound_->StopMusic();
         reader_.join();
     }
     stopRequested_ = false;
@@ -271,6 +272,7 @@ bool CdioAudio::Play(std::optional<quint32> from, std::optional<quint32> to)
         notifyPlay_ = false;
         return true;
     }
+    sound_ = &Sound();
     reader_ = std::thread([this, start, stop, serial = ++serial_] { Read(start, stop, serial); });
     return true;
 }
@@ -280,7 +282,7 @@ bool CdioAudio::Play(std::optional<quint32> from, std::optional<quint32> to)
 // its own, so the position runs as if the disc were heard.
 void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial)
 {
-    SoundService& sound = Sound();
+    SoundService& sound = *sound_;
     const bool heard = sound.StartMusic();
     {
         const std::lock_guard lock(mutex_);
