@@ -4,6 +4,7 @@
 // SDL's dummy driver (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
 // The image is made by tools/make-cd-image (sox).
 #include "platform/cdaudio.h"
+#include "bench_sound.h"
 #include "platform/sound_sdl.h"
 
 #include <benchmark/benchmark.h>
@@ -19,21 +20,10 @@
 #include <sys/resource.h>
 
 using namespace mivora;
+using bench::Device;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-SdlSound& Device() {
-    static SdlSound* sound = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        auto* s = new SdlSound;
-        if (!s->Available())
-            std::abort();
-        SetSound(s);
-        return s;
-    }();
-    return *sound;
-}
 
 const QString& Image() {
     static QTemporaryDir dir;
