@@ -7,8 +7,7 @@
 
 namespace mivora::bench {
 
-inline SdlSound& Device()
-{
+inline SdlSound& Device() {
     static SdlSound* sound = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         auto* s = new SdlSound;

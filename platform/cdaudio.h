@@ -10,7 +10,15 @@
 
 namespace mivora {
 
-enum class CdMode { NotReady = 0, Stopped = 1, Playing = 2, Recording = 3, Seeking = 4, Paused = 5, DoorOpen = 6 };
+enum class CdMode {
+    NotReady = 0,
+    Stopped = 1,
+    Playing = 2,
+    Recording = 3,
+    Seeking = 4,
+    Paused = 5,
+    DoorOpen = 6
+};
 
 // How a command sent with notification ended.
 enum class CdNotify { Successful, Superseded, Aborted, Failure };
@@ -19,14 +27,22 @@ inline constexpr int kCdFramesPerSecond = 75;
 
 // A place on the disc, packed in 32 bits: byte 0 the track, byte 1 minutes, byte 2 seconds and
 // byte 3 frames, counted from the track's start.
-[[nodiscard]] constexpr quint32 Tmsf(int track, int minutes = 0, int seconds = 0, int frames = 0)
-{
-    return quint32(track & 0xff) | quint32(minutes & 0xff) << 8 | quint32(seconds & 0xff) << 16 | quint32(frames & 0xff) << 24;
+[[nodiscard]] constexpr quint32 Tmsf(int track, int minutes = 0, int seconds = 0, int frames = 0) {
+    return quint32(track & 0xff) | quint32(minutes & 0xff) << 8 | quint32(seconds & 0xff) << 16 |
+           quint32(frames & 0xff) << 24;
 }
-[[nodiscard]] constexpr int TmsfTrack(quint32 p) { return int(p & 0xff); }
-[[nodiscard]] constexpr int TmsfMinutes(quint32 p) { return int(p >> 8 & 0xff); }
-[[nodiscard]] constexpr int TmsfSeconds(quint32 p) { return int(p >> 16 & 0xff); }
-[[nodiscard]] constexpr int TmsfFrames(quint32 p) { return int(p >> 24 & 0xff); }
+[[nodiscard]] constexpr int TmsfTrack(quint32 p) {
+    return int(p & 0xff);
+}
+[[nodiscard]] constexpr int TmsfMinutes(quint32 p) {
+    return int(p >> 8 & 0xff);
+}
+[[nodiscard]] constexpr int TmsfSeconds(quint32 p) {
+    return int(p >> 16 & 0xff);
+}
+[[nodiscard]] constexpr int TmsfFrames(quint32 p) {
+    return int(p >> 24 & 0xff);
+}
 
 class CdAudio : public QObject {
     Q_OBJECT

@@ -31,12 +31,14 @@ struct CdioCloser {
 using CdioHandle = std::unique_ptr<CdIo_t, CdioCloser>;
 
 // Lengths packed as minutes, seconds and frames.
-quint32 PackedLength(lsn_t sectors)
-{
-    return quint32(sectors / (60 * kCdFramesPerSecond)) | quint32(sectors / kCdFramesPerSecond % 60) << 8 | quint32(sectors % kCdFramesPerSecond) << 16;
+quint32 PackedLength(lsn_t sectors) {
+    return quint32(sectors / (60 * kCdFramesPerSecond)) | quint32(sectors / kCdFramesPerSecond % 60) << 8 |
+           quint32(sectors % kCdFramesPerSecond) << 16;
 }
 
-QString NoDevice() { return QStringLiteral("No MCI device open"); }
+QString NoDevice() {
+    return QStringLiteral("No MCI device open");
+}
 
 class CdioAudio final : public CdAudio {
     Q_OBJECT
@@ -95,16 +97,15 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool stopRequested_ = false;
-    bool notifyPlay_ = false; // the running play was asked to notify
-    quint64 serial_ = 0;      // of the running play
-    lsn_t at_ = 0;            // the sector heard when not playing; read up to while playing
-    lsn_t from_ = 0;          // where the running play began
-    bool heard_ = false;      // the running play goes to the sound device
+    bool notifyPlay_ = false;       // the running play was asked to notify
+    quint64 serial_ = 0;            // of the running play
+    lsn_t at_ = 0;                  // the sector heard when not playing; read up to while playing
+    lsn_t from_ = 0;                // where the running play began
+    bool heard_ = false;            // the running play goes to the sound device
     SoundService* sound_ = nullptr; // the service the running play feeds, from start to end
 };
 
-bool CdioAudio::Open(const QString& device)
-{
+bool CdioAudio::Open(const QString& device) {
     if (handle_ && device == source_ && !doorOpen_) {
         open_ = true;
         return true;
@@ -118,7 +119,8 @@ bool CdioAudio::Open(const QString& device)
     cdio_loglevel_default = CDIO_LOG_ERROR;
     const QByteArray name = QFile::encodeName(device);
     // An image by the name of its file; otherwise libcdio finds the drive (or the default one).
-    handle_.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(name.constData(), DRIVER_UNKNOWN));
+    handle_.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE)
+                                   : cdio_open(name.constData(), DRIVER_UNKNOWN));
     if (!handle_) {
         if (device.isEmpty())
             error_ = QStringLiteral("No CD drive found");
@@ -150,8 +152,7 @@ bool CdioAudio::Open(const QString& device)
     return true;
 }
 
-bool CdioAudio::Usable()
-{
+bool CdioAudio::Usable() {
     if (open_)
         return true;
     error_ = NoDevice();
@@ -159,8 +160,7 @@ bool CdioAudio::Usable()
     return false;
 }
 
-CdMode CdioAudio::Mode() const
-{
+CdMode CdioAudio::Mode() const {
     if (doorOpen_)
         return CdMode::DoorOpen;
     if (!Ready())
@@ -169,64 +169,64 @@ CdMode CdioAudio::Mode() const
     return playing_ ? CdMode::Playing : paused_ ? CdMode::Paused : CdMode::Stopped;
 }
 
-lsn_t CdioAudio::HeardSector() const
-{
+lsn_t CdioAudio::HeardSector() const {
     if (!playing_ || !heard_)
         return at_;
     return std::min<lsn_t>(at_, from_ + lsn_t(sound_->MusicPlayedFrames() / kFramesPerSector));
 }
 
-quint32 CdioAudio::Position() const
-{
+quint32 CdioAudio::Position() const {
     if (!Ready())
         return 0;
     const std::lock_guard lock(mutex_);
     return ToTmsf(HeardSector());
 }
 
-int CdioAudio::TrackCount() const { return open_ ? Tracks() : 0; }
+int CdioAudio::TrackCount() const {
+    return open_ ? Tracks() : 0;
+}
 
-quint32 CdioAudio::DiscLength() const { return open_ && Ready() ? PackedLength(end_ - starts_.front()) : 0; }
+quint32 CdioAudio::DiscLength() const {
+    return open_ && Ready() ? PackedLength(end_ - starts_.front()) : 0;
+}
 
-quint32 CdioAudio::TrackLength(int track) const
-{
+quint32 CdioAudio::TrackLength(int track) const {
     if (!open_ || track < 1 || track > Tracks())
         return 0;
     const lsn_t next = track == Tracks() ? end_ : starts_[size_t(track)];
     return PackedLength(next - starts_[size_t(track) - 1]);
 }
 
-quint32 CdioAudio::TrackStart(int track) const { return open_ && track >= 1 && track <= Tracks() ? Tmsf(track) : 0; }
+quint32 CdioAudio::TrackStart(int track) const {
+    return open_ && track >= 1 && track <= Tracks() ? Tmsf(track) : 0;
+}
 
-lsn_t CdioAudio::ToSector(quint32 tmsf) const
-{
+lsn_t CdioAudio::ToSector(quint32 tmsf) const {
     const int track = std::clamp(TmsfTrack(tmsf), 1, Tracks());
     const lsn_t offset = (TmsfMinutes(tmsf) * 60 + TmsfSeconds(tmsf)) * kCdFramesPerSecond + TmsfFrames(tmsf);
     return std::min(starts_[size_t(track) - 1] + offset, end_);
 }
 
-quint32 CdioAudio::ToTmsf(lsn_t sector) const
-{
+quint32 CdioAudio::ToTmsf(lsn_t sector) const {
     const auto after = std::upper_bound(starts_.begin(), starts_.end(), sector);
     const int track = std::max(1, int(after - starts_.begin()));
     const lsn_t offset = std::max<lsn_t>(0, sector - starts_[size_t(track) - 1]);
-    return Tmsf(track, offset / (60 * kCdFramesPerSecond), offset / kCdFramesPerSecond % 60, offset % kCdFramesPerSecond);
+    return Tmsf(track, offset / (60 * kCdFramesPerSecond), offset / kCdFramesPerSecond % 60,
+                offset % kCdFramesPerSecond);
 }
 
-void CdioAudio::Tell(CdNotify how)
-{
-    QMetaObject::invokeMethod(this, [this, how] { Q_EMIT Notify(how); }, Qt::QueuedConnection);
+void CdioAudio::Tell(CdNotify how) {
+    QMetaObject::invokeMethod(
+        this, [this, how] { Q_EMIT Notify(how); }, Qt::QueuedConnection);
 }
 
-bool CdioAudio::Done()
-{
+bool CdioAudio::Done() {
     if (!std::exchange(noNotify_, false))
         Tell(CdNotify::Successful);
     return true;
 }
 
-void CdioAudio::EndPlay(std::optional<CdNotify> how)
-{
+void CdioAudio::EndPlay(std::optional<CdNotify> how) {
     bool told = false;
     {
         const std::lock_guard lock(mutex_);
@@ -247,8 +247,7 @@ void CdioAudio::EndPlay(std::optional<CdNotify> how)
         Tell(*how);
 }
 
-bool CdioAudio::Play(std::optional<quint32> from, std::optional<quint32> to)
-{
+bool CdioAudio::Play(std::optional<quint32> from, std::optional<quint32> to) {
     if (!Usable())
         return false;
     if (!Ready()) {
@@ -280,8 +279,7 @@ bool CdioAudio::Play(std::optional<quint32> from, std::optional<quint32> to)
 // The reader thread: reads the sectors and queues them as music, which holds it to the pace of the
 // ear; then waits for the last of them to be heard. Without a sound device it keeps that pace on
 // its own, so the position runs as if the disc were heard.
-void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial)
-{
+void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial) {
     SoundService& sound = *sound_;
     const bool heard = sound.StartMusic();
     {
@@ -334,8 +332,7 @@ void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial)
         Tell(failed ? CdNotify::Failure : CdNotify::Successful);
 }
 
-bool CdioAudio::Seek(std::optional<quint32> to)
-{
+bool CdioAudio::Seek(std::optional<quint32> to) {
     if (!Usable())
         return false;
     EndPlay(CdNotify::Aborted);
@@ -347,8 +344,7 @@ bool CdioAudio::Seek(std::optional<quint32> to)
     return Done();
 }
 
-bool CdioAudio::Stop()
-{
+bool CdioAudio::Stop() {
     if (!Usable())
         return false;
     EndPlay(CdNotify::Aborted);
@@ -356,8 +352,7 @@ bool CdioAudio::Stop()
     return Done();
 }
 
-bool CdioAudio::Pause()
-{
+bool CdioAudio::Pause() {
     if (!Usable())
         return false;
     const bool wasPlaying = Mode() == CdMode::Playing;
@@ -366,8 +361,7 @@ bool CdioAudio::Pause()
     return Done();
 }
 
-bool CdioAudio::Eject()
-{
+bool CdioAudio::Eject() {
     if (!Usable())
         return false;
     EndPlay(CdNotify::Aborted);
@@ -386,7 +380,9 @@ bool CdioAudio::Eject()
 
 } // namespace
 
-std::unique_ptr<CdAudio> MakeCdAudio() { return std::make_unique<CdioAudio>(); }
+std::unique_ptr<CdAudio> MakeCdAudio() {
+    return std::make_unique<CdioAudio>();
+}
 
 } // namespace mivora
 

@@ -5,18 +5,17 @@
 
 namespace mivora::test {
 
-QByteArray SineFrames(double hz, double seconds, int rate, double amplitude)
-{
+QByteArray SineFrames(double hz, double seconds, int rate, double amplitude) {
     const auto n = qsizetype(seconds * rate);
     QByteArray out(n * 4, Qt::Uninitialized);
     auto* s = reinterpret_cast<qint16*>(out.data());
     for (qsizetype i = 0; i < n; ++i)
-        s[2 * i] = s[2 * i + 1] = qint16(std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / rate)));
+        s[2 * i] = s[2 * i + 1] =
+            qint16(std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * hz * double(i) / rate)));
     return out;
 }
 
-double ToneLevel(const QByteArray& frames, int rate, double hz)
-{
+double ToneLevel(const QByteArray& frames, int rate, double hz) {
     // Goertzel: one bin of the discrete Fourier transform.
     const qsizetype n = frames.size() / 4;
     if (n == 0)
@@ -35,8 +34,7 @@ double ToneLevel(const QByteArray& frames, int rate, double hz)
     return 2 * std::sqrt(re * re + im * im) / double(n);
 }
 
-qsizetype FirstSound(const QByteArray& frames)
-{
+qsizetype FirstSound(const QByteArray& frames) {
     const auto* s = reinterpret_cast<const quint32*>(frames.constData());
     for (qsizetype i = 0; i < frames.size() / 4; ++i)
         if (s[i] != 0)

@@ -19,8 +19,12 @@ namespace {
 
 const QString kImage = QStringLiteral(CD_IMAGE_DIR "/disc.cue");
 
-constexpr quint32 Seconds(int s) { return quint32(s) << 8; } // a packed length of whole seconds
-double Tone(int track) { return 441.0 * track; }
+constexpr quint32 Seconds(int s) {
+    return quint32(s) << 8;
+} // a packed length of whole seconds
+double Tone(int track) {
+    return 441.0 * track;
+}
 
 } // namespace
 
@@ -57,8 +61,7 @@ private:
     QList<CdNotify> notified_;
 };
 
-void TestCdAudio::initTestCase()
-{
+void TestCdAudio::initTestCase() {
     QVERIFY2(QFile::exists(kImage), "the cd_image fixture makes it");
     QVERIFY(dir_.isValid());
     tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
@@ -69,34 +72,29 @@ void TestCdAudio::initTestCase()
     QVERIFY(sound_->Available());
 }
 
-void TestCdAudio::cleanupTestCase()
-{
+void TestCdAudio::cleanupTestCase() {
     cd_.reset();
     SetSound(nullptr);
     sound_.reset();
     tap_.reset();
 }
 
-void TestCdAudio::init()
-{
+void TestCdAudio::init() {
     cd_ = MakeCdAudio();
     connect(cd_.get(), &CdAudio::Notify, this, [this](CdNotify how) { notified_ << how; });
     notified_.clear();
 }
 
-bool TestCdAudio::WaitStopped() const
-{
+bool TestCdAudio::WaitStopped() const {
     return QTest::qWaitFor([&] { return cd_->Mode() != CdMode::Playing; }, 10000);
 }
 
-QByteArray TestCdAudio::HeardSince(qsizetype from) const
-{
+QByteArray TestCdAudio::HeardSince(qsizetype from) const {
     QTest::qWait(150); // the driver writes through a stdio buffer
     return tap_->Bytes().mid(from);
 }
 
-int TestCdAudio::TwentiethsOf(const QByteArray& heard, int track) const
-{
+int TestCdAudio::TwentiethsOf(const QByteArray& heard, int track) const {
     const int rate = sound_->DeviceRate();
     const qsizetype window = rate / 20 * 4;
     int n = 0;
@@ -106,8 +104,7 @@ int TestCdAudio::TwentiethsOf(const QByteArray& heard, int track) const
     return n;
 }
 
-void TestCdAudio::imageOpensWithItsTracks()
-{
+void TestCdAudio::imageOpensWithItsTracks() {
     QVERIFY2(cd_->Open(kImage), qPrintable(cd_->ErrorText()));
     QVERIFY(cd_->IsOpen());
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
@@ -122,24 +119,23 @@ void TestCdAudio::imageOpensWithItsTracks()
     QVERIFY(cd_->DiscLength() != cd_->TrackLength(1));
 }
 
-void TestCdAudio::badDevicesAreRefused_data()
-{
+void TestCdAudio::badDevicesAreRefused_data() {
     QTest::addColumn<QString>("device");
     QTest::newRow("missing image") << QStringLiteral("/nowhere/disc.cue");
     QTest::newRow("not an image") << QStringLiteral(FIXTURE_DIR "/wave/not_a_wave.wav");
 }
 
-void TestCdAudio::badDevicesAreRefused()
-{
+void TestCdAudio::badDevicesAreRefused() {
     QFETCH(QString, device);
     QVERIFY(!cd_->Open(device));
     QVERIFY(!cd_->IsOpen());
     QVERIFY2(cd_->ErrorText().contains(device), qPrintable(cd_->ErrorText()));
 }
 
-void TestCdAudio::closedDeviceRefusesCommands()
-{
-    const auto refused = [&](bool ok) { return !ok && cd_->ErrorText() == QStringLiteral("No MCI device open"); };
+void TestCdAudio::closedDeviceRefusesCommands() {
+    const auto refused = [&](bool ok) {
+        return !ok && cd_->ErrorText() == QStringLiteral("No MCI device open");
+    };
     QVERIFY(refused(cd_->Play(Tmsf(1))));
     QVERIFY(refused(cd_->Stop()));
     QVERIFY(refused(cd_->Pause()));
@@ -153,8 +149,7 @@ void TestCdAudio::closedDeviceRefusesCommands()
     QVERIFY(notified_.isEmpty());
 }
 
-void TestCdAudio::discWithoutAudioIsNotReady()
-{
+void TestCdAudio::discWithoutAudioIsNotReady() {
     // The same sectors, called data (the image's reader takes the sectors from the .bin named
     // like the .cue).
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("data")));
@@ -163,7 +158,8 @@ void TestCdAudio::discWithoutAudioIsNotReady()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     f.close();
-    QVERIFY(QFile::link(QStringLiteral(CD_IMAGE_DIR "/disc.bin"), dir_.filePath(QStringLiteral("data/disc.bin"))));
+    QVERIFY(QFile::link(QStringLiteral(CD_IMAGE_DIR "/disc.bin"),
+                        dir_.filePath(QStringLiteral("data/disc.bin"))));
     QVERIFY2(cd_->Open(cue), qPrintable(cd_->ErrorText()));
     QCOMPARE(cd_->Mode(), CdMode::NotReady);
     QCOMPARE(cd_->TrackCount(), 0);
@@ -171,8 +167,7 @@ void TestCdAudio::discWithoutAudioIsNotReady()
     QVERIFY(!cd_->Play(Tmsf(1)));
 }
 
-void TestCdAudio::playFromToIsHeard_data()
-{
+void TestCdAudio::playFromToIsHeard_data() {
     QTest::addColumn<quint32>("from");
     QTest::addColumn<quint32>("to");
     QTest::addColumn<int>("track");
@@ -183,8 +178,7 @@ void TestCdAudio::playFromToIsHeard_data()
     QTest::newRow("inside track 3") << Tmsf(3, 0, 1, 0) << Tmsf(3, 0, 1, 45) << 3 << 12 << Tmsf(3, 0, 1, 45);
 }
 
-void TestCdAudio::playFromToIsHeard()
-{
+void TestCdAudio::playFromToIsHeard() {
     QFETCH(quint32, from);
     QFETCH(quint32, to);
     QFETCH(int, track);
@@ -199,7 +193,8 @@ void TestCdAudio::playFromToIsHeard()
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
     QCOMPARE(cd_->Position(), endsAt);
     // That stretch of that track, and no other.
-    QVERIFY2(qAbs(TwentiethsOf(heard, track) - twentieths) <= 2, qPrintable(QString::number(TwentiethsOf(heard, track))));
+    QVERIFY2(qAbs(TwentiethsOf(heard, track) - twentieths) <= 2,
+             qPrintable(QString::number(TwentiethsOf(heard, track))));
     for (int other = 1; other <= 4; ++other)
         if (other != track)
             QCOMPARE(TwentiethsOf(heard, other), 0);
@@ -207,8 +202,7 @@ void TestCdAudio::playFromToIsHeard()
     QCOMPARE(notified_, QList<CdNotify>{CdNotify::Successful});
 }
 
-void TestCdAudio::positionRunsAndPauseKeepsIt()
-{
+void TestCdAudio::positionRunsAndPauseKeepsIt() {
     QVERIFY(cd_->Open(kImage));
     const qsizetype mark = tap_->Size();
     QVERIFY(cd_->Play(Tmsf(2), Tmsf(3)));
@@ -233,11 +227,11 @@ void TestCdAudio::positionRunsAndPauseKeepsIt()
     QVERIFY2(qAbs(TwentiethsOf(heard, 2) - 60) <= 4, qPrintable(QString::number(TwentiethsOf(heard, 2))));
     QCOMPARE(TwentiethsOf(heard, 3), 0);
     QVERIFY(QTest::qWaitFor([&] { return notified_.size() == 4; }, 500));
-    QCOMPARE(notified_, (QList<CdNotify>{CdNotify::Aborted, CdNotify::Successful, CdNotify::Superseded, CdNotify::Successful}));
+    QCOMPARE(notified_, (QList<CdNotify>{CdNotify::Aborted, CdNotify::Successful, CdNotify::Superseded,
+                                         CdNotify::Successful}));
 }
 
-void TestCdAudio::seekStopAndNotifications()
-{
+void TestCdAudio::seekStopAndNotifications() {
     QVERIFY(cd_->Open(kImage));
     QVERIFY(cd_->Seek(Tmsf(3)));
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
@@ -266,8 +260,7 @@ void TestCdAudio::seekStopAndNotifications()
     QVERIFY(QTest::qWaitFor([&] { return !sound_->DeviceOpen(); }, int(kDeviceLinger.count()) + 2000));
 }
 
-void TestCdAudio::closingLeavesTheDiscPlaying()
-{
+void TestCdAudio::closingLeavesTheDiscPlaying() {
     QVERIFY(cd_->Open(kImage));
     QVERIFY(cd_->Play(Tmsf(4)));
     cd_->Close();
@@ -280,8 +273,7 @@ void TestCdAudio::closingLeavesTheDiscPlaying()
     QVERIFY(cd_->Stop());
 }
 
-void TestCdAudio::ejectOpensTheDoor()
-{
+void TestCdAudio::ejectOpensTheDoor() {
     QVERIFY(cd_->Open(kImage));
     QVERIFY(cd_->Play(Tmsf(1)));
     QVERIFY(cd_->Eject());
