@@ -3,6 +3,7 @@
 // (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
 #include "engine/announcer.h"
 #include "platform/resources.h"
+#include "bench_sound.h"
 #include "platform/sound_sdl.h"
 #include "platform/wave.h"
 
@@ -14,22 +15,10 @@
 #include <cstdlib>
 
 using namespace mivora;
+using bench::Device;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-
-SdlSound& Device()
-{
-    static SdlSound* sound = [] {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        auto* s = new SdlSound;
-        if (!s->Available())
-            std::abort();
-        SetSound(s);
-        return s;
-    }();
-    return *sound;
-}
 
 double ClipSeconds(const QString& name)
 {

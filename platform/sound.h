@@ -16,6 +16,9 @@ enum SoundFlag : unsigned {
     SND_NOSTOP = 0x0010,    // drop the request while another sound plays
 };
 
+// The music stream (the CD player's): interleaved stereo, signed 16-bit, native-endian, at this rate.
+inline constexpr int kMusicRate = 44100;
+
 class SoundService {
 public:
     virtual ~SoundService() = default;
@@ -25,6 +28,22 @@ public:
     virtual bool PlayMemory(const QByteArray& image, unsigned flags) = 0;
     // The short system beep, asynchronous.
     virtual void Beep() = 0;
+
+    // The music stream plays beside the sounds: they play over it, and neither a new sound nor an
+    // empty request stops it. One feeder at a time pushes it from a thread of its own; the device
+    // stays open from StartMusic to StopMusic. False without any audio device.
+    virtual bool StartMusic() = 0;
+    // Queues frames behind those queued before. The queue is small and bounded: while it is full
+    // the call waits, so the feeder reads at the pace of the ear. False (the frames dropped) when
+    // the music is not started or is stopped meanwhile: the feeder is to end.
+    virtual bool QueueMusic(const QByteArray& frames) = 0;
+    // Drops what is queued and wakes a waiting QueueMusic.
+    virtual void StopMusic() = 0;
+    // Frames queued and not heard yet: how far the feeder is ahead of the ear.
+    [[nodiscard]] virtual qint64 MusicQueuedFrames() const = 0;
+    // Frames of the music heard since StartMusic (0 once stopped): where the ear is, whatever the
+    // feeder has read.
+    [[nodiscard]] virtual qint64 MusicPlayedFrames() const = 0;
 };
 
 [[nodiscard]] SoundService& Sound();

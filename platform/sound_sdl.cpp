@@ -6,12 +6,15 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace mivora {
 
@@ -22,6 +25,8 @@ using SteadyClock = std::chrono::steady_clock;
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kChannels = 2;
+
+qint16 Saturated(int v) { return qint16(std::clamp(v, -32768, 32767)); }
 
 void SayNoDeviceOnce(const char* why)
 {
@@ -60,6 +65,17 @@ struct SdlSound::Device {
     SteadyClock::time_point requested{};
     SteadyClock::time_point firstFrame{};
     bool firstPending = false;
+
+    // The music: a ring of kMusicQueueFrames at kMusicRate, resampled to the device's rate as it
+    // is mixed. `musicPrev` is the frame last taken off the ring and `musicPhase` how far the
+    // output has moved from it towards the ring's first frame.
+    bool music = false; // from StartMusic to StopMusic
+    std::vector<qint16> ring = std::vector<qint16>(size_t(kMusicQueueFrames) * kChannels);
+    qsizetype ringHead = 0;   // first queued frame
+    qsizetype ringFrames = 0; // queued frames
+    qint64 musicPlayed = 0;   // frames taken off the ring since StartMusic
+    qint16 musicPrev[kChannels]{};
+    double musicPhase = 0;
 
     // Only the thread that moved the state to Opening or Closing touches these, and Start while
     // its sound keeps the device from closing.
@@ -112,8 +128,48 @@ struct SdlSound::Device {
                     }
                 }
             }
+            std::memset(stream + filled, 0, size_t(len - filled));
+            if (music)
+                MixMusic(reinterpret_cast<qint16*>(stream), len / int(kChannels * sizeof(qint16)));
         }
-        std::memset(stream + filled, 0, size_t(len - filled));
+    }
+
+    // Under the mutex, on SDL's audio thread: adds the music to `frames` of the sounds. A ring
+    // that runs dry leaves silence; the feeder catches up.
+    void MixMusic(qint16* out, int frames)
+    {
+        const double step = double(kMusicRate) / spec.freq;
+        const qsizetype before = ringFrames;
+        for (int i = 0; i < frames; ++i) {
+            for (; musicPhase >= 1.0 && ringFrames > 0; musicPhase -= 1.0) {
+                std::memcpy(musicPrev, &ring[size_t(ringHead) * kChannels], sizeof musicPrev);
+                ringHead = (ringHead + 1) % kMusicQueueFrames;
+                --ringFrames;
+                ++musicPlayed;
+            }
+            if (musicPhase >= 1.0 || ringFrames == 0)
+                break;
+            const qint16* next = &ring[size_t(ringHead) * kChannels];
+            for (int c = 0; c < kChannels; ++c) {
+                const int v = musicPrev[c] + int(std::lround((next[c] - musicPrev[c]) * musicPhase));
+                out[i * kChannels + c] = Saturated(out[i * kChannels + c] + v);
+            }
+            musicPhase += step;
+        }
+        if (ringFrames != before)
+            changed.notify_all();
+    }
+
+    // Under the mutex, with the device opened by Acquire and kept open by a sound or the music:
+    // lets SDL pull from it.
+    void Unpause(std::unique_lock<std::mutex>& lock)
+    {
+        if (!paused)
+            return;
+        paused = false;
+        lock.unlock();
+        lib->PauseAudioDevice(id, 0);
+        lock.lock();
     }
 
     // Opens a device, paused. Outside the mutex, in state Opening.
@@ -207,7 +263,7 @@ struct SdlSound::Device {
     {
         std::unique_lock lock(mutex);
         while (!quitting) {
-            if (state != State::Open || holds > 0 || playing) {
+            if (state != State::Open || holds > 0 || playing || music) {
                 changed.wait(lock);
                 continue;
             }
@@ -363,13 +419,8 @@ bool SdlSound::Play(const QByteArray& wave, unsigned flags)
     d.requested = requested;
     d.firstPending = true;
     d.changed.notify_all();
-    if (d.paused) {
-        // A playing sound keeps the closer away, so the device stays ours while unlocked.
-        d.paused = false;
-        lock.unlock();
-        d.lib->PauseAudioDevice(d.id, 0);
-        lock.lock();
-    }
+    // A playing sound keeps the closer away, so the device stays ours while unlocked.
+    d.Unpause(lock);
     if (flags & SND_ASYNC)
         return true;
     // Wait for the final frame to go out, then for it to be heard; a later request cuts it off.
@@ -417,6 +468,69 @@ bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags)
 }
 
 void SdlSound::Beep() { Play({}, SND_ASYNC); }
+
+bool SdlSound::StartMusic()
+{
+    Device& d = *d_;
+    if (!d.Acquire())
+        return false;
+    std::unique_lock lock(d.mutex);
+    --d.holds;
+    d.music = true;
+    d.ringHead = d.ringFrames = 0;
+    d.musicPlayed = 0;
+    std::fill(std::begin(d.musicPrev), std::end(d.musicPrev), qint16(0));
+    d.musicPhase = 0;
+    d.changed.notify_all();
+    d.Unpause(lock);
+    return true;
+}
+
+bool SdlSound::QueueMusic(const QByteArray& frames)
+{
+    Device& d = *d_;
+    const auto* from = reinterpret_cast<const qint16*>(frames.constData());
+    qsizetype left = frames.size() / qsizetype(kChannels * sizeof(qint16));
+    std::unique_lock lock(d.mutex);
+    while (left > 0) {
+        d.changed.wait(lock, [&] { return !d.music || d.quitting || d.ringFrames < kMusicQueueFrames; });
+        if (!d.music || d.quitting)
+            return false;
+        const qsizetype tail = (d.ringHead + d.ringFrames) % kMusicQueueFrames;
+        const qsizetype n = std::min({left, kMusicQueueFrames - d.ringFrames, kMusicQueueFrames - tail});
+        std::memcpy(&d.ring[size_t(tail) * kChannels], from, size_t(n) * kChannels * sizeof(qint16));
+        d.ringFrames += n;
+        from += n * kChannels;
+        left -= n;
+    }
+    return true;
+}
+
+void SdlSound::StopMusic()
+{
+    Device& d = *d_;
+    const std::lock_guard lock(d.mutex);
+    if (!d.music)
+        return;
+    d.music = false;
+    d.ringFrames = 0;
+    d.musicPlayed = 0;
+    if (!d.playing)
+        d.quietSince = SteadyClock::now();
+    d.changed.notify_all();
+}
+
+qint64 SdlSound::MusicQueuedFrames() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->ringFrames;
+}
+
+qint64 SdlSound::MusicPlayedFrames() const
+{
+    const std::lock_guard lock(d_->mutex);
+    return d_->musicPlayed;
+}
 
 namespace {
 

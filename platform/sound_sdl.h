@@ -1,6 +1,6 @@
 #pragma once
-// The sound service over SDL audio: one output device, opened when a sound starts and closed again
-// once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device kept
+// The sound service over SDL audio: one output device, opened when a sound or the music starts and
+// closed again once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device kept
 // open would wake the process a hundred times a second and more for the whole day; one opened per
 // burst of sound costs that only while something is heard. Sound() is one of these unless a test
 // installs another service; tests and benchmarks may make their own (one per SDL driver setting).
@@ -21,6 +21,9 @@ inline constexpr std::chrono::milliseconds kDeviceLinger{500};
 // whole number of milliseconds, which SDL's test drivers pace by.
 inline constexpr int kDeviceBufferFrames = 960;
 inline constexpr int kDeviceRate = 48000;
+// The music queue: enough to ride over a slow read of a real drive, little enough that the
+// position shown is never far ahead of what is heard (the feeder subtracts it anyway).
+inline constexpr int kMusicQueueFrames = kMusicRate / 2;
 
 class SdlSound final : public SoundService {
 public:
@@ -32,10 +35,16 @@ public:
     bool PlayFile(const QString& name, unsigned flags) override;
     bool PlayMemory(const QByteArray& image, unsigned flags) override;
     void Beep() override;
+    bool StartMusic() override;
+    bool QueueMusic(const QByteArray& frames) override;
+    void StopMusic() override;
+    [[nodiscard]] qint64 MusicQueuedFrames() const override;
+    [[nodiscard]] qint64 MusicPlayedFrames() const override;
 
     // Opens the device (it closes again after kDeviceLinger of silence). False without any audio
     // device: requests are then silent, and one line on stderr has said why.
     [[nodiscard]] bool Available();
+    // Whether a sound plays (the music aside).
     [[nodiscard]] bool Playing() const;
     // Whether the device is open now.
     [[nodiscard]] bool DeviceOpen() const;

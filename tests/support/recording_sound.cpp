@@ -40,6 +40,22 @@ bool RecordingSound::PlayMemory(const QByteArray& image, unsigned flags)
 
 void RecordingSound::Beep() { requests_.append({Kind::Beep, {}, SND_ASYNC}); }
 
+bool RecordingSound::StartMusic()
+{
+    musicOn_ = true;
+    return true;
+}
+
+bool RecordingSound::QueueMusic(const QByteArray& frames)
+{
+    if (!musicOn_)
+        return false;
+    musicFrames_ += frames.size() / 4;
+    return true;
+}
+
+void RecordingSound::StopMusic() { musicOn_ = false; }
+
 QStringList RecordingSound::Heard() const
 {
     QStringList words;

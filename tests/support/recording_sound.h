@@ -4,10 +4,13 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
+
 namespace mivora::test {
 
 // A sound service that plays nothing and writes down every request. Installs itself for its
-// lifetime. An in-memory image is recognised as the embedded resource it came from.
+// lifetime. An in-memory image is recognised as the embedded resource it came from. The music is
+// taken as fast as it comes (from any thread) and counted.
 class RecordingSound final : public SoundService {
 public:
     enum class Kind { File, Memory, Beep };
@@ -26,6 +29,14 @@ public:
     bool PlayFile(const QString& name, unsigned flags) override;
     bool PlayMemory(const QByteArray& image, unsigned flags) override;
     void Beep() override;
+    bool StartMusic() override;
+    bool QueueMusic(const QByteArray& frames) override;
+    void StopMusic() override;
+    [[nodiscard]] qint64 MusicQueuedFrames() const override { return 0; }
+    [[nodiscard]] qint64 MusicPlayedFrames() const override { return musicFrames_; }
+
+    [[nodiscard]] bool MusicOn() const { return musicOn_; }
+    [[nodiscard]] qint64 MusicFrames() const { return musicFrames_; }
 
     [[nodiscard]] const QList<Request>& Requests() const { return requests_; }
     // One word per request: the resource name of an image ("(none)" when empty), "file:NAME", "beep".
@@ -34,6 +45,8 @@ public:
 
 private:
     QList<Request> requests_;
+    std::atomic<bool> musicOn_{false};
+    std::atomic<qint64> musicFrames_{0};
 };
 
 } // namespace mivora::test

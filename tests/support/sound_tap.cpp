@@ -63,6 +63,12 @@ SoundTap::~SoundTap()
     unlink(QFile::encodeName(path_).constData());
 }
 
+void SoundTap::RouteThisProcess() const
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path_));
+}
+
 bool SoundTap::Ok() const { return reader_->thread.joinable(); }
 
 QByteArray SoundTap::Bytes(int frameBytes) const

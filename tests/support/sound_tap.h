@@ -22,6 +22,8 @@ public:
     [[nodiscard]] bool Ok() const;
     // What SDL_DISKAUDIOFILE names.
     [[nodiscard]] const QString& PipePath() const { return path_; }
+    // Sends this process's sound to the pipe: SDL's disk driver, writing there.
+    void RouteThisProcess() const;
     // Everything read so far, in whole frames of `frameBytes`.
     [[nodiscard]] QByteArray Bytes(int frameBytes = 4) const;
     [[nodiscard]] qsizetype Size() const;

@@ -4,6 +4,7 @@
 #include "platform/sound_sdl.h"
 #include "platform/wave.h"
 #include "sound_tap.h"
+#include "tones.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <future>
 #include <memory>
 
 using namespace mivora;
@@ -47,6 +49,9 @@ private Q_SLOTS:
     void deviceClosesAfterSilence();
     void soundAfterIdlePauseIsHeardWhole();
     void soundsAtTheCloseAreNotLost();
+    void musicIsHeard();
+    void soundsPlayOverTheMusic();
+    void stoppingTheMusicEndsTheFeederAndClosesTheDevice();
 
 private:
     // The device frames of a fixture, as the service must hand them over.
@@ -59,6 +64,11 @@ private:
     [[nodiscard]] qint64 SyncMs(const char* fixture) const;
     // Waits until the device has closed; false when it has not within `ms`.
     [[nodiscard]] bool WaitClosed(int ms) const;
+    // Feeds `frames` of music from a thread of its own, a tenth of a second at a time, as a disc
+    // reader does; the result is QueueMusic's last answer.
+    [[nodiscard]] std::future<bool> Feed(QByteArray frames) const;
+    // Waits until the queued music has been played out and has reached the pipe.
+    void Drain() const;
     QTemporaryDir dir_;
     std::unique_ptr<test::SoundTap> tap_;
     std::unique_ptr<SdlSound> sound_;
@@ -72,8 +82,7 @@ void TestSoundSdl::initTestCase()
     QVERIFY(dir_.isValid());
     tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
     QVERIFY(tap_->Ok());
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", tap_->PipePath().toLocal8Bit());
+    tap_->RouteThisProcess();
     sound_ = std::make_unique<SdlSound>();
     QVERIFY(sound_->Available());
     QCOMPARE(sound_->DeviceChannels(), 2);
@@ -123,6 +132,26 @@ bool TestSoundSdl::WaitClosed(int ms) const
     while (sound_->DeviceOpen() && waited.elapsed() < ms)
         QThread::msleep(5);
     return !sound_->DeviceOpen();
+}
+
+std::future<bool> TestSoundSdl::Feed(QByteArray frames) const
+{
+    return std::async(std::launch::async, [this, frames = std::move(frames)] {
+        constexpr qsizetype chunk = kMusicRate / 10 * 4;
+        for (qsizetype at = 0; at < frames.size(); at += chunk)
+            if (!sound_->QueueMusic(frames.mid(at, chunk)))
+                return false;
+        return true;
+    });
+}
+
+void TestSoundSdl::Drain() const
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (sound_->MusicQueuedFrames() > 0 && waited.elapsed() < 3000)
+        QThread::msleep(5);
+    QThread::msleep(150);
 }
 
 void TestSoundSdl::syncPlayLastsTheSound()
@@ -301,6 +330,79 @@ void TestSoundSdl::soundsAtTheCloseAreNotLost()
         QVERIFY2(heard.contains(short_), qPrintable(QStringLiteral("at linger %1 ms").arg(offset)));
         QVERIFY2(ms >= Seconds(short_) * 1000 - 1, qPrintable(QStringLiteral("%1 ms at linger %2 ms").arg(ms).arg(offset)));
     }
+}
+
+void TestSoundSdl::musicIsHeard()
+{
+    QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
+    const qsizetype from = tap_->Size();
+    QVERIFY(sound_->StartMusic());
+    QVERIFY(sound_->DeviceOpen());
+    QVERIFY(Feed(test::SineFrames(1323, 1.0, kMusicRate)).get());
+    Drain();
+    const QByteArray heard = tap_->Bytes().mid(from);
+    const qsizetype first = test::FirstSound(heard);
+    QVERIFY(first >= 0);
+    const QByteArray music = heard.mid(first * 4, qsizetype(sound_->DeviceRate()) * 4);
+    // All of it, at its own pitch at the device's rate, and nothing after it.
+    QVERIFY(!Silent(music.right(4800)));
+    QVERIFY(Silent(heard.mid((first + sound_->DeviceRate() + 96) * 4)));
+    const double level = test::ToneLevel(music, sound_->DeviceRate(), 1323);
+    QVERIFY2(level > 0.45 && level < 0.55, qPrintable(QString::number(level)));
+    QVERIFY(test::ToneLevel(music, sound_->DeviceRate(), 1000) < 0.01);
+    // Started and starved, the music keeps the device open.
+    QThread::msleep(int(kDeviceLinger.count()) + 300);
+    QVERIFY(sound_->DeviceOpen());
+    sound_->StopMusic();
+}
+
+void TestSoundSdl::soundsPlayOverTheMusic()
+{
+    const qsizetype from = tap_->Size();
+    QVERIFY(sound_->StartMusic());
+    std::future<bool> fed = Feed(test::SineFrames(1323, 1.2, kMusicRate, 0.25));
+    QThread::msleep(300);
+    QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_SYNC));
+    // An empty request stops sounds, not the music.
+    QVERIFY(!sound_->PlayFile(QString(), SND_ASYNC));
+    QVERIFY(fed.get());
+    Drain();
+    sound_->StopMusic();
+    const QByteArray heard = tap_->Bytes().mid(from);
+    const qsizetype first = test::FirstSound(heard);
+    QVERIFY(first >= 0);
+    // Twentieths of a second of the music: the sound (440 Hz) is heard in some, over the music,
+    // and the music in every one, before the sound, under it and after it.
+    const int rate = sound_->DeviceRate();
+    const qsizetype window = rate / 20 * 4;
+    int withSound = 0, afterSound = 0;
+    for (int w = 0; w < 23; ++w) {
+        const QByteArray part = heard.mid(first * 4 + w * window, window);
+        const double music = test::ToneLevel(part, rate, 1323);
+        QVERIFY2(music > 0.2 && music < 0.3, qPrintable(QStringLiteral("window %1: %2").arg(w).arg(music)));
+        if (test::ToneLevel(part, rate, 440) > 0.5)
+            ++withSound;
+        else if (withSound > 0)
+            ++afterSound;
+    }
+    QVERIFY2(withSound >= 4 && withSound <= 6, qPrintable(QString::number(withSound)));
+    QVERIFY2(afterSound >= 8, qPrintable(QString::number(afterSound)));
+}
+
+void TestSoundSdl::stoppingTheMusicEndsTheFeederAndClosesTheDevice()
+{
+    QVERIFY(sound_->StartMusic());
+    std::future<bool> fed = Feed(test::SineFrames(1323, 5.0, kMusicRate));
+    QThread::msleep(200);
+    QElapsedTimer t;
+    t.start();
+    sound_->StopMusic();
+    QVERIFY(fed.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready);
+    QVERIFY(!fed.get());
+    QCOMPARE(sound_->MusicQueuedFrames(), 0);
+    QVERIFY(!sound_->QueueMusic(test::SineFrames(1323, 0.1, kMusicRate)));
+    QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
+    QVERIFY2(t.elapsed() >= kDeviceLinger.count() - 5, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSoundSdl)
