@@ -66,6 +66,10 @@ private:
             return false;
         if (!hintWindow)
             hintWindow = new TBalloonHintWindow;
+        // Qt asks again while the pointer rests: the balloon already up for this hint stays as it
+        // is, its count of mouse moves included, or a second move would never end it.
+        if (hintWindow->isVisible() && hintWindow->Caption() == text)
+            return true;
         hintWindow->ActivateHint(e->globalPos(), text);
         return true;
     }
