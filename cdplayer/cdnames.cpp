@@ -3,40 +3,17 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-#include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
 
 namespace mivora {
 namespace {
 
-bool IsMissing(const QString& path) {
-    const QFileInfo info(path);
-    return !info.exists() && !info.isSymLink();
-}
-
 // The whole file; a missing one is created empty. Throws RunError when it cannot be read or made.
 QByteArray ReadOrCreate(const QString& path) {
-    if (QFileInfo(path).isDir())
-        throw RunError(IoErrorText(EISDIR));
-    QFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly)) {
-        const int err = errno;
-        if (!IsMissing(path))
-            throw RunError(IoErrorText(FileErrorCode(f, err)));
-        QFile created(path);
-        errno = 0;
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw RunError(IoErrorText(FileErrorCode(created, errno)));
-        return {};
-    }
-    errno = 0;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw RunError(IoErrorText(FileErrorCode(f, errno)));
-    return data;
+    const RecordFileRead read = ReadOrCreateRecordFile(path);
+    if (const int error = read.readError ? read.readError : read.createError)
+        throw RunError(IoErrorText(error));
+    return read.bytes;
 }
 
 DiscRecord RecordAt(const QByteArray& data, qint32 n) {

@@ -2,6 +2,8 @@
 
 #include "errors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 
@@ -26,6 +28,38 @@ int FileErrorCode(const QFileDevice& f, int savedErrno)
     default:
         return EIO;
     }
+}
+
+RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes)
+{
+    RecordFileRead r;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        r.readError = EISDIR;
+        return r;
+    }
+    QFile f(path);
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int err = errno;
+        // An existing file that could not be read must not be mistaken for a missing one.
+        if (info.exists() || info.isSymLink()) {
+            r.readError = FileErrorCode(f, err);
+            return r;
+        }
+        QFile created(path);
+        errno = 0;
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            r.createError = FileErrorCode(created, errno);
+        return r;
+    }
+    errno = 0;
+    r.bytes = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
+    if (f.error() != QFileDevice::NoError) {
+        r.readError = FileErrorCode(f, errno);
+        r.bytes.clear();
+    }
+    return r;
 }
 
 int WriteFileAtomically(const QString& path, const QByteArray& data)

@@ -12,6 +12,16 @@ namespace mivora {
 // The system error behind a failed file operation; Qt's own checks leave errno unset.
 [[nodiscard]] int FileErrorCode(const QFileDevice& file, int savedErrno);
 
+// A record file that is made, empty, when it is missing.
+struct RecordFileRead {
+    QByteArray bytes;
+    int readError = 0;   // the file (or a folder in its place) is there but cannot be read: keep it
+    int createError = 0; // it was missing and cannot be created
+};
+// At most maxBytes of the file at path (all of it for -1); a missing file, not a dangling link, is
+// created empty. Errors are the system's error numbers.
+[[nodiscard]] RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes = -1);
+
 // Writes data to a temporary file beside path and renames it over path. 0 when done, else the
 // system error; on failure the old file is untouched.
 [[nodiscard]] int WriteFileAtomically(const QString& path, const QByteArray& data);
