@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libcdio-dev libcdio-cdda-dev
+  libsdl2-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
   fonts-liberation fontconfig
   # whole-program tests and benchmarks

@@ -5,14 +5,21 @@
 
 #include "platform/sound.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +37,42 @@ struct CdioCloser {
 };
 using CdioHandle = std::unique_ptr<CdIo_t, CdioCloser>;
 
+// How often a sector that keeps reading differently is read again before it is given up (then
+// played as read): a scratched disc should stutter, not hang the music.
+constexpr int kSectorRetries = 20;
+
+// A drive's audio read with error correction: sectors are read overlapping and compared, so a
+// read that slips or misses is caught and read again. An image's bytes are what they are, so its
+// reads go straight through the same path.
+class SectorReader {
+public:
+    SectorReader(CdIo_t* handle, bool verify) {
+        drive_ = cdio_cddap_identify_cdio(handle, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (!drive_ || cdio_cddap_open(drive_) != 0)
+            return;
+        paranoia_ = cdio_paranoia_init(drive_);
+        cdio_paranoia_modeset(paranoia_, verify ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP
+                                                : PARANOIA_MODE_DISABLE);
+    }
+    ~SectorReader() {
+        if (paranoia_)
+            cdio_paranoia_free(paranoia_);
+        if (drive_)
+            cdio_cddap_close_no_free_cdio(drive_); // the handle is the device's
+    }
+    SectorReader(const SectorReader&) = delete;
+    SectorReader& operator=(const SectorReader&) = delete;
+
+    [[nodiscard]] bool Ok() const { return paranoia_ != nullptr; }
+    void Seek(lsn_t sector) { cdio_paranoia_seek(paranoia_, sector, SEEK_SET); }
+    // The next sector, as native 16-bit samples; null when the drive fails.
+    [[nodiscard]] const qint16* Next() { return cdio_paranoia_read_limited(paranoia_, nullptr, kSectorRetries); }
+
+private:
+    cdrom_drive_t* drive_ = nullptr;
+    cdrom_paranoia_t* paranoia_ = nullptr;
+};
+
 // Lengths packed as minutes, seconds and frames.
 quint32 PackedLength(lsn_t sectors) {
     return quint32(sectors / (60 * kCdFramesPerSecond)) | quint32(sectors / kCdFramesPerSecond % 60) << 8 |
@@ -40,11 +83,95 @@ QString NoDevice() {
     return QStringLiteral("No MCI device open");
 }
 
+// A disc as it is found in the drive or the image: its handle and its audio table of contents.
+struct Disc {
+    CdioHandle handle;
+    std::vector<lsn_t> starts; // of tracks 1 … n; empty: no disc that can be played
+    lsn_t end = 0;             // the first sector after the last track
+
+    [[nodiscard]] bool SameContents(const Disc& other) const {
+        return starts == other.starts && (starts.empty() || end == other.end);
+    }
+};
+
+[[nodiscard]] bool IsImageDriver(driver_id_t driver) {
+    return driver == DRIVER_BINCUE || driver == DRIVER_CDRDAO || driver == DRIVER_NRG;
+}
+
+// A .toc names its audio files relative to itself, but the library looks for them from the working
+// folder: it is handed a copy whose names are made whole, which lives as long as `copy`.
+QString WithWholeNames(const QString& tocPath, QTemporaryFile& copy) {
+    QFile toc(tocPath);
+    if (!toc.open(QIODevice::ReadOnly) || toc.size() > 1 << 20)
+        return tocPath;
+    QString text = QString::fromLocal8Bit(toc.readAll());
+    static const QRegularExpression name(QStringLiteral("\\b((?:AUDIO|DATA)?FILE)\\s+\"([^\"]+)\""));
+    const QDir folder = QFileInfo(tocPath).absoluteDir();
+    bool changed = false;
+    QString result;
+    qsizetype last = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString file = m.captured(2);
+        if (QDir::isAbsolutePath(file))
+            continue;
+        result += text.mid(last, m.capturedStart(2) - last) + folder.absoluteFilePath(file);
+        last = m.capturedEnd(2);
+        changed = true;
+    }
+    if (!changed)
+        return tocPath;
+    result += text.mid(last);
+    copy.setFileTemplate(QDir::tempPath() + QStringLiteral("/mivora-XXXXXX.toc"));
+    if (!copy.open() || copy.write(result.toLocal8Bit()) < 0 || !copy.flush())
+        return tocPath;
+    return copy.fileName();
+}
+
+// Opens the drive or image and reads its table of contents. A drive without a disc, or a disc
+// without audio, opens with no tracks. Null handle when there is nothing of that name to open.
+Disc OpenDisc(const QString& device) {
+    Disc disc;
+    QTemporaryFile tocCopy;
+    const QString path = device.endsWith(QLatin1String(".toc"), Qt::CaseInsensitive) ? WithWholeNames(device, tocCopy)
+                                                                                      : device;
+    const QByteArray name = QFile::encodeName(path);
+    // An image by the name of its file; otherwise libcdio finds the drive (or the default one).
+    disc.handle.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(name.constData(), DRIVER_UNKNOWN));
+    if (!disc.handle)
+        return disc;
+    CdIo_t* h = disc.handle.get();
+    const track_t first = cdio_get_first_track_num(h);
+    const track_t count = cdio_get_num_tracks(h);
+    if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
+        return disc;
+    bool audio = false;
+    for (track_t t = first; t < first + count; ++t) {
+        disc.starts.push_back(cdio_get_track_lsn(h, t));
+        audio = audio || cdio_get_track_format(h, t) == TRACK_FORMAT_AUDIO;
+    }
+    disc.end = cdio_get_track_lsn(h, CDIO_CDROM_LEADOUT_TRACK);
+    // A disc with no audio (a data disc) has nothing to play: it is not ready.
+    if (!audio || std::find(disc.starts.begin(), disc.starts.end(), CDIO_INVALID_LSN) != disc.starts.end() ||
+        disc.end <= disc.starts.back())
+        disc.starts.clear();
+    return disc;
+}
+
+// When an image file was last changed: a new disc put in the image's place.
+[[nodiscard]] QDateTime ImageStamp(const QString& path) {
+    return QFileInfo(path).lastModified();
+}
+
 class CdioAudio final : public CdAudio {
     Q_OBJECT
 public:
     CdioAudio() = default;
-    ~CdioAudio() override { EndPlay(std::nullopt); }
+    ~CdioAudio() override {
+        EndPlay(std::nullopt);
+        if (probe_.joinable())
+            probe_.join();
+    }
     CdioAudio(const CdioAudio&) = delete;
     CdioAudio& operator=(const CdioAudio&) = delete;
 
@@ -52,6 +179,7 @@ public:
     void Close() override { open_ = false; }
     [[nodiscard]] bool IsOpen() const override { return open_; }
     [[nodiscard]] CdMode Mode() const override;
+    [[nodiscard]] CdMode ModeNow() const; // without looking at the drive again
     [[nodiscard]] quint32 Position() const override;
     [[nodiscard]] int TrackCount() const override;
     [[nodiscard]] quint32 DiscLength() const override;
@@ -80,10 +208,24 @@ private:
     bool Done();
     void Tell(CdNotify how);
     void Read(lsn_t from, lsn_t to, quint64 serial);
+    // Takes the disc found as the disc in the drive.
+    void TakeDisc(Disc disc);
+    // Looks again at what is in the drive or image while the disc is not playing, so a disc put in,
+    // taken out or changed is seen. True when the disc has just changed.
+    bool LookAgain();
 
     QString source_;
     bool open_ = false;
     bool doorOpen_ = false;
+    bool image_ = false;   // the source is a disc image, not a drive
+    QDateTime imageStamp_; // of the image as it was opened (or ejected)
+
+    // A drive is looked at on a thread of its own: reading a new disc's contents spins it up.
+    std::thread probe_;
+    std::mutex probeMutex_;
+    std::optional<Disc> probed_; // what the last look found, until it is taken
+    bool probing_ = false;
+    std::chrono::steady_clock::time_point lastLook_;
     bool noNotify_ = false;
     QString error_;
     CdioHandle handle_;
@@ -117,11 +259,8 @@ bool CdioAudio::Open(const QString& device) {
     source_ = device;
     // Its warnings would say on stderr what the error text says; its errors still go there.
     cdio_loglevel_default = CDIO_LOG_ERROR;
-    const QByteArray name = QFile::encodeName(device);
-    // An image by the name of its file; otherwise libcdio finds the drive (or the default one).
-    handle_.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE)
-                                   : cdio_open(name.constData(), DRIVER_UNKNOWN));
-    if (!handle_) {
+    Disc disc = OpenDisc(device);
+    if (!disc.handle) {
         if (device.isEmpty())
             error_ = QStringLiteral("No CD drive found");
         else if (!QFileInfo::exists(device))
@@ -130,26 +269,77 @@ bool CdioAudio::Open(const QString& device) {
             error_ = QStringLiteral("%1: not a CD drive or a disc image this program can read").arg(device);
         return false;
     }
-    // A drive without a disc opens but has no tracks: the device is open and not ready.
-    const track_t first = cdio_get_first_track_num(handle_.get());
-    const track_t count = cdio_get_num_tracks(handle_.get());
-    if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK && count > 0) {
-        for (track_t t = first; t < first + count; ++t)
-            starts_.push_back(cdio_get_track_lsn(handle_.get(), t));
-        end_ = cdio_get_track_lsn(handle_.get(), CDIO_CDROM_LEADOUT_TRACK);
-        // A disc with no audio (a data disc) has nothing to play: it is not ready.
-        bool audio = false;
-        for (track_t t = first; t < first + count; ++t)
-            audio = audio || cdio_get_track_format(handle_.get(), t) == TRACK_FORMAT_AUDIO;
-        if (!audio || std::find(starts_.begin(), starts_.end(), CDIO_INVALID_LSN) != starts_.end() ||
-            end_ <= starts_.back())
-            starts_.clear();
-    }
+    image_ = IsImageDriver(cdio_get_driver_id(disc.handle.get()));
+    imageStamp_ = image_ ? ImageStamp(device) : QDateTime();
+    TakeDisc(std::move(disc));
+    open_ = true;
+    return true;
+}
+
+void CdioAudio::TakeDisc(Disc disc) {
+    handle_ = std::move(disc.handle);
+    starts_ = std::move(disc.starts);
+    end_ = disc.end;
+    doorOpen_ = false;
     const std::lock_guard lock(mutex_);
     at_ = starts_.empty() ? 0 : starts_.front();
     paused_ = false;
-    open_ = true;
-    return true;
+}
+
+bool CdioAudio::LookAgain() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (playing_)
+            return false;
+    }
+    std::optional<Disc> found;
+    if (image_) {
+        // An image is opened again only when its file has changed: a disc put in its place. After
+        // an eject the same file stays out, as a disc taken out of a drive does.
+        const QDateTime stamp = ImageStamp(source_);
+        if (stamp == imageStamp_)
+            return false;
+        imageStamp_ = stamp;
+        found = OpenDisc(source_);
+    } else {
+        bool look = false;
+        {
+            const std::lock_guard lock(probeMutex_);
+            const auto now = std::chrono::steady_clock::now();
+            if (!probing_ && probed_) {
+                found = std::exchange(probed_, std::nullopt);
+            } else if (!probing_ && now - lastLook_ >= std::chrono::seconds(1)) {
+                lastLook_ = now;
+                probing_ = look = true;
+            }
+        }
+        if (look) {
+            if (probe_.joinable())
+                probe_.join();
+            probe_ = std::thread([this, source = source_] {
+                Disc disc = OpenDisc(source);
+                const std::lock_guard lock(probeMutex_);
+                probed_ = std::move(disc);
+                probing_ = false;
+            });
+        }
+        if (!found)
+            return false;
+    }
+    const bool hadDisc = Ready() && !doorOpen_;
+    if (!found->handle) {
+        // The image is gone, or the drive cannot be opened now: no disc.
+        if (hadDisc)
+            starts_.clear();
+        return hadDisc;
+    }
+    if (doorOpen_ && found->starts.empty() && !image_)
+        return false; // the tray is still open, or closed on nothing yet
+    Disc current{nullptr, starts_, end_};
+    if (!doorOpen_ && found->SameContents(current))
+        return false;
+    TakeDisc(std::move(*found));
+    return hadDisc;
 }
 
 bool CdioAudio::Usable() {
@@ -161,6 +351,14 @@ bool CdioAudio::Usable() {
 }
 
 CdMode CdioAudio::Mode() const {
+    // The program asks the mode once a poll; that is when the drive is looked at again. A disc
+    // changed between two polls is not ready for one, as a drive is while its tray is out.
+    if (open_ && const_cast<CdioAudio*>(this)->LookAgain())
+        return CdMode::NotReady;
+    return ModeNow();
+}
+
+CdMode CdioAudio::ModeNow() const {
     if (doorOpen_)
         return CdMode::DoorOpen;
     if (!Ready())
@@ -286,20 +484,22 @@ void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial) {
         const std::lock_guard lock(mutex_);
         heard_ = heard;
     }
-    QByteArray pcm(kSectorsPerRead * CDIO_CD_FRAMESIZE_RAW, Qt::Uninitialized);
-    bool failed = false;
+    SectorReader reader(handle_.get(), !image_);
+    bool failed = !reader.Ok();
+    if (!failed)
+        reader.Seek(from);
     auto paced = std::chrono::steady_clock::now();
-    for (lsn_t at = from; at < to;) {
+    for (lsn_t at = from; at < to && !failed;) {
         const int n = int(std::min<lsn_t>(kSectorsPerRead, to - at));
-        if (cdio_read_audio_sectors(handle_.get(), pcm.data(), at, unsigned(n)) != DRIVER_OP_SUCCESS) {
-            failed = true;
-            break;
+        QByteArray frames(qsizetype(n) * CDIO_CD_FRAMESIZE_RAW, Qt::Uninitialized);
+        for (int i = 0; i < n && !failed; ++i) {
+            const qint16* sector = reader.Next();
+            failed = sector == nullptr;
+            if (sector)
+                std::memcpy(frames.data() + qsizetype(i) * CDIO_CD_FRAMESIZE_RAW, sector, CDIO_CD_FRAMESIZE_RAW);
         }
-        QByteArray frames = pcm.first(qsizetype(n) * CDIO_CD_FRAMESIZE_RAW);
-        // Audio on a disc is little-endian.
-        auto* s = reinterpret_cast<qint16*>(frames.data());
-        for (qsizetype i = 0; i < frames.size() / 2; ++i)
-            s[i] = qFromLittleEndian(s[i]);
+        if (failed)
+            break;
         if (heard) {
             if (!sound.QueueMusic(frames))
                 return; // stopped
@@ -355,7 +555,7 @@ bool CdioAudio::Stop() {
 bool CdioAudio::Pause() {
     if (!Usable())
         return false;
-    const bool wasPlaying = Mode() == CdMode::Playing;
+    const bool wasPlaying = ModeNow() == CdMode::Playing;
     EndPlay(CdNotify::Aborted);
     paused_ = wasPlaying || paused_;
     return Done();
@@ -366,8 +566,7 @@ bool CdioAudio::Eject() {
         return false;
     EndPlay(CdNotify::Aborted);
     // A drive opens its tray; an image is gone the same way, until it is opened again.
-    const driver_id_t driver = cdio_get_driver_id(handle_.get());
-    if (driver != DRIVER_BINCUE && driver != DRIVER_CDRDAO && driver != DRIVER_NRG) {
+    if (!image_) {
         CdIo_t* h = handle_.release();
         if (cdio_eject_media(&h) != DRIVER_OP_SUCCESS && h)
             cdio_destroy(h);

@@ -5,6 +5,7 @@
 #include "sound_tap.h"
 #include "tones.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@ using namespace mivora;
 namespace {
 
 const QString kImage = QStringLiteral(CD_IMAGE_DIR "/disc.cue");
+const QString kTocImage = QStringLiteral(CD_IMAGE_DIR "/disc.toc"); // the same disc in cdrdao's words
 
 constexpr quint32 Seconds(int s) {
     return quint32(s) << 8;
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void imageOpensWithItsTracks_data();
     void imageOpensWithItsTracks();
     void badDevicesAreRefused_data();
     void badDevicesAreRefused();
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void seekStopAndNotifications();
     void closingLeavesTheDiscPlaying();
     void ejectOpensTheDoor();
+    void aChangedDiscIsSeen();
 
 private:
     // Waits until the disc has stopped playing (10 s at most).
@@ -104,8 +108,15 @@ int TestCdAudio::TwentiethsOf(const QByteArray& heard, int track) const {
     return n;
 }
 
+void TestCdAudio::imageOpensWithItsTracks_data() {
+    QTest::addColumn<QString>("image");
+    QTest::newRow("cue") << kImage;
+    QTest::newRow("toc") << kTocImage;
+}
+
 void TestCdAudio::imageOpensWithItsTracks() {
-    QVERIFY2(cd_->Open(kImage), qPrintable(cd_->ErrorText()));
+    QFETCH(QString, image);
+    QVERIFY2(cd_->Open(image), qPrintable(cd_->ErrorText()));
     QVERIFY(cd_->IsOpen());
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
     QCOMPARE(cd_->TrackCount(), 4);
@@ -168,23 +179,28 @@ void TestCdAudio::discWithoutAudioIsNotReady() {
 }
 
 void TestCdAudio::playFromToIsHeard_data() {
+    QTest::addColumn<QString>("image");
     QTest::addColumn<quint32>("from");
     QTest::addColumn<quint32>("to");
     QTest::addColumn<int>("track");
     QTest::addColumn<int>("twentieths");
     QTest::addColumn<quint32>("endsAt");
-    QTest::newRow("track 2 to track 3") << Tmsf(2) << Tmsf(3) << 2 << 60 << Tmsf(3);
-    QTest::newRow("last track to the end") << Tmsf(4) << quint32(0xffffffff) << 4 << 20 << Tmsf(4, 0, 1, 0);
-    QTest::newRow("inside track 3") << Tmsf(3, 0, 1, 0) << Tmsf(3, 0, 1, 45) << 3 << 12 << Tmsf(3, 0, 1, 45);
+    QTest::newRow("track 2 to track 3") << kImage << Tmsf(2) << Tmsf(3) << 2 << 60 << Tmsf(3);
+    QTest::newRow("last track to the end") << kImage << Tmsf(4) << quint32(0xffffffff) << 4 << 20
+                                           << Tmsf(4, 0, 1, 0);
+    QTest::newRow("inside track 3") << kImage << Tmsf(3, 0, 1, 0) << Tmsf(3, 0, 1, 45) << 3 << 12
+                                    << Tmsf(3, 0, 1, 45);
+    QTest::newRow("toc: track 3 to track 4") << kTocImage << Tmsf(3) << Tmsf(4) << 3 << 40 << Tmsf(4);
 }
 
 void TestCdAudio::playFromToIsHeard() {
+    QFETCH(QString, image);
     QFETCH(quint32, from);
     QFETCH(quint32, to);
     QFETCH(int, track);
     QFETCH(int, twentieths);
     QFETCH(quint32, endsAt);
-    QVERIFY(cd_->Open(kImage));
+    QVERIFY(cd_->Open(image));
     const qsizetype mark = tap_->Size();
     QVERIFY(to == 0xffffffff ? cd_->Play(from) : cd_->Play(from, to));
     QCOMPARE(cd_->Mode(), CdMode::Playing);
@@ -282,6 +298,56 @@ void TestCdAudio::ejectOpensTheDoor() {
     QVERIFY(!cd_->Play(Tmsf(1)));
     QVERIFY(cd_->Open(kImage));
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 4);
+}
+
+// An image file put in another's place is another disc: the device is not ready for one look, as a
+// drive is while its tray is out, then has the new disc. The same after an eject, which otherwise
+// keeps the image out; and an image taken away is no disc.
+void TestCdAudio::aChangedDiscIsSeen() {
+    const QString folder = dir_.filePath(QStringLiteral("changing"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString cue = folder + QStringLiteral("/disc.cue");
+    QVERIFY(QFile::link(QStringLiteral(CD_IMAGE_DIR "/disc.bin"), folder + QStringLiteral("/disc.bin")));
+    QVERIFY(QFile::copy(kImage, cue));
+    QDateTime stamp = QDateTime::currentDateTime().addSecs(-100);
+    const auto putDisc = [&](const QByteArray& text) {
+        QFile f(cue);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        // Its own time, a little later each time: the test runs within one tick of the file clock.
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        stamp = stamp.addSecs(10);
+        QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    const QByteArray twoTracks = "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                 "  TRACK 02 AUDIO\n    INDEX 01 00:05:00\n";
+    QVERIFY(cd_->Open(cue));
+    QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 4);
+
+    putDisc(twoTracks);
+    QCOMPARE(cd_->Mode(), CdMode::NotReady);
+    QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 2);
+    QCOMPARE(cd_->TrackStart(2), Tmsf(2));
+    QCOMPARE(cd_->Mode(), CdMode::Stopped); // the same file, looked at again, is the same disc
+
+    QVERIFY(cd_->Eject());
+    QCOMPARE(cd_->Mode(), CdMode::DoorOpen);
+    QCOMPARE(cd_->Mode(), CdMode::DoorOpen);
+    QFile original(kImage);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    putDisc(original.readAll());
+    QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 4);
+
+    QVERIFY(QFile::remove(cue));
+    QCOMPARE(cd_->Mode(), CdMode::NotReady);
+    QCOMPARE(cd_->TrackCount(), 0);
+    QVERIFY(QFile::copy(kImage, cue));
+    QVERIFY(QTest::qWaitFor([&] { return cd_->Mode() == CdMode::Stopped; }, 2000));
     QCOMPARE(cd_->TrackCount(), 4);
 }
 
