@@ -28,6 +28,31 @@ double Tone(int track) {
     return 441.0 * track;
 }
 
+// The test disc as a Nero image: the same sectors, then its chunks and the footer that points at
+// them (track-at-once, one ETN2 entry a track), as the burning program leaves such an image.
+bool WriteNrg(const QString& path) {
+    QFile bin(QStringLiteral(CD_IMAGE_DIR "/disc.bin"));
+    QFile nrg(path);
+    if (!bin.open(QIODevice::ReadOnly) || !nrg.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray sectors = bin.readAll();
+    const auto be = [](quint64 v, int bytes) {
+        QByteArray b(bytes, '\0');
+        for (int i = bytes - 1; i >= 0; --i, v >>= 8)
+            b[i] = char(v & 0xff);
+        return b;
+    };
+    QByteArray tracks;
+    quint64 at = 0;
+    for (const quint64 n : {150, 225, 150, 75}) {
+        tracks += be(at * 2352, 8) + be(n * 2352, 8) + be(7, 4) + be(at, 4) + be(0, 8); // 7: audio
+        at += n;
+    }
+    const QByteArray chunks = "ETN2" + be(quint64(tracks.size()), 4) + tracks + "SINF" + be(4, 4) + be(4, 4) + "END!" +
+                              be(0, 4);
+    return nrg.write(sectors + chunks + "NER5" + be(quint64(sectors.size()), 8)) > 0;
+}
+
 } // namespace
 
 class TestCdAudio : public QObject {
@@ -49,6 +74,7 @@ private Q_SLOTS:
     void closingLeavesTheDiscPlaying();
     void ejectOpensTheDoor();
     void aChangedDiscIsSeen();
+    void nrgImagePlays();
 
 private:
     // Waits until the disc has stopped playing (10 s at most).
@@ -349,6 +375,20 @@ void TestCdAudio::aChangedDiscIsSeen() {
     QVERIFY(QFile::copy(kImage, cue));
     QVERIFY(QTest::qWaitFor([&] { return cd_->Mode() == CdMode::Stopped; }, 2000));
     QCOMPARE(cd_->TrackCount(), 4);
+}
+
+void TestCdAudio::nrgImagePlays() {
+    const QString nrg = dir_.filePath(QStringLiteral("disc.nrg"));
+    QVERIFY(WriteNrg(nrg));
+    QVERIFY2(cd_->Open(nrg), qPrintable(cd_->ErrorText()));
+    QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 4);
+    const qsizetype mark = tap_->Size();
+    QVERIFY(cd_->Play(Tmsf(2), Tmsf(2, 0, 2, 0)));
+    QVERIFY(WaitStopped());
+    const QByteArray heard = HeardSince(mark);
+    QVERIFY2(qAbs(TwentiethsOf(heard, 2) - 40) <= 2, qPrintable(QString::number(TwentiethsOf(heard, 2))));
+    QCOMPARE(TwentiethsOf(heard, 1) + TwentiethsOf(heard, 3), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCdAudio)
