@@ -37,7 +37,8 @@ constexpr Qt::WindowFlags kPlayerWindowFlags = Qt::Window | Qt::CustomizeWindowH
                                                Qt::WindowCloseButtonHint;
 
 QString CdDeviceSetting() {
-    return ProfileFile(SettingsFilePath()).ReadString(QStringLiteral("CDPlayer"), QStringLiteral("Device"), QString());
+    return ProfileFile(SettingsFilePath())
+        .ReadString(QStringLiteral("CDPlayer"), QStringLiteral("Device"), QString());
 }
 
 TPanel* NewPanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
@@ -66,9 +67,10 @@ TLEDLabel* NewLed(QWidget* parent, const char* name, QRect place, int columns, i
 
 TCDPlayer::TCDPlayer(const CdPlayerLinks& links, const QString& device)
     : QWidget(nullptr, kPlayerWindowFlags), links_(links),
-      core_(links.PlayState, *links.Device, device, Cdplay::CdNames, links.Requests,
-            [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); },
-            [this] { random_.seed(std::uint32_t(Clock().Now().toMSecsSinceEpoch())); }) {
+      core_(
+          links.PlayState, *links.Device, device, Cdplay::CdNames, links.Requests,
+          [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); },
+          [this] { random_.seed(std::uint32_t(Clock().Now().toMSecsSinceEpoch())); }) {
     setObjectName(QStringLiteral("CDPlayer"));
     setWindowTitle(QStringLiteral("CD Player"));
     setAttribute(Qt::WA_DeleteOnClose);

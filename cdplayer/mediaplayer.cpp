@@ -30,9 +30,9 @@ TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent) {
         const char* name;
         QStyle::StandardPixmap icon;
     } kinds[] = {
-        {kPlayBtn, "Play", QStyle::SP_MediaPlay},          {kPauseBtn, "Pause", QStyle::SP_MediaPause},
-        {kStopBtn, "Stop", QStyle::SP_MediaStop},          {kNextBtn, "Next", QStyle::SP_MediaSkipForward},
-        {kPrevBtn, "Prev", QStyle::SP_MediaSkipBackward},  {kEjectBtn, "Eject", QStyle::SP_CustomBase},
+        {kPlayBtn, "Play", QStyle::SP_MediaPlay},         {kPauseBtn, "Pause", QStyle::SP_MediaPause},
+        {kStopBtn, "Stop", QStyle::SP_MediaStop},         {kNextBtn, "Next", QStyle::SP_MediaSkipForward},
+        {kPrevBtn, "Prev", QStyle::SP_MediaSkipBackward}, {kEjectBtn, "Eject", QStyle::SP_CustomBase},
         {kRecordBtn, "Record", QStyle::SP_CustomBase},
     };
     constexpr int kVisible = 6;

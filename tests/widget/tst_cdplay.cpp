@@ -90,19 +90,32 @@ void TestCdPlay::controls_data() {
     QTest::addColumn<QRect>("place"); // in its parent
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("Panel4") << "Panel4" << QRect(6, 5, 229, 28) << "" << "";
-    QTest::newRow("CDName") << "CDName" << QRect(1, 1, 225, 13) << "" << "";
-    QTest::newRow("CDTrack") << "CDTrack" << QRect(1, 14, 225, 13) << "" << "";
-    QTest::newRow("Image1") << "Image1" << QRect(240, 5, 57, 30) << "" << "";
-    QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(6, 37, 169, 25) << "" << "CD Navigator";
-    QTest::newRow("Panel2") << "Panel2" << QRect(180, 37, 54, 25) << "" << "";
-    QTest::newRow("Panel1") << "Panel1" << QRect(240, 37, 58, 52) << "" << "";
-    QTest::newRow("TrackPos") << "TrackPos" << QRect(11, 3, 34, 30) << "" << "";
-    QTest::newRow("SongPos") << "SongPos" << QRect(7, 30, 45, 20) << "" << "";
-    QTest::newRow("Done") << "Button1" << QRect(6, 66, 57, 23) << "&Done" << "Close CD Player";
-    QTest::newRow("Play list") << "Button2" << QRect(64, 66, 57, 23) << "&Play list" << "Edit play list";
-    QTest::newRow("Mode") << "ModeBtn" << QRect(122, 66, 56, 23) << "&Mode" << "Change CD mode";
-    QTest::newRow("Help") << "Button3" << QRect(179, 66, 56, 23) << "&Help" << "";
+    QTest::newRow("Panel4") << "Panel4" << QRect(6, 5, 229, 28) << ""
+                            << "";
+    QTest::newRow("CDName") << "CDName" << QRect(1, 1, 225, 13) << ""
+                            << "";
+    QTest::newRow("CDTrack") << "CDTrack" << QRect(1, 14, 225, 13) << ""
+                             << "";
+    QTest::newRow("Image1") << "Image1" << QRect(240, 5, 57, 30) << ""
+                            << "";
+    QTest::newRow("MediaPlayer1") << "MediaPlayer1" << QRect(6, 37, 169, 25) << ""
+                                  << "CD Navigator";
+    QTest::newRow("Panel2") << "Panel2" << QRect(180, 37, 54, 25) << ""
+                            << "";
+    QTest::newRow("Panel1") << "Panel1" << QRect(240, 37, 58, 52) << ""
+                            << "";
+    QTest::newRow("TrackPos") << "TrackPos" << QRect(11, 3, 34, 30) << ""
+                              << "";
+    QTest::newRow("SongPos") << "SongPos" << QRect(7, 30, 45, 20) << ""
+                             << "";
+    QTest::newRow("Done") << "Button1" << QRect(6, 66, 57, 23) << "&Done"
+                          << "Close CD Player";
+    QTest::newRow("Play list") << "Button2" << QRect(64, 66, 57, 23) << "&Play list"
+                               << "Edit play list";
+    QTest::newRow("Mode") << "ModeBtn" << QRect(122, 66, 56, 23) << "&Mode"
+                          << "Change CD mode";
+    QTest::newRow("Help") << "Button3" << QRect(179, 66, 56, 23) << "&Help"
+                          << "";
 }
 
 void TestCdPlay::controls() {
@@ -166,7 +179,8 @@ void TestCdPlay::buttonsFollowThePlayState() {
     w->ModeBtn->click();
     QCOMPARE(w->Panel2->Caption(), QStringLiteral("Suffle"));
     Click(kPlayBtn);
-    QCOMPARE(w->MediaPlayer1->EnabledButtons(), unsigned(kPauseBtn | kStopBtn | kNextBtn | kPrevBtn | kEjectBtn));
+    QCOMPARE(w->MediaPlayer1->EnabledButtons(),
+             unsigned(kPauseBtn | kStopBtn | kNextBtn | kPrevBtn | kEjectBtn));
     QVERIFY(!w->ModeBtn->isEnabled());
     QCOMPARE(w->Timer2->interval(), 2000);
     Click(kPauseBtn);
@@ -255,7 +269,8 @@ void TestCdPlay::deviceThatWillNotOpen_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("with its text") << "/cd/none.cue: no such drive or disc image"
                                    << "/cd/none.cue: no such drive or disc image";
-    QTest::newRow("without one") << "" << "Unknown error code";
+    QTest::newRow("without one") << ""
+                                 << "Unknown error code";
 }
 
 void TestCdPlay::deviceThatWillNotOpen() {
