@@ -3,6 +3,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
+
+
 namespace mivora {
 namespace {
 

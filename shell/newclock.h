@@ -8,8 +8,8 @@
 #include "platform/hotkey.h"
 #include "shell/settings.h"
 
-#include <QPointer>
 #include <QWidget>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -148,8 +148,8 @@ private:
     bool started_ = false; // shown once, fonts in use: the font fit runs from here on
     bool closing_ = false;
     bool closeRefused_ = false; // a failed save has kept the window open once
-    int captionHeight_ = 0;     // the title bar's height while it is hidden
-    int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
+    int captionHeight_ = 0; // the title bar's height while it is hidden
+    int bottomEdge_ = 0;    // how much thicker the bottom edge was than the sides
 };
 
 // Hints for the whole program on or off.
