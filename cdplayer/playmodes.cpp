@@ -65,10 +65,29 @@ void CdSequence::PlayTrack(int track, bool alone) {
     s_.ShownTrack = std::int16_t(track);
 }
 
+void SetButtonState(CdPlayState& state, ButtonState buttons) {
+    state.Buttons = buttons;
+    ++state.ButtonsSet;
+    if (buttons == ButtonState::Play)
+        state.StoppedShown = false;
+}
+
+void DeviceNext(CdAudio& device) {
+    const int here = TmsfTrack(device.Position());
+    const quint32 to = device.TrackStart(std::min(here + 1, device.TrackCount()));
+    device.Mode() == CdMode::Playing ? (void)device.Play(to, std::nullopt) : (void)device.Seek(to);
+}
+
+void DevicePrev(CdAudio& device) {
+    const quint32 at = device.Position();
+    const int here = TmsfTrack(at);
+    const bool firstSecond = TmsfMinutes(at) == 0 && TmsfSeconds(at) == 0;
+    const quint32 to = device.TrackStart(firstSecond && here > 1 ? here - 1 : here);
+    device.Mode() == CdMode::Playing ? (void)device.Play(to, std::nullopt) : (void)device.Seek(to);
+}
+
 void CdSequence::SetButtons(ButtonState state) {
-    s_.Buttons = state;
-    if (state == ButtonState::Play)
-        s_.StoppedShown = false;
+    SetButtonState(s_, state);
 }
 
 bool CdSequence::HasNext() const {
@@ -179,30 +198,20 @@ void CdSequence::SelectBy(int by) {
     s_.ShownTrack = std::int16_t(TrackAt(pos));
 }
 
-// The device's own Next and Prev: the start of the next track (the last track's own), or of this
-// track, or of the previous one within the first second of any track but the first.
 void CdSequence::PressNext() {
-    const bool playing = device_.Mode() == CdMode::Playing;
-    if (!playing && !s_.Paused)
+    if (device_.Mode() != CdMode::Playing && !s_.Paused)
         return SelectBy(+1);
     if ((s_.PlayMode == kModeShuffle || s_.PlayMode == kModePlayList) && HasNext())
         return Step(+1);
-    const int here = TmsfTrack(device_.Position());
-    const quint32 to = device_.TrackStart(std::min(here + 1, Tracks()));
-    playing ? (void)device_.Play(to, std::nullopt) : (void)device_.Seek(to);
+    DeviceNext(device_);
 }
 
 void CdSequence::PressPrev() {
-    const bool playing = device_.Mode() == CdMode::Playing;
-    if (!playing && !s_.Paused)
+    if (device_.Mode() != CdMode::Playing && !s_.Paused)
         return SelectBy(-1);
     if ((s_.PlayMode == kModeShuffle || s_.PlayMode == kModePlayList) && HasPrev())
         return Step(-1);
-    const quint32 at = device_.Position();
-    const int here = TmsfTrack(at);
-    const bool firstSecond = TmsfMinutes(at) == 0 && TmsfSeconds(at) == 0;
-    const quint32 to = device_.TrackStart(firstSecond && here > 1 ? here - 1 : here);
-    playing ? (void)device_.Play(to, std::nullopt) : (void)device_.Seek(to);
+    DevicePrev(device_);
 }
 
 bool CdSequence::EndOfTrack(int headTrack) {

@@ -54,7 +54,17 @@ struct CdPlayState {
     // What the window shows: the track, never a place in a sequence. 0 none.
     std::int16_t ShownTrack = 0;
     ButtonState Buttons = ButtonState::Stop;
+    // Counts SetButtonState calls: a window shows its buttons all enabled until the next one.
+    std::uint32_t ButtonsSet = 0;
 };
+
+void SetButtonState(CdPlayState& state, ButtonState buttons);
+
+// The Next and Prev buttons' own actions: the start of the next track (the last track's own), or
+// of this track, or of the previous one within the first second of any track but the first. A
+// playing disc goes on playing from there.
+void DeviceNext(CdAudio& device);
+void DevicePrev(CdAudio& device);
 
 class CdSequence {
 public:

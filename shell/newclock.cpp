@@ -3,6 +3,7 @@
 #include "about/about.h"
 #include "alarms/alarmst.h"
 #include "alarms/mymsgbox.h"
+#include "cdplayer/cdplay.h"
 #include "controls/anaclock.h"
 #include "controls/balloon.h"
 #include "controls/panel.h"
@@ -57,12 +58,20 @@ std::uint16_t InstanceToClose = 0;
 bool CdAlarmStart = false;
 bool CdAlarmStop = false;
 std::int16_t CdAlarmPlayMode = 0;
+CdPlayState CdPlay;
+std::unique_ptr<CdAudio> CdDevice;
+std::function<std::unique_ptr<CdAudio>()> MakeCdDevice = MakeCdAudio;
 DateTimeValue LastAlarmMinute = 0;
 } // namespace Newclock
 
 using namespace Newclock;
 
 namespace {
+
+CdPlayerLinks CdLinks()
+{
+    return {CdPlay, CdDevice, MakeCdDevice, CDPlayerOpen, {CdAlarmStart, CdAlarmStop, CdAlarmPlayMode}};
+}
 
 // The windows alarms open. Message windows belong to the main window, so they go with the clock.
 class MainAlarmWindows final : public AlarmWindows {
@@ -76,11 +85,33 @@ public:
         w->show();
         w->Memo1->setPlainText(text);
     }
-    // There is no CD player window yet: its requests wait in CdAlarmStart and CdAlarmStop.
-    void ShowCdPlayer(bool) override {}
+    // Whether the window is open is asked afresh: an alarm earlier in the pass may have opened it.
+    void ShowCdPlayer(bool) override
+    {
+        // One failure is enough for the minute: the other CD alarms of the pass would only repeat it.
+        if (cdFailed_)
+            return;
+        QString error;
+        if (!OpenCdPlayer(CdLinks(), &error)) {
+            cdFailed_ = true;
+            cdError_ = error;
+        }
+    }
+    // After the pass: a device that would not open is said once, and its requests go with it, so
+    // that none of them acts on a window opened later.
+    void ReportCdFailure() const
+    {
+        if (!cdFailed_)
+            return;
+        CdAlarmStart = false;
+        CdAlarmStop = false;
+        ShowErrorBox(cdError_);
+    }
 
 private:
     QWidget* main_;
+    bool cdFailed_ = false;
+    QString cdError_;
 };
 
 Bevel BevelOf(int code, Bevel current)
@@ -102,10 +133,6 @@ struct Command {
     const char* hint;
     void (TMain::*handler)();
 };
-
-// The commands whose windows are not part of the program yet stay greyed: their speed buttons
-// and their entries in the window's menu.
-constexpr int kGreyedCommands[] = {2};
 
 } // namespace
 
@@ -170,9 +197,6 @@ TMain::TMain(int showCmd)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TMain::Timer1Timer);
 
-    for (int i : kGreyedCommands)
-        SpeedButtons[i]->setEnabled(false);
-
     Placement1 = new TPlacement(this, QStringLiteral("Main"));
     BalloonHint1 = new TBalloonHint(this);
     BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
@@ -219,6 +243,7 @@ void TMain::FormCreate(int showCmd)
     AlarmsNeedArming = true;
     ProgramDir = ComputeProgramDir();
     AlarmStore = AlarmFile(AlarmFilePath(ProgramDir));
+    Cdplay::CdNames.SetPath(CdNamesFilePath(ProgramDir));
     Guarded([] { AlarmStore.Load(AlarmTable); });
     RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
@@ -395,6 +420,7 @@ void TMain::Timer1Timer()
     DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, LastAlarmMinute,
                     InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
                    windows);
+    windows.ReportCdFailure();
 }
 
 void TMain::WMUser() { ForceAnnounce = true; }
@@ -492,9 +518,6 @@ QMenu* TMain::WindowMenu()
         PopupMenu2->addAction(QStringLiteral("A&bout"), this, &TMain::SpeedButton5Click);
         PopupMenu2->addAction(QStringLiteral("&Help"), this, &TMain::SpeedButton6Click);
         PopupMenu2->addAction(QStringLiteral("&Exit"), this, &TMain::SpeedButton7Click);
-        const QList<QAction*> actions = PopupMenu2->actions();
-        for (int i : kGreyedCommands)
-            actions[i]->setEnabled(false);
     }
     return PopupMenu2;
 }
@@ -576,6 +599,9 @@ void TMain::FormDestroy()
 {
     if (MacroSet1)
         MacroSet1->UninstallHook();
+    // The music ends with the clock, while the sound service it plays through is still there.
+    delete Cdplay::CDPlayer;
+    CdDevice.reset();
 }
 
 void TMain::SpeedButton1Click()
@@ -617,7 +643,12 @@ void TMain::SpeedButton2Click()
     // Closed by OK or by the window's close button alike: the table is written either way.
     Guarded([this] { SaveSettings(); });
 }
-void TMain::SpeedButton3Click() {}
+void TMain::SpeedButton3Click()
+{
+    QString error;
+    if (!OpenCdPlayer(CdLinks(), &error))
+        ShowErrorBox(error);
+}
 
 void TMain::SpeedButton4Click() { TimersMenu()->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
 

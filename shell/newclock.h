@@ -2,6 +2,7 @@
 // The main window and the program-wide state it owns for the whole run.
 #include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
+#include "cdplayer/playmodes.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "platform/hotkey.h"
@@ -10,6 +11,8 @@
 #include <QWidget>
 #include <QPointer>
 #include <array>
+#include <functional>
+#include <memory>
 
 class QMenu;
 class QTimer;
@@ -52,6 +55,11 @@ extern std::uint16_t InstanceToClose;
 extern bool CdAlarmStart;
 extern bool CdAlarmStop;
 extern std::int16_t CdAlarmPlayMode; // 1 loop, 2 shuffle, 4 play list; keeps its last value
+// The CD play state and the device it plays on outlive the player's window.
+extern CdPlayState CdPlay;
+extern std::unique_ptr<CdAudio> CdDevice;
+// Makes CdDevice when the player first wants it; tests put a recording device in its place.
+extern std::function<std::unique_ptr<CdAudio>()> MakeCdDevice;
 extern DateTimeValue LastAlarmMinute; // the minute of the last alarm pass; 0 none yet
 } // namespace Newclock
 

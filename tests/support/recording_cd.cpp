@@ -8,6 +8,15 @@ QString Place(std::optional<quint32> p, const char* none) {
 }
 } // namespace
 
+bool RecordingCd::Open(const QString& device) {
+    opened_ << device;
+    if (openFailure_) {
+        error_ = *openFailure_;
+        return false;
+    }
+    return open_ = true;
+}
+
 bool RecordingCd::Play(std::optional<quint32> from, std::optional<quint32> to) {
     commands_ << QStringLiteral("play %1-%2").arg(Place(from, "here"), Place(to, "end"));
     if (from)

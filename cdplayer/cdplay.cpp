@@ -1,0 +1,268 @@
+#include "cdplay.h"
+
+#include "cdplayer/mediaplayer.h"
+#include "controls/ledgadgt.h"
+#include "controls/panel.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/help.h"
+#include "platform/paths.h"
+#include "platform/placemnt.h"
+#include "platform/profile.h"
+#include "platform/resources.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+namespace mivora {
+
+namespace Cdplay {
+CdNamesFile CdNames;
+QPointer<TCDPlayer> CDPlayer;
+} // namespace Cdplay
+
+namespace {
+
+// until the play list window lands
+bool PlayListOpen = false;
+void ShowPlayList(CdNamesFile&, QWidget*) {}
+void ClosePlayList() {}
+
+constexpr int kHelpTopic = 47;
+constexpr Qt::WindowFlags kPlayerWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                               Qt::WindowCloseButtonHint;
+
+QString CdDeviceSetting() {
+    return ProfileFile(SettingsFilePath())
+        .ReadString(QStringLiteral("CDPlayer"), QStringLiteral("Device"), QString());
+}
+
+TPanel* NewPanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
+    auto* p = new TPanel(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setGeometry(place);
+    p->SetBevelOuter(bevel);
+    p->SetColor(parent->palette().color(QPalette::Button));
+    return p;
+}
+
+TLEDLabel* NewLed(QWidget* parent, const char* name, QRect place, int columns, int segmentSize,
+                  TLEDDrawMode mode, const QString& caption) {
+    auto* led = new TLEDLabel(parent);
+    led->setObjectName(QLatin1String(name));
+    led->SetColumns(columns);
+    led->SetSegmentSize(segmentSize);
+    led->SetDrawMode(mode);
+    led->SetUnlitColor(0x004000);
+    led->SetCaption(caption);
+    led->setGeometry(place);
+    return led;
+}
+
+} // namespace
+
+TCDPlayer::TCDPlayer(const CdPlayerLinks& links, const QString& device)
+    : QWidget(nullptr, kPlayerWindowFlags), links_(links),
+      core_(
+          links.PlayState, *links.Device, device, Cdplay::CdNames, links.Requests,
+          [this](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); },
+          [this] { random_.seed(std::uint32_t(Clock().Now().toMSecsSinceEpoch())); }) {
+    setObjectName(QStringLiteral("CDPlayer"));
+    setWindowTitle(QStringLiteral("CD Player"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The clock's own window decides when the program ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(301, 97);
+    CreateControls();
+    Placement1 = new TPlacement(this, QStringLiteral("CDPlayer"));
+    Placement1->setObjectName(QStringLiteral("Placement1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(kPollMs);
+    connect(Timer2, &QTimer::timeout, this, &TCDPlayer::Timer2Timer);
+    connect(links.Device.get(), &CdAudio::Notify, this, &TCDPlayer::MediaPlayer1Notify);
+    InstallHelpKey(this, kHelpTopic);
+}
+
+void TCDPlayer::CreateControls() {
+    QFont bold(QStringLiteral("MS Sans Serif"), 8);
+    bold.setBold(true);
+    setFont(bold);
+    QFont plain = bold;
+    plain.setBold(false);
+
+    Panel3 = NewPanel(this, "Panel3", rect(), Bevel::Raised);
+    Panel3->SetBevelWidth(3);
+
+    Panel4 = NewPanel(this, "Panel4", QRect(6, 5, 229, 28), Bevel::Lowered);
+    const auto label = [this](const char* name, QRect place) {
+        auto* l = new QLabel(Panel4);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(place);
+        return l;
+    };
+    CDName = label("CDName", QRect(1, 1, 225, 13));
+    CDTrack = label("CDTrack", QRect(1, 14, 225, 13));
+    CDTrack->setFont(plain);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(240, 5, 57, 30);
+    Image1->setScaledContents(true);
+    QPixmap picture;
+    picture.loadFromData(FindResource(QStringLiteral("IMAGE"), QStringLiteral("CD")));
+    Image1->setPixmap(picture);
+
+    MediaPlayer1 = new TMediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->setGeometry(6, 37, 169, 25);
+    MediaPlayer1->setToolTip(QStringLiteral("CD Navigator"));
+    MediaPlayer1->SetDevice(links_.Device.get());
+    SetHelpContext(MediaPlayer1, kHelpTopic);
+    connect(MediaPlayer1, &TMediaPlayer::Click, this, &TCDPlayer::MediaPlayer1Click);
+
+    Panel2 = NewPanel(this, "Panel2", QRect(180, 37, 54, 25), Bevel::Lowered);
+    Panel2->SetColor(Qt::black);
+    Panel2->SetFontColor(QColor(0, 255, 0));
+    Panel2->SetCaptionFont(bold);
+    Panel2->SetFontHeight(-11);
+
+    Panel1 = NewPanel(this, "Panel1", QRect(240, 37, 58, 52), Bevel::Lowered);
+    Panel1->SetColor(Qt::black);
+    TrackPos = NewLed(Panel1, "TrackPos", QRect(11, 3, 34, 30), 2, 2, dmPolygon, QStringLiteral("00"));
+    SongPos = NewLed(Panel1, "SongPos", QRect(7, 30, 45, 20), 5, 1, dmLine, QStringLiteral("00:00"));
+
+    const auto button = [this](const char* name, const char* caption, QRect place, const char* hint) {
+        auto* b = new QPushButton(QLatin1String(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(place);
+        if (hint)
+            b->setToolTip(QLatin1String(hint));
+        SetHelpContext(b, kHelpTopic);
+        return b;
+    };
+    DoneButton = button("Button1", "&Done", QRect(6, 66, 57, 23), "Close CD Player");
+    PlayListButton = button("Button2", "&Play list", QRect(64, 66, 57, 23), "Edit play list");
+    ModeBtn = button("ModeBtn", "&Mode", QRect(122, 66, 56, 23), "Change CD mode");
+    HelpButton = button("Button3", "&Help", QRect(179, 66, 56, 23), nullptr);
+    PlayListButton->setEnabled(false); // until a disc is recognised
+    connect(DoneButton, &QPushButton::clicked, this, &TCDPlayer::Button1Click);
+    connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::Button2Click);
+    connect(ModeBtn, &QPushButton::clicked, this, &TCDPlayer::ModeBtnClick);
+    connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::Button3Click);
+}
+
+TCDPlayer::~TCDPlayer() {
+    // Nothing may leave a destructor: a placement that cannot be written shows its box or nothing.
+    Guarded([this] { FormDestroy(); });
+}
+
+void TCDPlayer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
+    FormShow();
+}
+
+void TCDPlayer::FormShow() {
+    links_.CDPlayerOpen = true;
+    // A names file that cannot be read leaves the disc recognised with the record it had, so the
+    // window still takes its place and polls.
+    Guarded([this] { core_.Recognise(); });
+    ShowView();
+    Placement1->RestorePlacement();
+    Timer2->start();
+    Timer2Timer();
+}
+
+void TCDPlayer::Timer2Timer() {
+    Guarded([this] {
+        if (core_.Poll() == CdPlayerCore::Tick::DiscLost && PlayListOpen)
+            ClosePlayList();
+    });
+    ShowView();
+}
+
+void TCDPlayer::MediaPlayer1Click(CdButton button, bool* doDefault) {
+    *doDefault = core_.Click(button);
+    ShowView();
+}
+
+void TCDPlayer::MediaPlayer1Notify() {
+    core_.Notified();
+    ShowView();
+}
+
+void TCDPlayer::Button1Click() {
+    close();
+}
+
+void TCDPlayer::Button2Click() {
+    core_.PlayListClick();
+    ShowPlayList(Cdplay::CdNames, this);
+}
+
+void TCDPlayer::ModeBtnClick() {
+    core_.ModeBtnClick();
+    ShowView();
+}
+
+void TCDPlayer::Button3Click() {
+    OpenHelpTopic(kHelpTopic, this);
+}
+
+void TCDPlayer::closeEvent(QCloseEvent* event) {
+    links_.CDPlayerOpen = false;
+    // An alarm's stop is for the window it was given to.
+    links_.Requests.Stop = false;
+    Timer2->stop();
+    // Here rather than when the window goes: a window opened before this one is gone has the
+    // device open already.
+    links_.Device->Close();
+    QWidget::closeEvent(event);
+}
+
+void TCDPlayer::FormDestroy() {
+    Placement1->SavePlacement();
+}
+
+void TCDPlayer::ShowView() {
+    const CdView& v = core_.View();
+    CDName->setText(v.CDName);
+    CDTrack->setText(v.CDTrack);
+    TrackPos->SetCaption(v.TrackPos);
+    SongPos->SetCaption(v.SongPos);
+    Panel2->SetCaption(v.ModeText);
+    PlayListButton->setEnabled(v.PlayListEnabled);
+    MediaPlayer1->SetEnabledButtons(v.DeviceButtons);
+    ModeBtn->setEnabled(v.ModeBtnEnabled);
+    if (Timer2->interval() != v.Interval)
+        Timer2->setInterval(v.Interval);
+}
+
+bool OpenCdPlayer(const CdPlayerLinks& links, QString* error) {
+    if (links.CDPlayerOpen && Cdplay::CDPlayer) {
+        TCDPlayer* w = Cdplay::CDPlayer;
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    if (!links.Device)
+        links.Device = links.MakeDevice();
+    const QString device = CdDeviceSetting();
+    if (!links.Device->Open(device)) {
+        *error = CdErrorText(*links.Device);
+        return false;
+    }
+    Cdplay::CDPlayer = new TCDPlayer(links, device);
+    Cdplay::CDPlayer->show();
+    return true;
+}
+
+} // namespace mivora
