@@ -95,12 +95,12 @@ void TCDPlayer::CreateControls() {
     QFont plain = bold;
     plain.setBold(false);
 
-    Panel3 = NewPanel(this, "Panel3", rect(), Bevel::Raised);
-    Panel3->SetBevelWidth(3);
+    FramePanel = NewPanel(this, "Panel3", rect(), Bevel::Raised);
+    FramePanel->SetBevelWidth(3);
 
-    Panel4 = NewPanel(this, "Panel4", QRect(6, 5, 229, 28), Bevel::Lowered);
+    NamesPanel = NewPanel(this, "Panel4", QRect(6, 5, 229, 28), Bevel::Lowered);
     const auto label = [this](const char* name, QRect place) {
-        auto* l = new QLabel(Panel4);
+        auto* l = new QLabel(NamesPanel);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(place);
         return l;
@@ -109,13 +109,13 @@ void TCDPlayer::CreateControls() {
     CDTrack = label("CDTrack", QRect(1, 14, 225, 13));
     CDTrack->setFont(plain);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(240, 5, 57, 30);
-    Image1->setScaledContents(true);
+    DiscPicture = new QLabel(this);
+    DiscPicture->setObjectName(QStringLiteral("Image1"));
+    DiscPicture->setGeometry(240, 5, 57, 30);
+    DiscPicture->setScaledContents(true);
     QPixmap picture;
     picture.loadFromData(FindResource(QStringLiteral("IMAGE"), QStringLiteral("CD")));
-    Image1->setPixmap(picture);
+    DiscPicture->setPixmap(picture);
 
     MediaPlayer1 = new TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
@@ -125,16 +125,16 @@ void TCDPlayer::CreateControls() {
     SetHelpContext(MediaPlayer1, kHelpTopic);
     connect(MediaPlayer1, &TMediaPlayer::Click, this, &TCDPlayer::MediaPlayer1Click);
 
-    Panel2 = NewPanel(this, "Panel2", QRect(180, 37, 54, 25), Bevel::Lowered);
-    Panel2->SetColor(Qt::black);
-    Panel2->SetFontColor(QColor(0, 255, 0));
-    Panel2->SetCaptionFont(bold);
-    Panel2->SetFontHeight(-11);
+    ModePanel = NewPanel(this, "Panel2", QRect(180, 37, 54, 25), Bevel::Lowered);
+    ModePanel->SetColor(Qt::black);
+    ModePanel->SetFontColor(QColor(0, 255, 0));
+    ModePanel->SetCaptionFont(bold);
+    ModePanel->SetFontHeight(-11);
 
-    Panel1 = NewPanel(this, "Panel1", QRect(240, 37, 58, 52), Bevel::Lowered);
-    Panel1->SetColor(Qt::black);
-    TrackPos = NewLed(Panel1, "TrackPos", QRect(11, 3, 34, 30), 2, 2, dmPolygon, QStringLiteral("00"));
-    SongPos = NewLed(Panel1, "SongPos", QRect(7, 30, 45, 20), 5, 1, dmLine, QStringLiteral("00:00"));
+    LedPanel = NewPanel(this, "Panel1", QRect(240, 37, 58, 52), Bevel::Lowered);
+    LedPanel->SetColor(Qt::black);
+    TrackPos = NewLed(LedPanel, "TrackPos", QRect(11, 3, 34, 30), 2, 2, dmPolygon, QStringLiteral("00"));
+    SongPos = NewLed(LedPanel, "SongPos", QRect(7, 30, 45, 20), 5, 1, dmLine, QStringLiteral("00:00"));
 
     const auto button = [this](const char* name, const char* caption, QRect place, const char* hint) {
         auto* b = new QPushButton(QLatin1String(caption), this);
@@ -150,10 +150,10 @@ void TCDPlayer::CreateControls() {
     ModeBtn = button("ModeBtn", "&Mode", QRect(122, 66, 56, 23), "Change CD mode");
     HelpButton = button("Button3", "&Help", QRect(179, 66, 56, 23), nullptr);
     PlayListButton->setEnabled(false); // until a disc is recognised
-    connect(DoneButton, &QPushButton::clicked, this, &TCDPlayer::Button1Click);
-    connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::Button2Click);
+    connect(DoneButton, &QPushButton::clicked, this, &TCDPlayer::DoneButtonClick);
+    connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::PlayListButtonClick);
     connect(ModeBtn, &QPushButton::clicked, this, &TCDPlayer::ModeBtnClick);
-    connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::Button3Click);
+    connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::HelpButtonClick);
 }
 
 TCDPlayer::~TCDPlayer() {
@@ -197,11 +197,11 @@ void TCDPlayer::MediaPlayer1Notify() {
     ShowView();
 }
 
-void TCDPlayer::Button1Click() {
+void TCDPlayer::DoneButtonClick() {
     close();
 }
 
-void TCDPlayer::Button2Click() {
+void TCDPlayer::PlayListButtonClick() {
     core_.PlayListClick();
     ShowPlayList(Cdplay::CdNames, this);
 }
@@ -211,7 +211,7 @@ void TCDPlayer::ModeBtnClick() {
     ShowView();
 }
 
-void TCDPlayer::Button3Click() {
+void TCDPlayer::HelpButtonClick() {
     OpenHelpTopic(kHelpTopic, this);
 }
 
@@ -236,7 +236,7 @@ void TCDPlayer::ShowView() {
     CDTrack->setText(v.CDTrack);
     TrackPos->SetCaption(v.TrackPos);
     SongPos->SetCaption(v.SongPos);
-    Panel2->SetCaption(v.ModeText);
+    ModePanel->SetCaption(v.ModeText);
     PlayListButton->setEnabled(v.PlayListEnabled);
     MediaPlayer1->SetEnabledButtons(v.DeviceButtons);
     ModeBtn->setEnabled(v.ModeBtnEnabled);

@@ -40,14 +40,14 @@ public:
     ~TCDPlayer() override;
 
     // Reachable for tests.
-    TPanel* Panel3 = nullptr;
-    TPanel* Panel4 = nullptr;
+    TPanel* FramePanel = nullptr;
+    TPanel* NamesPanel = nullptr;
     QLabel* CDName = nullptr;
     QLabel* CDTrack = nullptr;
-    QLabel* Image1 = nullptr;
+    QLabel* DiscPicture = nullptr;
     TMediaPlayer* MediaPlayer1 = nullptr;
-    TPanel* Panel2 = nullptr; // the mode's name
-    TPanel* Panel1 = nullptr;
+    TPanel* ModePanel = nullptr;
+    TPanel* LedPanel = nullptr;
     TLEDLabel* TrackPos = nullptr;
     TLEDLabel* SongPos = nullptr;
     QPushButton* DoneButton = nullptr;
@@ -71,10 +71,10 @@ private:
     void FormShow();
     void MediaPlayer1Click(CdButton button, bool* doDefault);
     void MediaPlayer1Notify();
-    void Button1Click();
-    void Button2Click();
+    void DoneButtonClick();
+    void PlayListButtonClick();
     void ModeBtnClick();
-    void Button3Click();
+    void HelpButtonClick();
     void FormDestroy();
     // Puts what the player's rules say on the controls.
     void ShowView();

@@ -73,7 +73,7 @@ void CdPlayerCore::ShowButtons() {
     if (s_.ButtonsSet == buttonsAtStart_)
         return;
     const ButtonSet set = ButtonsFor(s_.Buttons);
-    view_.DeviceButtons = set.enabled & kDeviceButtons;
+    view_.DeviceButtons = set.enabled;
     view_.ModeBtnEnabled = set.modeButton;
 }
 

@@ -16,6 +16,7 @@ struct CdAlarmRequests {
     std::int16_t& PlayMode; // for Start: 1 Loop, 2 Shuffle, 4 PlayList, else none
 };
 
+// The visible ones; the hidden Record button is enabled only by the "Resume" state.
 inline constexpr unsigned kDeviceButtons = kPlayBtn | kPauseBtn | kStopBtn | kNextBtn | kPrevBtn | kEjectBtn;
 inline constexpr int kPollMs = 1000;
 inline constexpr int kStepPollMs = 2000; // after a new track starts: the head may still be in the old one

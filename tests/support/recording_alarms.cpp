@@ -2,6 +2,23 @@
 
 namespace mivora::test {
 
+AlarmRecord Daily(const QString& text, int h, int mi, const QString& wav) {
+    AlarmRecord r;
+    r.AlarmKind = kAlarmDaily;
+    r.StartTime = EncodeTime(h, mi);
+    r.StopTime = EncodeTime(12, 0);
+    r.AlarmText = text;
+    r.AlarmWav = wav;
+    r.Active = 1;
+    return r;
+}
+
+AlarmRecord WithStop(AlarmRecord r, int h, int mi) {
+    r.StopActive = 1;
+    r.StopTime = EncodeTime(h, mi);
+    return r;
+}
+
 RecordingPrograms::RecordingPrograms() {
     SetPrograms(this);
 }

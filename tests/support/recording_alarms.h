@@ -6,6 +6,12 @@
 
 namespace mivora::test {
 
+// A daily alarm at h:mi that rings `wav`; its stop fields hold 12:00 and are off.
+[[nodiscard]] AlarmRecord Daily(const QString& text, int h, int mi,
+                                const QString& wav = QStringLiteral("/w/ring.wav"));
+// The alarm with its stop moment on, at h:mi.
+[[nodiscard]] AlarmRecord WithStop(AlarmRecord r, int h, int mi);
+
 // Programs that are never run: every request is written down. Installs itself for its lifetime.
 // Start hands out 32, 33, ... or, while startError is set, that error code.
 class RecordingPrograms final : public Programs {

@@ -18,22 +18,8 @@ Q_DECLARE_METATYPE(mivora::AlarmRecord)
 
 namespace {
 
-AlarmRecord Daily(const QString& text, int h, int mi, const QString& wav = QStringLiteral("/w/ring.wav")) {
-    AlarmRecord r;
-    r.AlarmKind = kAlarmDaily;
-    r.StartTime = EncodeTime(h, mi);
-    r.StopTime = EncodeTime(12, 0);
-    r.AlarmText = text;
-    r.AlarmWav = wav;
-    r.Active = 1;
-    return r;
-}
-
-AlarmRecord WithStop(AlarmRecord r, int h, int mi) {
-    r.StopActive = 1;
-    r.StopTime = EncodeTime(h, mi);
-    return r;
-}
+using test::Daily;
+using test::WithStop;
 
 // One table and the dispatcher state around it, as the main window's unit holds them.
 struct Table {

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "recording_cd.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void poll();
     void discsThatAreNotReady_data();
     void discsThatAreNotReady();
+    void namesComeFromTheDiscsRecord();
     void takesARunningPlayOver();
     void buttonsFollowTheState();
     void losingTheDisc();
@@ -136,9 +138,9 @@ void TestPlayerCore::poll_data() {
     QTest::newRow("end of a one-track shuffle") << 1 << "tick|mode|play|tick|ends|tick|tick"
                                                 << "play 1-end|seek start"
                                                 << "Unknown|Untitled 1|01|00:00|Shuffle|1000";
-    QTest::newRow("mode button cycles, none kept") << 4 << "tick|mode|mode|mode|mode"
-                                                   << ""
-                                                   << "Unknown|Untitled 1|01|00:00|Loop|1000";
+    QTest::newRow("mode button steps round to Loop") << 4 << "tick|mode|mode|mode|mode"
+                                                     << ""
+                                                     << "Unknown|Untitled 1|01|00:00|Loop|1000";
     QTest::newRow("completion shows where the disc is") << 4 << "tick|at 2:3:7|notify"
                                                         << ""
                                                         << "Unknown|Untitled 2|02|03:07|Loop|1000";
@@ -187,6 +189,22 @@ void TestPlayerCore::discsThatAreNotReady() {
     QCOMPARE(p.Shown(), QStringLiteral("||00|00:00||1000"));
     // It takes no record of the names file.
     QCOMPARE(p.names.DiscRecordNo(), -1);
+}
+
+void TestPlayerCore::namesComeFromTheDiscsRecord() {
+    const QString dir = dir_.filePath(QStringLiteral("named"));
+    QDir().mkpath(dir);
+    {
+        Player earlier(3, dir);
+        earlier.core.Recognise();
+        earlier.names.Current().Names[0] = QStringLiteral("Blue Train");
+        earlier.names.Current().Names[2] = QStringLiteral("Moment's Notice");
+        earlier.names.Save();
+    }
+    Player p(3, dir);
+    p.core.Recognise();
+    p.Run(QStringLiteral("tick|next|play|at 2:0:1|tick"));
+    QCOMPARE(p.Shown(), QStringLiteral("Blue Train|Moment's Notice|02|00:01|Loop|1000"));
 }
 
 void TestPlayerCore::takesARunningPlayOver() {

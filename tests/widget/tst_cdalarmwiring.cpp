@@ -6,6 +6,7 @@
 #include "cdplayer/mediaplayer.h"
 #include "controls/ledgadgt.h"
 #include "fakes.h"
+#include "recording_alarms.h"
 #include "recording_cd.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
@@ -21,19 +22,7 @@ using namespace mivora;
 namespace {
 
 AlarmRecord Daily(const char* text, int hour, int minute) {
-    AlarmRecord r;
-    r.AlarmKind = kAlarmDaily;
-    r.StartTime = EncodeTime(hour, minute);
-    r.AlarmText = QString::fromLatin1(text);
-    r.AlarmWav = QStringLiteral("NONE");
-    r.Active = 1;
-    return r;
-}
-
-AlarmRecord WithStop(AlarmRecord r, int hour, int minute) {
-    r.StopActive = 1;
-    r.StopTime = EncodeTime(hour, minute);
-    return r;
+    return test::Daily(QString::fromLatin1(text), hour, minute, QStringLiteral("NONE"));
 }
 
 int ErrorBoxes() {
@@ -115,7 +104,7 @@ void TestCdAlarmWiring::stopThatFindsNoDiscIsDropped() {
     test::FakeDesktop desktop;
     startMode_ = CdMode::NotReady;
     TMain w;
-    Newclock::AlarmTable[0] = WithStop(Daily("CDROM LOOP", 7, 0), 7, 1);
+    Newclock::AlarmTable[0] = test::WithStop(Daily("CDROM LOOP", 7, 0), 7, 1);
     w.Timer1Timer();
     clock.Set(1996, 1, 15, 7, 0, 1);
     w.Timer1Timer();
@@ -147,7 +136,7 @@ void TestCdAlarmWiring::laterDayStartsTheDiscAgain() {
     test::RecordingSound sound;
     test::FakeDesktop desktop;
     TMain w;
-    Newclock::AlarmTable[0] = WithStop(Daily("CDROM LOOP", 7, 0), 7, 30);
+    Newclock::AlarmTable[0] = test::WithStop(Daily("CDROM LOOP", 7, 0), 7, 30);
     w.Timer1Timer();
     clock.Set(1996, 1, 15, 7, 0, 1);
     w.Timer1Timer();

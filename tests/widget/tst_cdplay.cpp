@@ -142,11 +142,11 @@ void TestCdPlay::captionAndLook() {
     QCOMPARE(w->size(), QSize(301, 97));
     QVERIFY(w->font().bold());
     QVERIFY(!w->CDTrack->font().bold());
-    QCOMPARE(w->Panel2->Color(), QColor(Qt::black));
-    QCOMPARE(w->Panel2->FontColor(), QColor(0, 255, 0));
-    QVERIFY(!w->Image1->pixmap().isNull());
-    QCOMPARE(w->Panel3->geometry(), w->rect());
-    QCOMPARE(w->Panel3->BevelWidth(), 3);
+    QCOMPARE(w->ModePanel->Color(), QColor(Qt::black));
+    QCOMPARE(w->ModePanel->FontColor(), QColor(0, 255, 0));
+    QVERIFY(!w->DiscPicture->pixmap().isNull());
+    QCOMPARE(w->FramePanel->geometry(), w->rect());
+    QCOMPARE(w->FramePanel->BevelWidth(), 3);
     const QStringList visible{"Play", "Pause", "Stop", "Next", "Prev", "Eject"};
     for (QToolButton* b : w->MediaPlayer1->findChildren<QToolButton*>())
         QCOMPARE(b->isVisibleTo(w), visible.contains(b->objectName()));
@@ -173,11 +173,11 @@ void TestCdPlay::buttonsFollowThePlayState() {
     QVERIFY(w->PlayListButton->isEnabled());
     QCOMPARE(w->CDName->text(), QStringLiteral("Unknown"));
     QCOMPARE(w->CDTrack->text(), QStringLiteral("Untitled 1"));
-    QCOMPARE(w->Panel2->Caption(), QStringLiteral("Loop"));
+    QCOMPARE(w->ModePanel->Caption(), QStringLiteral("Loop"));
     QCOMPARE(w->MediaPlayer1->EnabledButtons(), unsigned(kPlayBtn | kNextBtn | kPrevBtn | kEjectBtn));
     QVERIFY(w->ModeBtn->isEnabled());
     w->ModeBtn->click();
-    QCOMPARE(w->Panel2->Caption(), QStringLiteral("Suffle"));
+    QCOMPARE(w->ModePanel->Caption(), QStringLiteral("Suffle"));
     Click(kPlayBtn);
     QCOMPARE(w->MediaPlayer1->EnabledButtons(),
              unsigned(kPauseBtn | kStopBtn | kNextBtn | kPrevBtn | kEjectBtn));
@@ -214,7 +214,7 @@ void TestCdPlay::loopPlayOnTheLeds() {
         QCOMPARE(w->TrackPos->Caption(), QLatin1String(m.track));
         QCOMPARE(w->SongPos->Caption(), QLatin1String(m.time));
         QCOMPARE(w->CDTrack->text(), QLatin1String(m.name));
-        QCOMPARE(w->Panel2->Caption(), QStringLiteral("Loop"));
+        QCOMPARE(w->ModePanel->Caption(), QStringLiteral("Loop"));
     }
     cd_->SetMode(CdMode::Stopped); // the disc's end: Loop starts again at track 1
     Tick();
@@ -247,7 +247,7 @@ void TestCdPlay::closingDuringPlayLeavesTheDiscPlaying() {
     QVERIFY(again);
     QCOMPARE(cd_, cd); // the same device, opened again
     QCOMPARE(cd->Opened().size(), 2);
-    QCOMPARE(again->Panel2->Caption(), QStringLiteral("Shuffle"));
+    QCOMPARE(again->ModePanel->Caption(), QStringLiteral("Shuffle"));
     QCOMPARE(again->TrackPos->Caption(), playing);
     QCOMPARE(again->SongPos->Caption(), QStringLiteral("01:06"));
     QCOMPARE(Newclock::CdPlay.PlayMode, kModeShuffle);
