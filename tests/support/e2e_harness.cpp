@@ -139,6 +139,10 @@ QStringList ClockProgram::Environment() const {
         // Files keep their real times: with faked ones fontconfig takes its caches for stale, spends
         // most of a second rebuilding them at every start and writes the system's caches anew.
         env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
+        // Only the wall clock is set, as a user sets it: the monotonic clock runs on untouched.
+        // Faked, it would not agree with the kernel's timed waits, which the library cannot reach,
+        // and a wait of 10 ms would last for years.
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
     return env.toStringList();
 }

@@ -10,6 +10,8 @@
 #include "shell/newclock.h"
 #include "timers/timedown.h"
 #include "timers/timeup.h"
+#include "cdplayer/cdplay.h"
+#include "recording_cd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +32,7 @@ namespace {
 const QStringList kWalkedUnits = {
     QStringLiteral("options/options.cpp"),  QStringLiteral("alarms/alarmst.cpp"),
     QStringLiteral("timers/timerlook.cpp"), QStringLiteral("timers/timeup.cpp"),
-    QStringLiteral("timers/timedown.cpp"),  QStringLiteral("shell/newclock.cpp"),
+    QStringLiteral("timers/timedown.cpp"),  QStringLiteral("shell/newclock.cpp"), QStringLiteral("cdplayer/cdplay.cpp"),
 };
 
 // The topic number the help window shows; 0 for a page without a topic anchor.
@@ -120,6 +122,19 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
+    }
+
+    void cdPlayer() {
+        Newclock::MakeCdDevice = [] { return std::make_unique<test::RecordingCd>(4); };
+        Cdplay::CdNames.SetPath(dir_.filePath(QStringLiteral("CDNames.REc")));
+        QString error;
+        QVERIFY(OpenCdPlayer({Newclock::CdPlay, Newclock::CdDevice, Newclock::MakeCdDevice, Newclock::CDPlayerOpen,
+                              {Newclock::CdAlarmStart, Newclock::CdAlarmStop, Newclock::CdAlarmPlayMode}},
+                             &error));
+        Walk(Cdplay::CDPlayer);
+        QVERIFY(topics_.contains(47));
+        delete Cdplay::CDPlayer;
+        Newclock::CdDevice.reset();
     }
 
     void options() {
