@@ -126,7 +126,9 @@ bool TEdit_Nam::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TEdit_Nam::FormShow() { Placement1->RestorePlacement(); }
+void TEdit_Nam::FormShow() {
+    Placement1->RestorePlacement();
+}
 
 void TEdit_Nam::FormActivate() {
     const bool title = EditIndex < 0;
@@ -135,7 +137,9 @@ void TEdit_Nam::FormActivate() {
     ShowName();
 }
 
-void TEdit_Nam::FormDestroy() { Placement1->SavePlacement(); }
+void TEdit_Nam::FormDestroy() {
+    Placement1->SavePlacement();
+}
 
 void TEdit_Nam::EditBoxEnter() {
     // After the click that brought the focus, which would place the cursor instead.
@@ -163,18 +167,27 @@ void TEdit_Nam::OKBtnClick() {
     accept();
 }
 
-void TEdit_Nam::HelpBtnClick() { OpenHelpTopic(kHelpTopic, this); }
+void TEdit_Nam::HelpBtnClick() {
+    OpenHelpTopic(kHelpTopic, this);
+}
 
-void TEdit_Nam::CloseKeepingEdit() { OKBtnClick(); }
+void TEdit_Nam::CloseKeepingEdit() {
+    OKBtnClick();
+}
 
 void TEdit_Nam::ShowName() {
-    Label1->setText(EditIndex < 0 ? QStringLiteral("CD Name") : QStringLiteral("Track %1 Name").arg(EditIndex + 1));
+    Label1->setText(EditIndex < 0 ? QStringLiteral("CD Name")
+                                  : QStringLiteral("Track %1 Name").arg(EditIndex + 1));
     Label1->adjustSize();
     EditBox->setText(WorkNames[NameSlot()].Text());
 }
 
-void TEdit_Nam::KeepEdit() { WorkNames[NameSlot()] = EditBox->text(); }
+void TEdit_Nam::KeepEdit() {
+    WorkNames[NameSlot()] = EditBox->text();
+}
 
-int TEdit_Nam::NameSlot() { return std::clamp(EditIndex + 1, 0, kNamedTracks); }
+int TEdit_Nam::NameSlot() {
+    return std::clamp(EditIndex + 1, 0, kNamedTracks);
+}
 
 } // namespace mivora

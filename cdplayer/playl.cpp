@@ -117,7 +117,9 @@ void TDragListBox::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
 }
 
-void TDragListBox::dragMoveEvent(QDragMoveEvent* event) { AcceptIfWanted(event); }
+void TDragListBox::dragMoveEvent(QDragMoveEvent* event) {
+    AcceptIfWanted(event);
+}
 
 void TDragListBox::dropEvent(QDropEvent* event) {
     bool accept = false;
@@ -134,7 +136,10 @@ void TDragListBox::dropEvent(QDropEvent* event) {
 
 // ---- TPlayList
 
-TPlayList::TPlayList(CdNamesFile& names, QWidget* parent) : QDialog(parent), names_(names) {
+TPlayList::TPlayList(CdNamesFile& names, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      names_(names) {
     setObjectName(QStringLiteral("PlayList"));
     setWindowTitle(QStringLiteral("Play List"));
     CreateControls();
@@ -174,7 +179,8 @@ void TPlayList::CreateControls() {
     setFixedSize(R(0, 0, 493, 240).size());
 
     NameCDButton = button(this, "Button5", "Name &CD", R(6, 3, 77, 29), "Change CD name");
-    NameTrackButton = button(this, "Button6", "&Name Track", R(85, 3, 82, 29), "Change name of highlighed track");
+    NameTrackButton =
+        button(this, "Button6", "&Name Track", R(85, 3, 82, 29), "Change name of highlighed track");
     BitBtn1 = button(this, "BitBtn1", "OK", R(335, 3, 73, 29), nullptr);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setDefault(true);
@@ -221,8 +227,9 @@ void TPlayList::CreateControls() {
     TracksListBox->setAcceptDrops(false);
     TracksListBox->viewport()->setAcceptDrops(false);
 
-    const QList<QWidget*> order = {TracksListBox, AddButton, AddAllButton, DeleteButton, DeleteAllButton,
-                                   PlayListBox,   NameCDButton, NameTrackButton, BitBtn1, BitBtn3};
+    const QList<QWidget*> order = {TracksListBox,   AddButton,   AddAllButton, DeleteButton,
+                                   DeleteAllButton, PlayListBox, NameCDButton, NameTrackButton,
+                                   BitBtn1,         BitBtn3};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -279,7 +286,9 @@ void TPlayList::FormClose() {
     names_.Save();
 }
 
-void TPlayList::FormDestroy() { Placement1->SavePlacement(); }
+void TPlayList::FormDestroy() {
+    Placement1->SavePlacement();
+}
 
 void TPlayList::AddButtonClick() {
     for (int row = 0; row < TracksListBox->count(); ++row)
@@ -299,7 +308,9 @@ void TPlayList::DeleteButtonClick() {
     PlayListBox->setFocus();
 }
 
-void TPlayList::DeleteAllButtonClick() { PlayListBox->clear(); }
+void TPlayList::DeleteAllButtonClick() {
+    PlayListBox->clear();
+}
 
 void TPlayList::TracksListBoxDblClick() {
     if (QListWidgetItem* line = TracksListBox->currentItem())
@@ -354,7 +365,9 @@ void TPlayList::TakeBackNames() {
     }
 }
 
-void TPlayList::BitBtn3Click() { OpenHelpTopic(kHelpTopic, this); }
+void TPlayList::BitBtn3Click() {
+    OpenHelpTopic(kHelpTopic, this);
+}
 
 void TPlayList::PlayListBoxDragOver(TDragListBox* source, QPoint pos, bool* accept) {
     const DragFrom from = source == PlayListBox ? DragFrom::PlayList : DragFrom::Tracks;

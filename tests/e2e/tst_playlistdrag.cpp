@@ -36,7 +36,8 @@ QStringList Gesture(QPoint from, QPoint to) {
     for (int step = 1; step <= 4; ++step)
         args << QStringLiteral("mousemove") << point(from + (to - from) * step / 4) << QStringLiteral("sleep")
              << QStringLiteral("0.05");
-    args << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup") << QStringLiteral("1");
+    args << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+         << QStringLiteral("1");
     return args;
 }
 
@@ -48,7 +49,9 @@ class TestPlayListDrag : public QObject {
     std::unique_ptr<CdNamesFile> names_;
     std::unique_ptr<TPlayList> window_;
 
-    QListWidget* List(const char* name) const { return window_->findChild<QListWidget*>(QLatin1String(name)); }
+    QListWidget* List(const char* name) const {
+        return window_->findChild<QListWidget*>(QLatin1String(name));
+    }
     void Drag(QPoint from, QPoint to) {
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"), Gesture(from, to));

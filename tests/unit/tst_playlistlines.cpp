@@ -39,7 +39,8 @@ void TestPlayListLines::linesOfARecord_data() {
         twenty << QStringLiteral("Untitled %1").arg(t);
     QTest::newRow("a disc of 22 tracks lists the 20 named ones")
         << 22 << QList<int>{19, 20, 21} << twenty << QStringList{"Untitled 20"};
-    QTest::newRow("a damaged track count lists nothing") << -3 << QList<int>{0} << QStringList{} << QStringList{};
+    QTest::newRow("a damaged track count lists nothing")
+        << -3 << QList<int>{0} << QStringList{} << QStringList{};
 }
 
 void TestPlayListLines::linesOfARecord() {
@@ -83,10 +84,12 @@ void TestPlayListLines::dropOnThePlayList_data() {
     QTest::newRow("own line moved down takes the place of the line under it")
         << DragFrom::PlayList << 0 << 2 << QStringList{"b", "c", "a", "d"};
     QTest::newRow("own line moved up") << DragFrom::PlayList << 3 << 1 << QStringList{"a", "d", "b", "c"};
-    QTest::newRow("own line onto the last line") << DragFrom::PlayList << 1 << 3 << QStringList{"a", "c", "d", "b"};
+    QTest::newRow("own line onto the last line")
+        << DragFrom::PlayList << 1 << 3 << QStringList{"a", "c", "d", "b"};
     QTest::newRow("a track before the line under the pointer")
         << DragFrom::Tracks << 3 << 1 << QStringList{"a", "T", "b", "c", "d"};
-    QTest::newRow("a track onto the first line") << DragFrom::Tracks << -1 << 0 << QStringList{"T", "a", "b", "c", "d"};
+    QTest::newRow("a track onto the first line")
+        << DragFrom::Tracks << -1 << 0 << QStringList{"T", "a", "b", "c", "d"};
     QTest::newRow("a track below the last line is appended")
         << DragFrom::Tracks << 0 << -1 << QStringList{"a", "b", "c", "d", "T"};
 }

@@ -106,6 +106,7 @@ class TestPlayList : public QObject {
         for (int i = 0; i < entries.size(); ++i)
             r.PlayList[i] = std::int16_t(entries[i]);
     }
+    QByteArray Settings() const { return Read(dir_.filePath(QStringLiteral("mivora.ini"))); }
     void Open() {
         window_ = std::make_unique<TPlayList>(*names_);
         window_->show();
@@ -145,6 +146,7 @@ private Q_SLOTS:
                  QStringLiteral("Change name of highlighed track"));
         CloseWindow();
         QVERIFY(!PlayListOpen);
+        QVERIFY(Settings().contains("[PlayList]"));
     }
 
     void addAndDeleteChangeThePlayList() {
@@ -253,6 +255,15 @@ private Q_SLOTS:
         QCOMPARE(Editname::WorkNames[1].Text(), QStringLiteral("Song 1"));
         QCOMPARE(Editname::WorkNames[2].Text(), QStringLiteral("Second"));
     }
+    // The editor's place is kept in a section of its own.
+    void editorKeepsItsPlacement() {
+        {
+            TEdit_Nam editor;
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        }
+        QVERIFY(Settings().contains("[Edit_Nam]"));
+    }
 
     // The player's poll sees the disc gone while the editor is open over the play list: the
     // typed name is in the file at once, in that disc's record, and nothing is written later.
@@ -269,7 +280,8 @@ private Q_SLOTS:
                 Child<QLineEdit>(editor, "EditBox")->setText(QStringLiteral("Typed, never confirmed"));
                 ClosePlayList();
                 const DiscRecord saved = RecordIn(Read(path_), 1);
-                closedInTime = !PlayListOpen && saved.TrackName(3) == QLatin1String("Typed, never confirmed") &&
+                closedInTime = !PlayListOpen &&
+                               saved.TrackName(3) == QLatin1String("Typed, never confirmed") &&
                                Entries(saved) == QList<int>({3, 2});
                 // The next poll's disc: whatever the windows do as they unwind must not reach the file.
                 names_->Current().Names[0] = QStringLiteral("Another disc");
@@ -285,7 +297,8 @@ private Q_SLOTS:
         QCOMPARE(RecordIn(file, 1).Title(), QStringLiteral("Unknown"));
         QCOMPARE(RecordIn(file, 1).TrackName(3), QStringLiteral("Typed, never confirmed"));
         for (QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY2(!qobject_cast<TPlayList*>(w) && !qobject_cast<TEdit_Nam*>(w), "a window outlived its loop");
+            QVERIFY2(!qobject_cast<TPlayList*>(w) && !qobject_cast<TEdit_Nam*>(w),
+                     "a window outlived its loop");
     }
 
     void failedSaveShowsOneErrorBoxAndKeepsTheEdits() {
