@@ -193,12 +193,20 @@ void TPlayList::CreateControls() {
     Panel1->setLineWidth(2);
     Panel1->setGeometry(R(7, 36, 481, 202));
 
-    TracksListBoxGroup = new QGroupBox(QStringLiteral("Tracks"), Panel1);
-    hinted(TracksListBoxGroup, "TracksListBoxGroup", nullptr);
-    TracksListBoxGroup->setGeometry(R(10, 5, 193, 186));
-    TracksListBox = new TDragListBox(Panel1);
-    hinted(TracksListBox, "TracksListBox", "Current Tracks");
-    TracksListBox->setGeometry(R(16, 24, 181, 161));
+    auto group = [&](const char* name, const char* text, QRect place) {
+        auto* g = new QGroupBox(QLatin1String(text), Panel1);
+        hinted(g, name, nullptr);
+        g->setGeometry(place);
+        return g;
+    };
+    auto list = [&](QWidget* parent, const char* name, QRect place, const char* hint) {
+        auto* l = new TDragListBox(parent);
+        hinted(l, name, hint);
+        l->setGeometry(place);
+        return l;
+    };
+    TracksListBoxGroup = group("TracksListBoxGroup", "Tracks", R(10, 5, 193, 186));
+    TracksListBox = list(Panel1, "TracksListBox", R(16, 24, 181, 161), "Current Tracks");
 
     Label1 = new QLabel(QStringLiteral("Total Tracks"), Panel1);
     hinted(Label1, "Label1", nullptr);
@@ -217,12 +225,8 @@ void TPlayList::CreateControls() {
     DeleteAllButton =
         button(Panel1, "Button4", "D&elete all", R(205, 159, 69, 27), "Delete all tracks from play list");
 
-    PlayListBoxGroup = new QGroupBox(QStringLiteral("Play List"), Panel1);
-    hinted(PlayListBoxGroup, "PlayListBoxGroup", nullptr);
-    PlayListBoxGroup->setGeometry(R(277, 5, 193, 186));
-    PlayListBox = new TDragListBox(PlayListBoxGroup);
-    hinted(PlayListBox, "PlayListBox", "Your current playlist");
-    PlayListBox->setGeometry(R(5, 18, 183, 159));
+    PlayListBoxGroup = group("PlayListBoxGroup", "Play List", R(277, 5, 193, 186));
+    PlayListBox = list(PlayListBoxGroup, "PlayListBox", R(5, 18, 183, 159), "Your current playlist");
     // The tracks are only a source: a line dropped back on them goes nowhere.
     TracksListBox->setAcceptDrops(false);
     TracksListBox->viewport()->setAcceptDrops(false);
