@@ -1,6 +1,7 @@
 #include "playl.h"
 
 #include "cdplayer/editname.h"
+#include "cdplayer/playlistlines.h"
 #include "platform/errors.h"
 #include "platform/help.h"
 #include "platform/placemnt.h"

@@ -3,7 +3,6 @@
 // It edits the current disc record in memory; closing it, however it closes, writes the whole
 // record back to the names file. Created anew for each opening, shown modally over the CD player.
 #include "cdplayer/cdnames.h"
-#include "cdplayer/playlistlines.h"
 
 #include <QDialog>
 #include <QListWidget>
