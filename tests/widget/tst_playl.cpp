@@ -232,7 +232,7 @@ private Q_SLOTS:
         Editname::EditIndex = 1;
         TEdit_Nam editor;
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
         auto* label = Child<QLabel>(&editor, "Label1");
         auto* box = Child<QLineEdit>(&editor, "EditBox");
         QCOMPARE(editor.windowTitle(), QStringLiteral("Edit Name"));
@@ -250,6 +250,11 @@ private Q_SLOTS:
             Child<QPushButton>(&editor, "PrevBtn")->click();
         QCOMPARE(label->text(), QStringLiteral("Track 1 Name"));
         QCOMPARE(Editname::EditIndex, 0);
+        // Coming back to the box selects its text, ready to be typed over.
+        box->deselect();
+        Child<QPushButton>(&editor, "OKBtn")->setFocus();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_COMPARE(box->selectedText(), QStringLiteral("Song 1"));
         box->setText(QStringLiteral("First"));
         editor.reject(); // Escape: the text in the box is not kept, what Prev and Next kept is
         QCOMPARE(Editname::WorkNames[1].Text(), QStringLiteral("Song 1"));
