@@ -345,10 +345,14 @@ void TPlayList::NameTrackButtonClick() {
 
 void TPlayList::RunNameEditor(Editing what) {
     editing_ = what;
+    const QPointer<TPlayList> self(this);
     QPointer<TEdit_Nam> editor = new TEdit_Nam(this);
     editor_ = editor;
     editor->exec();
     delete editor.data();
+    // Gone with its owner while the editor ran: it wrote the record as it went.
+    if (!self)
+        return;
     // A lost disc closed this window under the editor and took the names back already.
     if (!closed_)
         TakeBackNames();

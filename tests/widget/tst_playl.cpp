@@ -306,6 +306,22 @@ private Q_SLOTS:
                      "a window outlived its loop");
     }
 
+    // The player window going while the editor is open takes both windows with it: the record
+    // is still written.
+    void ownerGoingUnderTheEditorStillWritesTheRecord() {
+        Prepare({}, {2});
+        auto* owner = new QWidget;
+        owner->show();
+        WhenModal<TPlayList>([owner](TPlayList* window) {
+            Child<QListWidget>(window, "TracksListBox")->setCurrentRow(0);
+            WhenModal<TEdit_Nam>([owner](TEdit_Nam*) { delete owner; });
+            Child<QPushButton>(window, "Button6")->click();
+        });
+        ShowPlayList(*names_, owner);
+        QVERIFY(!PlayListOpen);
+        QCOMPARE(Entries(RecordIn(Read(path_), 0)), QList<int>({2}));
+    }
+
     void failedSaveShowsOneErrorBoxAndKeepsTheEdits() {
         Prepare({"Intro", "Waltz", "Coda"}, {});
         Open();
