@@ -1,6 +1,7 @@
 #include "cdplay.h"
 
 #include "cdplayer/mediaplayer.h"
+#include "cdplayer/playl.h"
 #include "controls/ledgadgt.h"
 #include "controls/panel.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,11 +27,6 @@ QPointer<TCDPlayer> CDPlayer;
 } // namespace Cdplay
 
 namespace {
-
-// until the play list window lands
-bool PlayListOpen = false;
-void ShowPlayList(CdNamesFile&, QWidget*) {}
-void ClosePlayList() {}
 
 constexpr int kHelpTopic = 47;
 constexpr Qt::WindowFlags kPlayerWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -203,7 +200,12 @@ void TCDPlayer::DoneButtonClick() {
 
 void TCDPlayer::PlayListButtonClick() {
     core_.PlayListClick();
+    const QPointer<TCDPlayer> self(this);
     ShowPlayList(Cdplay::CdNames, this);
+    if (!self)
+        return; // the clock closed under the play list
+    core_.PlayListClosed();
+    ShowView();
 }
 
 void TCDPlayer::ModeBtnClick() {

@@ -241,4 +241,9 @@ void CdPlayerCore::PlayListClick() {
     names_.Current().Tracks = std::int16_t(device_.TrackCount());
 }
 
+void CdPlayerCore::PlayListClosed() {
+    if (discReady_)
+        ShowNames(view_.TrackPos.toInt());
+}
+
 } // namespace mivora

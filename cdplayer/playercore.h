@@ -60,6 +60,8 @@ public:
     void ModeBtnClick();
     // Before the play list window opens: the record takes the disc's track count.
     void PlayListClick();
+    // After it: the labels take the names as the user left them.
+    void PlayListClosed();
 
     [[nodiscard]] const CdView& View() const { return view_; }
     [[nodiscard]] bool DiscReady() const { return discReady_; }

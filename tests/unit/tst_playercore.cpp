@@ -205,6 +205,12 @@ void TestPlayerCore::namesComeFromTheDiscsRecord() {
     p.core.Recognise();
     p.Run(QStringLiteral("tick|next|play|at 2:0:1|tick"));
     QCOMPARE(p.Shown(), QStringLiteral("Blue Train|Moment's Notice|02|00:01|Loop|1000"));
+    // Renamed in the play list window: the labels take the new names as it closes.
+    p.core.PlayListClick();
+    p.names.Current().Names[0] = QStringLiteral("Giant Steps");
+    p.names.Current().Names[2] = QStringLiteral("Cousin Mary");
+    p.core.PlayListClosed();
+    QCOMPARE(p.Shown(), QStringLiteral("Giant Steps|Cousin Mary|02|00:01|Loop|1000"));
 }
 
 void TestPlayerCore::takesARunningPlayOver() {

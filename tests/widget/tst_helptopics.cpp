@@ -2,6 +2,7 @@
 // pressed on each of its controls and its Help buttons are clicked, the dialogs it opens included,
 // and the help window must show that topic's anchor rather than falling back to the contents.
 #include "alarms/alarmst.h"
+#include "cdplayer/playl.h"
 #include "fakes.h"
 #include "options/options.h"
 #include "platform/help.h"
@@ -32,7 +33,9 @@ namespace {
 const QStringList kWalkedUnits = {
     QStringLiteral("options/options.cpp"),  QStringLiteral("alarms/alarmst.cpp"),
     QStringLiteral("timers/timerlook.cpp"), QStringLiteral("timers/timeup.cpp"),
-    QStringLiteral("timers/timedown.cpp"),  QStringLiteral("shell/newclock.cpp"), QStringLiteral("cdplayer/cdplay.cpp"),
+    QStringLiteral("timers/timedown.cpp"),  QStringLiteral("shell/newclock.cpp"),
+    QStringLiteral("cdplayer/playl.cpp"),   QStringLiteral("cdplayer/editname.cpp"),
+    QStringLiteral("cdplayer/cdplay.cpp"),
 };
 
 // The topic number the help window shows; 0 for a page without a topic anchor.
@@ -167,6 +170,15 @@ private Q_SLOTS:
         Walk(&down);
         for (int t : {42, 43, 44, 45, 46})
             QVERIFY2(topics_.contains(t), qPrintable(QString::number(t)));
+    }
+
+    void playList() {
+        CdNamesFile names(CdNamesFilePath(dir_.path() + u'/'));
+        names.LoadDiscRecord(1000, 100, 3);
+        TPlayList form(names);
+        Walk(&form);
+        WalkDialog(&form, "Button5"); // the name editor
+        QVERIFY(topics_.contains(48));
     }
 
     // The clock's own Help button opens the contents.
