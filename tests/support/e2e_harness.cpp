@@ -140,6 +140,8 @@ QStringList ClockProgram::Environment() const {
         // most of a second rebuilding them at every start and writes the system's caches anew.
         env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
     }
+    for (const auto& [name, value] : extraEnvironment_)
+        env.insert(name, value);
     return env.toStringList();
 }
 
