@@ -4,21 +4,22 @@
 
 #include <QDir>
 
-#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include <cstring>
 
 namespace mivora {
 
-QString AutostartEntryPath() { return ConfigHome() + QStringLiteral("/autostart/mivora.desktop"); }
+QString AutostartEntryPath() {
+    return ConfigHome() + QStringLiteral("/autostart/mivora.desktop");
+}
 
 namespace {
 
 // A value of the desktop entry format's string type.
-QString StringValue(QString value)
-{
+QString StringValue(QString value) {
     value.replace(u'\\', QStringLiteral("\\\\"));
     value.replace(u'\n', QStringLiteral("\\n"));
     value.replace(u'\t', QStringLiteral("\\t"));
@@ -28,8 +29,7 @@ QString StringValue(QString value)
 // An Exec argument: quoted when it holds a space or a character the format reserves, with `"`,
 // `` ` ``, `$` and `\` escaped inside the quotes; then every backslash doubled again, because the
 // whole value is also a string of the desktop entry format.
-QString ExecArgument(const QString& arg)
-{
+QString ExecArgument(const QString& arg) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     const bool quote = std::any_of(arg.begin(), arg.end(), [](QChar c) { return reserved.contains(c); });
     QString out;
@@ -51,8 +51,7 @@ QString ExecArgument(const QString& arg)
 
 } // namespace
 
-QString AutostartEntryText(const QString& program)
-{
+QString AutostartEntryText(const QString& program) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Mivora\n"
@@ -66,8 +65,7 @@ QString AutostartEntryText(const QString& program)
         .arg(ExecArgument(program), StringValue(program));
 }
 
-AutostartResult SetAutostart(bool on, const QString& program)
-{
+AutostartResult SetAutostart(bool on, const QString& program) {
     AutostartResult result;
     result.path = AutostartEntryPath();
     if (on) {
@@ -77,7 +75,8 @@ AutostartResult SetAutostart(bool on, const QString& program)
             return result;
         }
         if (const int error = WriteFileAtomically(result.path, AutostartEntryText(program).toUtf8())) {
-            result.error = QStringLiteral("cannot write %1: %2").arg(result.path, QString::fromLocal8Bit(std::strerror(error)));
+            result.error = QStringLiteral("cannot write %1: %2")
+                               .arg(result.path, QString::fromLocal8Bit(std::strerror(error)));
             return result;
         }
     } else {

@@ -22,8 +22,7 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.mivora");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-QString StatusText(MediaStatus s)
-{
+QString StatusText(MediaStatus s) {
     switch (s) {
     case MediaStatus::Playing:
         return QStringLiteral("Playing");
@@ -43,14 +42,13 @@ struct MediaState {
     QString discTitle, trackName;
     int trackNumber = 0;
 
-    [[nodiscard]] QVariantMap Metadata() const
-    {
+    [[nodiscard]] QVariantMap Metadata() const {
         QVariantMap m;
         // Clients tell tracks apart by this id; a track of its own for each number of the disc.
         m.insert(QStringLiteral("mpris:trackid"),
-                 QVariant::fromValue(QDBusObjectPath(trackNumber > 0
-                                                         ? QStringLiteral("/org/mivora/track/%1").arg(trackNumber)
-                                                         : QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
+                 QVariant::fromValue(QDBusObjectPath(
+                     trackNumber > 0 ? QStringLiteral("/org/mivora/track/%1").arg(trackNumber)
+                                     : QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
         if (trackNumber > 0)
             m.insert(QStringLiteral("xesam:trackNumber"), trackNumber);
         if (!trackName.isEmpty())
@@ -99,9 +97,7 @@ class MprisPlayer final : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanControl READ CanControl)
 public:
     MprisPlayer(QObject* parent, MediaKeys* keys, const MediaState* state)
-        : QDBusAbstractAdaptor(parent), keys_(keys), state_(state)
-    {
-    }
+        : QDBusAbstractAdaptor(parent), keys_(keys), state_(state) {}
     [[nodiscard]] QString PlaybackStatus() const { return StatusText(state_->status); }
     [[nodiscard]] QVariantMap Metadata() const { return state_->Metadata(); }
     // A disc plays at its own speed only.
@@ -121,9 +117,10 @@ public Q_SLOTS:
 private:
     // The bus's caller gets its reply at once; the player's handler runs from the event loop,
     // where whatever it raises reaches the application's error box.
-    void Queue(void (MediaKeys::*pressed)())
-    {
-        QMetaObject::invokeMethod(keys_, [k = keys_, pressed] { Q_EMIT(k->*pressed)(); }, Qt::QueuedConnection);
+    void Queue(void (MediaKeys::*pressed)()) {
+        QMetaObject::invokeMethod(
+            keys_, [k = keys_, pressed] { Q_EMIT(k->*pressed)
+                                          (); }, Qt::QueuedConnection);
     }
 
     MediaKeys* keys_;
@@ -138,18 +135,17 @@ struct MediaKeys::Impl {
     QString serviceName;         // the name held, while present
     bool warned = false;
 
-    void Warn(const QString& what)
-    {
+    void Warn(const QString& what) {
         if (!warned)
             std::fprintf(stderr, "mivora: no media controls: %s\n", qPrintable(what));
         warned = true;
     }
 
-    bool Register()
-    {
+    bool Register() {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
-            Warn(bus.lastError().message().isEmpty() ? QStringLiteral("no session bus") : bus.lastError().message());
+            Warn(bus.lastError().message().isEmpty() ? QStringLiteral("no session bus")
+                                                     : bus.lastError().message());
             return false;
         }
         exported = new QObject(owner);
@@ -163,9 +159,11 @@ struct MediaKeys::Impl {
         // Another clock of the same user on this bus (a second session, say) holds the name: the
         // media player naming rule gives this one a name of its own.
         for (const QString& name :
-             {kServiceName, kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())}) {
-            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus.interface()->registerService(
-                name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+             {kServiceName,
+              kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())}) {
+            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+                bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                 QDBusConnectionInterface::DontAllowReplacement);
             if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
                 serviceName = name;
                 return true;
@@ -176,15 +174,13 @@ struct MediaKeys::Impl {
         return false;
     }
 
-    void Unexport(QDBusConnection& bus)
-    {
+    void Unexport(QDBusConnection& bus) {
         bus.unregisterObject(kObjectPath);
         delete exported;
         exported = nullptr;
     }
 
-    void Unregister()
-    {
+    void Unregister() {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!serviceName.isEmpty())
             bus.unregisterService(serviceName);
@@ -192,26 +188,26 @@ struct MediaKeys::Impl {
         Unexport(bus);
     }
 
-    void Changed(const QVariantMap& properties) const
-    {
+    void Changed(const QVariantMap& properties) const {
         if (!exported)
             return;
-        QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                         QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("PropertiesChanged"));
         signal << kPlayerInterface << properties << QStringList();
         QDBusConnection::sessionBus().send(signal);
     }
 };
 
-MediaKeys::MediaKeys(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>())
-{
+MediaKeys::MediaKeys(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
 }
 
-MediaKeys::~MediaKeys() { SetPresent(false); }
+MediaKeys::~MediaKeys() {
+    SetPresent(false);
+}
 
-void MediaKeys::SetPresent(bool present)
-{
+void MediaKeys::SetPresent(bool present) {
     if (present == impl_->present)
         return;
     impl_->present = present;
@@ -223,20 +219,22 @@ void MediaKeys::SetPresent(bool present)
     }
 }
 
-bool MediaKeys::Present() const { return impl_->present; }
+bool MediaKeys::Present() const {
+    return impl_->present;
+}
 
-void MediaKeys::SetStatus(MediaStatus status)
-{
+void MediaKeys::SetStatus(MediaStatus status) {
     if (status == impl_->state.status)
         return;
     impl_->state.status = status;
     impl_->Changed({{QStringLiteral("PlaybackStatus"), StatusText(status)}});
 }
 
-MediaStatus MediaKeys::Status() const { return impl_->state.status; }
+MediaStatus MediaKeys::Status() const {
+    return impl_->state.status;
+}
 
-void MediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int trackNumber)
-{
+void MediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) {
     MediaState& s = impl_->state;
     if (s.discTitle == discTitle && s.trackName == trackName && s.trackNumber == trackNumber)
         return;

@@ -33,16 +33,14 @@ struct PortalShortcut {
 };
 using PortalShortcuts = QList<PortalShortcut>;
 
-QDBusArgument& operator<<(QDBusArgument& out, const PortalShortcut& s)
-{
+QDBusArgument& operator<<(QDBusArgument& out, const PortalShortcut& s) {
     out.beginStructure();
     out << s.id << s.properties;
     out.endStructure();
     return out;
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& s)
-{
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& s) {
     in.beginStructure();
     in >> s.id >> s.properties;
     in.endStructure();
@@ -66,13 +64,11 @@ public:
     std::function<void(const QString&, const QString&)> activated;
 
 public Q_SLOTS:
-    void Response(uint code, const QVariantMap& results)
-    {
+    void Response(uint code, const QVariantMap& results) {
         if (response)
             response(code, results);
     }
-    void Activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&)
-    {
+    void Activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&) {
         if (activated)
             activated(session.path(), id);
     }
@@ -95,16 +91,14 @@ struct ShortcutPortal::Impl {
 
     QDBusConnection Bus() const { return QDBusConnection::sessionBus(); }
 
-    void Fail(const QString& reason)
-    {
+    void Fail(const QString& reason) {
         state = State::Unavailable;
         busy = false;
         bound = false;
         Q_EMIT owner->Failed(reason);
     }
 
-    void Next()
-    {
+    void Next() {
         if (busy || !wanted)
             return;
         switch (state) {
@@ -122,36 +116,34 @@ struct ShortcutPortal::Impl {
 
     // Calls a portal method and hands its reply to `done`; an error reply fails the whole.
     void Call(const QString& interface, const QString& method, const QVariantList& args,
-              std::function<void(const QDBusMessage&)> done)
-    {
+              std::function<void(const QDBusMessage&)> done) {
         QDBusMessage m = QDBusMessage::createMethodCall(kPortalService, kPortalPath, interface, method);
         m.setArguments(args);
         busy = true;
         auto* watcher = new QDBusPendingCallWatcher(Bus().asyncCall(m), owner);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [this, done, method](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const QDBusMessage reply = w->reply();
-            if (reply.type() == QDBusMessage::ErrorMessage) {
-                Fail(QStringLiteral("%1: %2").arg(method, reply.errorMessage()));
-                return;
-            }
-            done(reply);
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner,
+                         [this, done, method](QDBusPendingCallWatcher* w) {
+                             w->deleteLater();
+                             const QDBusMessage reply = w->reply();
+                             if (reply.type() == QDBusMessage::ErrorMessage) {
+                                 Fail(QStringLiteral("%1: %2").arg(method, reply.errorMessage()));
+                                 return;
+                             }
+                             done(reply);
+                         });
     }
 
     // The request path a call with this token answers on.
-    QString RequestPath(const QString& token) const
-    {
+    QString RequestPath(const QString& token) const {
         QString sender = Bus().baseService().mid(1);
         sender.replace(u'.', u'_');
         return QStringLiteral("%1/request/%2/%3").arg(kPortalPath, sender, token);
     }
 
-    void Await(const QString& path, std::function<void(uint, const QVariantMap&)> answer)
-    {
+    void Await(const QString& path, std::function<void(uint, const QVariantMap&)> answer) {
         if (!requestPath.isEmpty())
-            Bus().disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"), &receiver,
-                             SLOT(Response(uint, QVariantMap)));
+            Bus().disconnect(kPortalService, requestPath, kRequestInterface, QStringLiteral("Response"),
+                             &receiver, SLOT(Response(uint, QVariantMap)));
         requestPath = path;
         receiver.response = [this, answer](uint code, const QVariantMap& results) {
             busy = false;
@@ -164,8 +156,7 @@ struct ShortcutPortal::Impl {
 
     // A call of the Request/Response pattern: its answer goes to `answer`.
     void Request(const QString& method, QVariantList args, QVariantMap options,
-                 std::function<void(uint, const QVariantMap&)> answer)
-    {
+                 std::function<void(uint, const QVariantMap&)> answer) {
         const QString token = QStringLiteral("mivora%1").arg(++tokens);
         options.insert(QStringLiteral("handle_token"), token);
         args.append(options);
@@ -178,8 +169,7 @@ struct ShortcutPortal::Impl {
         });
     }
 
-    void Probe()
-    {
+    void Probe() {
         if (!Bus().isConnected()) {
             Fail(QStringLiteral("no session bus"));
             return;
@@ -192,20 +182,21 @@ struct ShortcutPortal::Impl {
              });
     }
 
-    void OpenSession()
-    {
-        Bus().connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), &receiver,
-                      SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    void OpenSession() {
+        Bus().connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
+                      &receiver, SLOT(Activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
         receiver.activated = [this](const QString& from, const QString& which) {
             if (from == session && bound)
-                QMetaObject::invokeMethod(owner, [o = owner, which] { Q_EMIT o->Activated(which); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    owner, [o = owner, which] { Q_EMIT o->Activated(which); }, Qt::QueuedConnection);
         };
         Request(QStringLiteral("CreateSession"), {},
                 {{QStringLiteral("session_handle_token"), QStringLiteral("mivora%1").arg(++tokens)}},
                 [this](uint code, const QVariantMap& results) {
                     const QVariant handle = results.value(QStringLiteral("session_handle"));
-                    session = handle.canConvert<QDBusObjectPath>() ? qvariant_cast<QDBusObjectPath>(handle).path()
-                                                                   : handle.toString();
+                    session = handle.canConvert<QDBusObjectPath>()
+                                  ? qvariant_cast<QDBusObjectPath>(handle).path()
+                                  : handle.toString();
                     if (code != 0 || session.isEmpty()) {
                         Fail(QStringLiteral("the portal opened no shortcuts session (answer %1)").arg(code));
                         return;
@@ -214,8 +205,7 @@ struct ShortcutPortal::Impl {
                 });
     }
 
-    void BindShortcuts()
-    {
+    void BindShortcuts() {
         wanted = false;
         const QString asked = id;
         QVariantMap properties{{QStringLiteral("description"), description}};
@@ -223,8 +213,8 @@ struct ShortcutPortal::Impl {
             properties.insert(QStringLiteral("preferred_trigger"), trigger);
         const PortalShortcuts shortcuts{{asked, properties}};
         Request(QStringLiteral("BindShortcuts"),
-                {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts), QString()}, {},
-                [this, asked](uint code, const QVariantMap& results) {
+                {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts), QString()},
+                {}, [this, asked](uint code, const QVariantMap& results) {
                     if (code != 0) {
                         Fail(QStringLiteral("the shortcut was not allowed (answer %1)").arg(code));
                         return;
@@ -236,7 +226,8 @@ struct ShortcutPortal::Impl {
                     for (const PortalShortcut& s : given)
                         if (s.id == asked) {
                             bound = true;
-                            Q_EMIT owner->Bound(s.properties.value(QStringLiteral("trigger_description")).toString());
+                            Q_EMIT owner->Bound(
+                                s.properties.value(QStringLiteral("trigger_description")).toString());
                             return;
                         }
                     Fail(QStringLiteral("the portal bound no shortcut %1").arg(asked));
@@ -244,8 +235,7 @@ struct ShortcutPortal::Impl {
     }
 };
 
-ShortcutPortal::ShortcutPortal(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>())
-{
+ShortcutPortal::ShortcutPortal(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     // Bus signals reach slots by the names of their parameter types, which must be known by then.
     qRegisterMetaType<QDBusObjectPath>();
@@ -255,22 +245,24 @@ ShortcutPortal::ShortcutPortal(QObject* parent) : QObject(parent), impl_(std::ma
 
 ShortcutPortal::~ShortcutPortal() = default;
 
-void ShortcutPortal::Bind(const QString& id, const QString& description, const QString& preferredTrigger)
-{
+void ShortcutPortal::Bind(const QString& id, const QString& description, const QString& preferredTrigger) {
     impl_->id = id;
     impl_->description = description;
     impl_->trigger = preferredTrigger;
     impl_->wanted = true;
     if (impl_->state == Impl::State::Unavailable) {
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT Failed(QStringLiteral("the portal said no earlier")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT Failed(QStringLiteral("the portal said no earlier")); },
+            Qt::QueuedConnection);
         return;
     }
     // From the event loop: the caller, the window's start-up say, does not wait for the bus.
     QTimer::singleShot(0, this, [this] { impl_->Next(); });
 }
 
-bool ShortcutPortal::IsBound() const { return impl_->bound; }
+bool ShortcutPortal::IsBound() const {
+    return impl_->bound;
+}
 
 } // namespace mivora
 

@@ -1,8 +1,8 @@
 // The hot key in a Wayland session: bound through a desktop portal of the test's own on a private
 // session bus, its activation reaching the hot-key service, and the X11 grab (on a real X server)
 // kept wherever the portal is missing or says no.
-#include "platform/hotkey.h"
 #include "fake_portal.h"
+#include "platform/hotkey.h"
 #include "privatebus.h"
 #include "xserver.h"
 
@@ -16,7 +16,9 @@ using mivora::test::FakePortal;
 
 namespace {
 
-bool Xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
+bool Xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
 
 const QString kShortcut = QStringLiteral("announce-time");
 
@@ -25,14 +27,12 @@ const QString kShortcut = QStringLiteral("announce-time");
 class TestPortalHotKey : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         qputenv("WAYLAND_DISPLAY", "wayland-mivora-test");
         qunsetenv("XDG_SESSION_TYPE");
     }
 
-    void boundThroughThePortal()
-    {
+    void boundThroughThePortal() {
         FakePortal portal;
         QString error;
         QVERIFY2(portal.Start({}, &error), qPrintable(error));
@@ -81,8 +81,7 @@ private Q_SLOTS:
         QTRY_COMPARE(service.Route(), HotKeyRoute::DesktopPortal);
     }
 
-    void x11GrabStays_data()
-    {
+    void x11GrabStays_data() {
         QTest::addColumn<bool>("portalThere");
         QTest::addColumn<bool>("offersShortcuts");
         QTest::addColumn<uint>("sessionAnswer");
@@ -93,8 +92,7 @@ private Q_SLOTS:
         QTest::newRow("user cancels the session") << true << true << 1u << 0u << "CreateSession";
         QTest::newRow("user refuses the shortcut") << true << true << 0u << 1u << "BindShortcuts";
     }
-    void x11GrabStays()
-    {
+    void x11GrabStays() {
         QFETCH(bool, portalThere);
         QFETCH(bool, offersShortcuts);
         QFETCH(uint, sessionAnswer);
@@ -122,8 +120,7 @@ private Q_SLOTS:
         QCOMPARE(portal.Calls().size(), calls);
     }
 
-    void onlyInAWaylandSession()
-    {
+    void onlyInAWaylandSession() {
         qunsetenv("WAYLAND_DISPLAY");
         qputenv("XDG_SESSION_TYPE", "x11");
         FakePortal portal;
@@ -138,8 +135,7 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     mivora::test::XServer server;
     mivora::test::PrivateBus bus;
     QString error;

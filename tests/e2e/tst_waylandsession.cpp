@@ -16,15 +16,16 @@ public:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
-    void noBusNoPortal()
-    {
+    void noBusNoPortal() {
         // A session bus that has gone away: nothing listens at its address.
         QTemporaryDir dir;
         const QString busPath = dir.filePath(QStringLiteral("bus"));
         ClockProgram clock(server_);
         clock.SetEnvironment(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-mivora-test"));
-        clock.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + busPath);
-        clock.WriteSettings("[Voice]\nHowOften=60\n[Options]\nTitle Bar Clock=True\nTitle Bar Res=False\nShow Sec=True\n");
+        clock.SetEnvironment(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                             QStringLiteral("unix:path=") + busPath);
+        clock.WriteSettings(
+            "[Voice]\nHowOften=60\n[Options]\nTitle Bar Clock=True\nTitle Bar Res=False\nShow Sec=True\n");
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
@@ -32,8 +33,8 @@ private Q_SLOTS:
         const XWindow editor = desktop_.CreateWindow(QStringLiteral("Editor"));
         QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(editor)}));
         const QRegularExpression decorated(QStringLiteral("^Editor - \\d{1,2}:\\d\\d:\\d\\d [AP]M$"));
-        QTRY_VERIFY2_WITH_TIMEOUT(decorated.match(desktop_.Title(editor)).hasMatch(), qPrintable(desktop_.Title(editor)),
-                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(decorated.match(desktop_.Title(editor)).hasMatch(),
+                                  qPrintable(desktop_.Title(editor)), 10000);
         // Ticking, not stuck in a call to the bus.
         const QString first = desktop_.Title(editor);
         QTRY_VERIFY_WITH_TIMEOUT(desktop_.Title(editor) != first, 5000);

@@ -24,16 +24,14 @@ struct WireShortcut {
     QVariantMap properties;
 };
 
-QDBusArgument& operator<<(QDBusArgument& out, const WireShortcut& s)
-{
+QDBusArgument& operator<<(QDBusArgument& out, const WireShortcut& s) {
     out.beginStructure();
     out << s.id << s.properties;
     out.endStructure();
     return out;
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& in, WireShortcut& s)
-{
+const QDBusArgument& operator>>(const QDBusArgument& in, WireShortcut& s) {
     in.beginStructure();
     in >> s.id >> s.properties;
     in.endStructure();
@@ -55,35 +53,34 @@ struct FakePortal::Impl final : QDBusVirtualObject {
     QList<BoundShortcut> shortcuts;
     QString session;
 
-    QString introspect(const QString&) const override
-    {
+    QString introspect(const QString&) const override {
         return QStringLiteral("<interface name=\"org.freedesktop.portal.GlobalShortcuts\"/>");
     }
 
     // Request paths and session paths are made from the caller's unique name and its token.
-    static QString HandlePath(const char* kind, const QDBusMessage& m, const QVariantMap& options, const char* key)
-    {
+    static QString HandlePath(const char* kind, const QDBusMessage& m, const QVariantMap& options,
+                              const char* key) {
         QString sender = m.service().mid(1);
         sender.replace(u'.', u'_');
-        return QStringLiteral("%1/%2/%3/%4").arg(kPath, QLatin1String(kind), sender, options.value(QLatin1String(key)).toString());
+        return QStringLiteral("%1/%2/%3/%4")
+            .arg(kPath, QLatin1String(kind), sender, options.value(QLatin1String(key)).toString());
     }
 
     // Replies with the request's path, then answers on it as the portal does once the user has chosen.
-    void Answer(const QDBusMessage& m, const QVariantMap& options, uint code, const QVariantMap& results)
-    {
+    void Answer(const QDBusMessage& m, const QVariantMap& options, uint code, const QVariantMap& results) {
         const QString request = HandlePath("request", m, options, "handle_token");
         bus.send(m.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-        QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
-                                                           QStringLiteral("Response"));
+        QDBusMessage response = QDBusMessage::createSignal(
+            request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
         response << code << results;
         bus.send(response);
     }
 
-    bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override
-    {
+    bool handleMessage(const QDBusMessage& m, const QDBusConnection&) override {
         const QList<QVariant> args = m.arguments();
         calls.append(m.member());
-        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") && m.member() == QLatin1String("Get")) {
+        if (m.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+            m.member() == QLatin1String("Get")) {
             if (behaviour.offersShortcuts && args.value(0).toString() == kShortcuts)
                 bus.send(m.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
             else
@@ -97,7 +94,8 @@ struct FakePortal::Impl final : QDBusVirtualObject {
             const QVariantMap options = qdbus_cast<QVariantMap>(args.value(0));
             session = HandlePath("session", m, options, "session_handle_token");
             Answer(m, options, behaviour.sessionAnswer,
-                   behaviour.sessionAnswer == 0 ? QVariantMap{{QStringLiteral("session_handle"), session}} : QVariantMap{});
+                   behaviour.sessionAnswer == 0 ? QVariantMap{{QStringLiteral("session_handle"), session}}
+                                                : QVariantMap{});
             return true;
         }
         if (m.member() == QLatin1String("BindShortcuts")) {
@@ -107,8 +105,10 @@ struct FakePortal::Impl final : QDBusVirtualObject {
             QList<WireShortcut> given;
             for (const WireShortcut& s : asked) {
                 shortcuts.append({s.id, s.properties});
-                given.append({s.id, {{QStringLiteral("description"), s.properties.value(QStringLiteral("description"))},
-                                     {QStringLiteral("trigger_description"), QStringLiteral("Press Ctrl+Alt+T")}}});
+                given.append(
+                    {s.id,
+                     {{QStringLiteral("description"), s.properties.value(QStringLiteral("description"))},
+                      {QStringLiteral("trigger_description"), QStringLiteral("Press Ctrl+Alt+T")}}});
             }
             QVariantMap results;
             if (behaviour.bindAnswer == 0)
@@ -120,14 +120,12 @@ struct FakePortal::Impl final : QDBusVirtualObject {
     }
 };
 
-FakePortal::FakePortal() : impl_(std::make_unique<Impl>())
-{
+FakePortal::FakePortal() : impl_(std::make_unique<Impl>()) {
     qDBusRegisterMetaType<WireShortcut>();
     qDBusRegisterMetaType<QList<WireShortcut>>();
 }
 
-FakePortal::~FakePortal()
-{
+FakePortal::~FakePortal() {
     if (impl_->bus.isConnected()) {
         impl_->bus.unregisterObject(kPath);
         impl_->bus.unregisterService(kService);
@@ -135,32 +133,38 @@ FakePortal::~FakePortal()
     }
 }
 
-bool FakePortal::Start(const Behaviour& behaviour, QString* error)
-{
+bool FakePortal::Start(const Behaviour& behaviour, QString* error) {
     impl_->behaviour = behaviour;
     // A connection of its own, as the portal is another program on the bus.
     static int connections = 0;
-    impl_->bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fakeportal%1").arg(++connections));
+    impl_->bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                               QStringLiteral("fakeportal%1").arg(++connections));
     if (!impl_->bus.isConnected()) {
         *error = QStringLiteral("the fake portal cannot reach the session bus");
         return false;
     }
     if (!impl_->bus.registerVirtualObject(kPath, impl_.get(), QDBusConnection::SubPath) ||
         !impl_->bus.registerService(kService)) {
-        *error = QStringLiteral("the fake portal cannot take its name: %1").arg(impl_->bus.lastError().message());
+        *error =
+            QStringLiteral("the fake portal cannot take its name: %1").arg(impl_->bus.lastError().message());
         return false;
     }
     return true;
 }
 
-QStringList FakePortal::Calls() const { return impl_->calls; }
+QStringList FakePortal::Calls() const {
+    return impl_->calls;
+}
 
-QList<FakePortal::BoundShortcut> FakePortal::Shortcuts() const { return impl_->shortcuts; }
+QList<FakePortal::BoundShortcut> FakePortal::Shortcuts() const {
+    return impl_->shortcuts;
+}
 
-QString FakePortal::Session() const { return impl_->session; }
+QString FakePortal::Session() const {
+    return impl_->session;
+}
 
-void FakePortal::Activate(const QString& session, const QString& id)
-{
+void FakePortal::Activate(const QString& session, const QString& id) {
     QDBusMessage activated = QDBusMessage::createSignal(kPath, kShortcuts, QStringLiteral("Activated"));
     activated << QVariant::fromValue(QDBusObjectPath(session)) << id
               << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();

@@ -11,8 +11,7 @@
 
 namespace mivora::test {
 
-bool PrivateBus::Start(QString* error)
-{
+bool PrivateBus::Start(QString* error) {
     int out[2];
     if (pipe(out) != 0) {
         *error = QStringLiteral("no pipe for dbus-daemon");
@@ -57,8 +56,7 @@ bool PrivateBus::Start(QString* error)
     return true;
 }
 
-PrivateBus::~PrivateBus()
-{
+PrivateBus::~PrivateBus() {
     if (pid_ > 0) {
         kill(pid_t(pid_), SIGTERM);
         waitpid(pid_t(pid_), nullptr, 0);

@@ -19,8 +19,7 @@ struct Run {
 };
 
 // The program started as from a terminal without a display: were it to open a clock, it would fail.
-Run Mivora(const QStringList& args, const QProcessEnvironment& env)
-{
+Run Mivora(const QStringList& args, const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(MIVORA_BINARY), args);
@@ -29,12 +28,12 @@ Run Mivora(const QStringList& args, const QProcessEnvironment& env)
         p.waitForFinished();
         return {};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
-bool ValidDesktopEntry(const QString& path, QString* complaint)
-{
+bool ValidDesktopEntry(const QString& path, QString* complaint) {
     QProcess v;
     v.start(QStringLiteral("desktop-file-validate"), {path});
     v.waitForFinished(10000);
@@ -47,16 +46,17 @@ bool ValidDesktopEntry(const QString& path, QString* complaint)
 class TestAutostart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void onAndOffAgain_data()
-    {
+    void onAndOffAgain_data() {
         QTest::addColumn<QString>("configHome"); // relative to the test's home; "-" leaves it unset
         QTest::addColumn<QString>("entry");      // where the entry must land, relative to the home
-        QTest::newRow("XDG_CONFIG_HOME set") << "conf" << "conf/autostart/mivora.desktop";
-        QTest::newRow("XDG_CONFIG_HOME unset") << "-" << ".config/autostart/mivora.desktop";
-        QTest::newRow("relative XDG_CONFIG_HOME is ignored") << "rel" << ".config/autostart/mivora.desktop";
+        QTest::newRow("XDG_CONFIG_HOME set") << "conf"
+                                             << "conf/autostart/mivora.desktop";
+        QTest::newRow("XDG_CONFIG_HOME unset") << "-"
+                                               << ".config/autostart/mivora.desktop";
+        QTest::newRow("relative XDG_CONFIG_HOME is ignored") << "rel"
+                                                             << ".config/autostart/mivora.desktop";
     }
-    void onAndOffAgain()
-    {
+    void onAndOffAgain() {
         QFETCH(QString, configHome);
         QFETCH(QString, entry);
         QTemporaryDir home;
@@ -97,17 +97,17 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 0);
     }
 
-    void refusedRequests_data()
-    {
+    void refusedRequests_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("no value") << QStringList{"--autostart"} << 2 << "--autostart takes on or off";
-        QTest::newRow("unknown value") << QStringList{"--autostart", "yes"} << 2 << "--autostart takes on or off";
-        QTest::newRow("folder cannot be made") << QStringList{"--autostart", "on"} << 1 << "cannot create the folder";
+        QTest::newRow("unknown value")
+            << QStringList{"--autostart", "yes"} << 2 << "--autostart takes on or off";
+        QTest::newRow("folder cannot be made")
+            << QStringList{"--autostart", "on"} << 1 << "cannot create the folder";
     }
-    void refusedRequests()
-    {
+    void refusedRequests() {
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, message);
@@ -125,18 +125,21 @@ private Q_SLOTS:
     }
 
     // The desktop entry format's quoting, for programs kept where a path needs it.
-    void execLineQuoting_data()
-    {
+    void execLineQuoting_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
         QTest::addColumn<QString>("tryExec");
-        QTest::newRow("plain path") << "/usr/bin/mivora" << "/usr/bin/mivora" << "/usr/bin/mivora";
-        QTest::newRow("space") << "/home/a b/mivora" << "\"/home/a b/mivora\"" << "/home/a b/mivora";
-        QTest::newRow("dollar, backslash, percent") << "/o$t\\d%/mivora" << "\"/o\\\\$t\\\\\\\\d%%/mivora\""
+        QTest::newRow("plain path") << "/usr/bin/mivora"
+                                    << "/usr/bin/mivora"
+                                    << "/usr/bin/mivora";
+        QTest::newRow("space") << "/home/a b/mivora"
+                               << "\"/home/a b/mivora\""
+                               << "/home/a b/mivora";
+        QTest::newRow("dollar, backslash, percent") << "/o$t\\d%/mivora"
+                                                    << "\"/o\\\\$t\\\\\\\\d%%/mivora\""
                                                     << "/o$t\\\\d%/mivora";
     }
-    void execLineQuoting()
-    {
+    void execLineQuoting() {
         QFETCH(QString, program);
         QFETCH(QString, exec);
         QFETCH(QString, tryExec);
