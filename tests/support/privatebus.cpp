@@ -1,6 +1,7 @@
 #include "privatebus.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +13,23 @@
 namespace mivora::test {
 
 bool PrivateBus::Start(QString* error) {
+    const QString config = dir_.filePath(QStringLiteral("session.conf"));
+    QFile file(config);
+    if (!dir_.isValid() || !file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("no folder for the bus");
+        return false;
+    }
+    // A session bus as the system's configuration makes it, less the folders of activatable services.
+    file.write(
+        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                       "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+            .arg(dir_.path())
+            .toUtf8());
+    file.close();
+    const QByteArray configArg = "--config-file=" + QFile::encodeName(config);
     int out[2];
     if (pipe(out) != 0) {
         *error = QStringLiteral("no pipe for dbus-daemon");
@@ -27,7 +45,7 @@ bool PrivateBus::Start(QString* error) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address=1", nullptr);
+        execlp("dbus-daemon", "dbus-daemon", configArg.constData(), "--nofork", "--print-address=1", nullptr);
         _exit(127);
     }
     close(out[1]);
