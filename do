@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Mivora's one entry point: ./do run | test | build | bench
+# Mivora's one entry point: ./do run | test | build | bench | package
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,11 +13,18 @@ PACKAGES=(
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   xcompmgr
   libbenchmark-dev
+  # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
+  # tested on a private bus
+  librsvg2-bin desktop-file-utils appstream man-db dbus-daemon dbus-bin
 )
 # Only the benchmarks need these: a private sound server, and the speech recogniser that checks
 # every spoken time.
 BENCH_PACKAGES=(
   pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+)
+# Only `./do package` needs these: CPack's DEB generator and dpkg-shlibdeps.
+PACKAGE_PACKAGES=(
+  dpkg-dev file
 )
 
 install_missing() {
@@ -57,8 +64,15 @@ case "${1:-}" in
     cmake --build build --target benchmarks --parallel "$(nproc)"
     ./bench/run-all build
     ;;
+  package)
+    build
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    rm -f build/mivora_*.deb
+    (cd build && cpack -G DEB >cpack.log) || { cat build/cpack.log >&2; exit 1; }
+    ls "$PWD"/build/mivora_*.deb
+    ;;
   *)
-    echo "usage: ./do run | test | build | bench" >&2
+    echo "usage: ./do run | test | build | bench | package" >&2
     exit 2
     ;;
 esac

@@ -35,6 +35,10 @@ public:
 // nullptr puts the program's own desktop back. The caller keeps ownership.
 void SetDesktop(Desktop* desktop);
 
+// A Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland), whether the clock itself
+// runs on XWayland or not: other programs' windows are then out of X11's reach.
+[[nodiscard]] bool WaylandSession();
+
 // Sends the window system the requests queued so far (a window's map, say) without waiting for
 // the event loop. Does nothing off X11.
 void FlushWindowRequests();

@@ -624,6 +624,12 @@ Desktop& TheDesktop()
 
 void SetDesktop(Desktop* desktop) { g_desktop = desktop; }
 
+bool WaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+}
+
 void FlushWindowRequests()
 {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());

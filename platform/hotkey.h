@@ -24,6 +24,18 @@ inline constexpr std::uint8_t kHotKeyCtrl = 1, kHotKeyAlt = 2, kHotKeyShift = 4;
 [[nodiscard]] HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers);
 // The X keysym that a virtual-key code stands for; 0 when the format has no such key.
 [[nodiscard]] std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey);
+// The key in the desktop shortcuts' trigger format: "CTRL+ALT+t". Empty when the format has no
+// such key.
+[[nodiscard]] QString ShortcutTrigger(HotKeyCode key);
+
+class ShortcutPortal;
+
+// How the key reaches the clock.
+enum class HotKeyRoute {
+    Off,           // no key installed
+    X11Grab,       // a grab on the X11 root window
+    DesktopPortal, // the desktop portal's global shortcut, in a Wayland session where it has one
+};
 
 class HotKeyService : public QObject {
     Q_OBJECT
@@ -41,6 +53,11 @@ public:
     void InstallMacro(HotKeyCode key);
     // Releases the hook and every key grabbed through it.
     void UninstallHook();
+    // In a Wayland session X11 grabs reach only XWayland's windows: there InstallMacro takes the
+    // key through the X11 grab first and then asks the desktop portal for it (from the event loop,
+    // so start-up never waits for the session bus); once the portal has bound it, the grab is let
+    // go. Where there is no portal with global shortcuts, or it refuses, the grab stays.
+    [[nodiscard]] HotKeyRoute Route() const;
 
 Q_SIGNALS:
     // Queued from the desktop's key event, so that whatever the handler raises reaches the
@@ -48,8 +65,16 @@ Q_SIGNALS:
     void Pressed();
 
 private:
+    void PortalBound();
+    void PortalFailed(const QString& reason);
+    void PortalActivated();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    ShortcutPortal* portal_ = nullptr; // made on the first key of a Wayland session
+    HotKeyCode key_ = 0;               // the installed key; 0 none
+    HotKeyCode portalKey_ = 0;         // the key the portal has bound; 0 none
+    bool portalRefused_ = false;
 };
 
 } // namespace mivora

@@ -1,11 +1,14 @@
 #include "hotkey.h"
+#include "desktop.h"
 #include "errors.h"
+#include "shortcutportal.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -76,7 +79,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    void Uninstall()
+    void ReleaseGrabs()
     {
         if (!c_)
             return;
@@ -85,6 +88,14 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
                 xcb_ungrab_key(c_, g.keycode, root_, g.modifiers | locks);
         xcb_flush(c_);
         grabs_.clear();
+        keyDown_ = false;
+    }
+
+    void Uninstall()
+    {
+        if (!c_)
+            return;
+        ReleaseGrabs();
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeNativeEventFilter(this);
         symbols_.reset();
@@ -229,6 +240,22 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
     }
 };
 
+QString ShortcutTrigger(HotKeyCode key)
+{
+    const char* name = XKeysymToString(KeysymOfVirtualKey(std::uint8_t(key & 0xFF)));
+    if (!name)
+        return {};
+    QString trigger;
+    const std::uint8_t flags = key >> 8;
+    if (flags & kHotKeyCtrl)
+        trigger += QStringLiteral("CTRL+");
+    if (flags & kHotKeyAlt)
+        trigger += QStringLiteral("ALT+");
+    if (flags & kHotKeyShift)
+        trigger += QStringLiteral("SHIFT+");
+    return trigger + QLatin1String(name);
+}
+
 HotKeyService::HotKeyService(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(this)) {}
 
 HotKeyService::~HotKeyService() { impl_->Uninstall(); }
@@ -241,8 +268,65 @@ void HotKeyService::InstallHook()
 
 bool HotKeyService::HookInstalled() const { return impl_->Installed(); }
 
-void HotKeyService::InstallMacro(HotKeyCode key) { impl_->InstallMacro(key); }
+void HotKeyService::InstallMacro(HotKeyCode key)
+{
+    if (portalKey_ != 0 && key == portalKey_ && impl_->Installed()) {
+        // The portal holds this key already: asking again would only show the user its dialog.
+        key_ = key;
+        return;
+    }
+    impl_->InstallMacro(key);
+    key_ = key;
+    if (portalRefused_ || !WaylandSession())
+        return;
+    if (!portal_) {
+        portal_ = new ShortcutPortal(this);
+        connect(portal_, &ShortcutPortal::Bound, this, &HotKeyService::PortalBound);
+        connect(portal_, &ShortcutPortal::Failed, this, &HotKeyService::PortalFailed);
+        connect(portal_, &ShortcutPortal::Activated, this, &HotKeyService::PortalActivated);
+    }
+    portal_->Bind(QStringLiteral("announce-time"), QStringLiteral("Speak the time"), ShortcutTrigger(key));
+}
 
-void HotKeyService::UninstallHook() { impl_->Uninstall(); }
+void HotKeyService::UninstallHook()
+{
+    impl_->Uninstall();
+    key_ = 0;
+}
+
+HotKeyRoute HotKeyService::Route() const
+{
+    if (key_ == 0)
+        return HotKeyRoute::Off;
+    return key_ == portalKey_ ? HotKeyRoute::DesktopPortal : HotKeyRoute::X11Grab;
+}
+
+void HotKeyService::PortalBound()
+{
+    portalKey_ = key_;
+    // One route at a time, or an XWayland window with the focus would hear the key twice.
+    impl_->ReleaseGrabs();
+}
+
+void HotKeyService::PortalFailed(const QString& reason)
+{
+    portalRefused_ = true;
+    std::fprintf(stderr, "mivora: the hot key works only while an X11 window has the focus (%s)\n", qPrintable(reason));
+    if (portalKey_ != 0 && key_ == portalKey_ && impl_->Installed()) {
+        portalKey_ = 0;
+        try {
+            impl_->InstallMacro(key_);
+        } catch (const RunError&) {
+            key_ = 0;
+        }
+    }
+    portalKey_ = 0;
+}
+
+void HotKeyService::PortalActivated()
+{
+    if (key_ != 0 && key_ == portalKey_)
+        Q_EMIT Pressed();
+}
 
 } // namespace mivora

@@ -13,9 +13,11 @@ QString XdgDir(const char* variable, const char* fallback)
 }
 } // namespace
 
+QString ConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+
 QString SettingsFilePath()
 {
-    const QString dir = XdgDir("XDG_CONFIG_HOME", ".config");
+    const QString dir = ConfigHome();
     QDir().mkpath(dir);
     return dir + u'/' + QLatin1String(kSettingsFileName);
 }

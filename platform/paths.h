@@ -7,6 +7,8 @@ namespace mivora {
 
 inline constexpr const char* kSettingsFileName = "mivora.ini";
 
+// $XDG_CONFIG_HOME, default ~/.config; a relative value counts as unset. Not created.
+[[nodiscard]] QString ConfigHome();
 // $XDG_CONFIG_HOME/mivora.ini, default ~/.config/mivora.ini
 [[nodiscard]] QString SettingsFilePath();
 // $XDG_DATA_HOME/mivora/, default ~/.local/share/mivora/, created when missing.

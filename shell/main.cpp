@@ -1,9 +1,11 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
+#include "platform/autostart.h"
 #include "platform/errors.h"
 #include "platform/instance.h"
 #include "shell/newclock.h"
 #include "platform/placemnt.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -59,6 +61,28 @@ void CloseOnSignals(QWidget* window)
         sigaction(s, &sa, nullptr);
 }
 
+// `--autostart on|off`: done without a display and without a word to a running clock, so it can
+// run from a terminal, a script or a package's hook while the clock is up.
+int Autostart(const char* value)
+{
+    const bool on = value && !std::strcmp(value, "on");
+    if (!on && !(value && !std::strcmp(value, "off"))) {
+        std::fprintf(stderr, "mivora: --autostart takes on or off\n");
+        return 2;
+    }
+    // The program as it runs, so that the entry starts this copy even when it is not on the PATH.
+    QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (program.isEmpty())
+        program = QStringLiteral("mivora");
+    const mivora::AutostartResult r = mivora::SetAutostart(on, program);
+    if (!r.ok) {
+        std::fprintf(stderr, "mivora: %s\n", qPrintable(r.error));
+        return 1;
+    }
+    std::printf(on ? "Mivora starts at login: %s\n" : "Mivora does not start at login: no %s\n", qPrintable(r.path));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,12 +92,20 @@ int main(int argc, char** argv)
         const char* a = argv[i];
         if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             std::printf("Usage: mivora [--minimized]\n"
+                        "       mivora --autostart on|off\n"
                         "A talking desk clock. Starting it again while it runs makes it speak the time.\n\n"
                         "  -iconic, --minimized  start minimised\n"
+                        "  --autostart on|off    start the clock at login, or no longer; the entry is\n"
+                        "                        $XDG_CONFIG_HOME/autostart/mivora.desktop (default\n"
+                        "                        ~/.config/autostart/mivora.desktop)\n"
                         "  --version             print the version and exit\n"
                         "  --help                print this help and exit\n");
             return 0;
         }
+        if (!std::strcmp(a, "--autostart"))
+            return Autostart(i + 1 < argc ? argv[i + 1] : nullptr);
+        if (!std::strncmp(a, "--autostart=", 12))
+            return Autostart(a + 12);
         if (!std::strcmp(a, "--version")) {
             std::printf("Mivora %s\n", MIVORA_VERSION);
             return 0;

@@ -386,6 +386,11 @@ void TMain::Timer1Timer()
         AnalogClock1->Advance(QTime(reading.Hour % 12, reading.Minute, reading.Second));
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
+        if (!titlesOnWaylandSaid_ && WaylandSession()) {
+            // Wayland keeps other programs' windows to themselves: only XWayland's can be decorated.
+            std::fprintf(stderr, "mivora: in a Wayland session the time in window titles works only for X11 windows\n");
+            titlesOnWaylandSaid_ = true;
+        }
         ResNow = TheDesktop().FreeResourcesPercent();
         // Most seconds nothing has changed: the suffix is not even built then.
         if (!Title.Settled(TheDesktop(), s.AllWindows, ResNow))

@@ -150,6 +150,7 @@ private:
     bool closeRefused_ = false; // a failed save has kept the window open once
     int captionHeight_ = 0; // the title bar's height while it is hidden
     int bottomEdge_ = 0;    // how much thicker the bottom edge was than the sides
+    bool titlesOnWaylandSaid_ = false;
 };
 
 // Hints for the whole program on or off.

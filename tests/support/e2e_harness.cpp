@@ -144,6 +144,8 @@ QStringList ClockProgram::Environment() const {
         // and a wait of 10 ms would last for years.
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
     }
+    for (const auto& [name, value] : extraEnvironment_)
+        env.insert(name, value);
     return env.toStringList();
 }
 

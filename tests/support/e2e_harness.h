@@ -73,6 +73,8 @@ public:
     // gathers from, unless another file is set.
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
     void SetSoundFile(const QString& path) { soundFile_ = path; }
+    // A variable of the program's environment, over the harness's own.
+    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.append({name, value}); }
     // Writes "mivora.ini" before the start, as a user's earlier run would have left it.
     void WriteSettings(const QByteArray& text) const;
 
@@ -113,6 +115,7 @@ private:
     QString soundFile_;
     std::unique_ptr<QProcess> process_;
     XWindow window_ = 0;
+    QList<std::pair<QString, QString>> extraEnvironment_;
 };
 
 // A connection of the test's own to the X server: it reads what the window manager and the

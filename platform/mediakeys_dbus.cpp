@@ -1,0 +1,249 @@
+// The media controls over MPRIS 2 on the session bus: the root interface and the Player interface
+// at /org/mpris/MediaPlayer2, under the name org.mpris.MediaPlayer2.mivora.
+#include "mediakeys.h"
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace mivora {
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.mivora");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+QString StatusText(MediaStatus s) {
+    switch (s) {
+    case MediaStatus::Playing:
+        return QStringLiteral("Playing");
+    case MediaStatus::Paused:
+        return QStringLiteral("Paused");
+    case MediaStatus::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+} // namespace
+
+// What the adaptors read; kept apart from them so the state survives the service going away.
+struct MediaState {
+    MediaStatus status = MediaStatus::Stopped;
+    QString discTitle, trackName;
+    int trackNumber = 0;
+
+    [[nodiscard]] QVariantMap Metadata() const {
+        QVariantMap m;
+        // Clients tell tracks apart by this id; a track of its own for each number of the disc.
+        m.insert(QStringLiteral("mpris:trackid"),
+                 QVariant::fromValue(QDBusObjectPath(
+                     trackNumber > 0 ? QStringLiteral("/org/mivora/track/%1").arg(trackNumber)
+                                     : QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
+        if (trackNumber > 0)
+            m.insert(QStringLiteral("xesam:trackNumber"), trackNumber);
+        if (!trackName.isEmpty())
+            m.insert(QStringLiteral("xesam:title"), trackName);
+        if (!discTitle.isEmpty())
+            m.insert(QStringLiteral("xesam:album"), discTitle);
+        return m;
+    }
+};
+
+class MprisRoot final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ CanQuit)
+    Q_PROPERTY(bool CanRaise READ CanRaise)
+    Q_PROPERTY(bool HasTrackList READ HasTrackList)
+    Q_PROPERTY(QString Identity READ Identity)
+    Q_PROPERTY(QString DesktopEntry READ DesktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
+public:
+    explicit MprisRoot(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    // The controls drive the disc only: quitting and raising the clock stay the clock's own.
+    [[nodiscard]] bool CanQuit() const { return false; }
+    [[nodiscard]] bool CanRaise() const { return false; }
+    [[nodiscard]] bool HasTrackList() const { return false; }
+    [[nodiscard]] QString Identity() const { return QStringLiteral("Mivora"); }
+    [[nodiscard]] QString DesktopEntry() const { return QStringLiteral("mivora"); }
+    [[nodiscard]] QStringList SupportedUriSchemes() const { return {}; }
+    [[nodiscard]] QStringList SupportedMimeTypes() const { return {}; }
+};
+
+class MprisPlayer final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ PlaybackStatus)
+    Q_PROPERTY(QVariantMap Metadata READ Metadata)
+    Q_PROPERTY(double Rate READ Rate)
+    Q_PROPERTY(double MinimumRate READ Rate)
+    Q_PROPERTY(double MaximumRate READ Rate)
+    Q_PROPERTY(bool CanPlay READ CanControl)
+    Q_PROPERTY(bool CanPause READ CanControl)
+    Q_PROPERTY(bool CanGoNext READ CanControl)
+    Q_PROPERTY(bool CanGoPrevious READ CanControl)
+    Q_PROPERTY(bool CanSeek READ CanSeek)
+    Q_PROPERTY(bool CanControl READ CanControl)
+public:
+    MprisPlayer(QObject* parent, MediaKeys* keys, const MediaState* state)
+        : QDBusAbstractAdaptor(parent), keys_(keys), state_(state) {}
+    [[nodiscard]] QString PlaybackStatus() const { return StatusText(state_->status); }
+    [[nodiscard]] QVariantMap Metadata() const { return state_->Metadata(); }
+    // A disc plays at its own speed only.
+    [[nodiscard]] double Rate() const { return 1.0; }
+    // The service is there only while the player has a disc, and then every control applies.
+    [[nodiscard]] bool CanControl() const { return true; }
+    [[nodiscard]] bool CanSeek() const { return false; }
+
+public Q_SLOTS:
+    void Play() { Queue(&MediaKeys::PlayPressed); }
+    void Pause() { Queue(&MediaKeys::PausePressed); }
+    void PlayPause() { Queue(&MediaKeys::PlayPausePressed); }
+    void Stop() { Queue(&MediaKeys::StopPressed); }
+    void Next() { Queue(&MediaKeys::NextPressed); }
+    void Previous() { Queue(&MediaKeys::PreviousPressed); }
+
+private:
+    // The bus's caller gets its reply at once; the player's handler runs from the event loop,
+    // where whatever it raises reaches the application's error box.
+    void Queue(void (MediaKeys::*pressed)()) {
+        QMetaObject::invokeMethod(
+            keys_, [k = keys_, pressed] { Q_EMIT(k->*pressed)
+                                          (); }, Qt::QueuedConnection);
+    }
+
+    MediaKeys* keys_;
+    const MediaState* state_;
+};
+
+struct MediaKeys::Impl {
+    MediaKeys* owner;
+    MediaState state;
+    bool present = false;
+    QObject* exported = nullptr; // the object at kObjectPath with both adaptors, while present
+    QString serviceName;         // the name held, while present
+    bool warned = false;
+
+    void Warn(const QString& what) {
+        if (!warned)
+            std::fprintf(stderr, "mivora: no media controls: %s\n", qPrintable(what));
+        warned = true;
+    }
+
+    bool Register() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            Warn(bus.lastError().message().isEmpty() ? QStringLiteral("no session bus")
+                                                     : bus.lastError().message());
+            return false;
+        }
+        exported = new QObject(owner);
+        new MprisRoot(exported);
+        new MprisPlayer(exported, owner, &state);
+        if (!bus.registerObject(kObjectPath, exported, QDBusConnection::ExportAdaptors)) {
+            Warn(QStringLiteral("cannot export %1").arg(kObjectPath));
+            Unexport(bus);
+            return false;
+        }
+        // Another clock of the same user on this bus (a second session, say) holds the name: the
+        // media player naming rule gives this one a name of its own.
+        for (const QString& name :
+             {kServiceName,
+              kServiceName + QStringLiteral(".instance%1").arg(QCoreApplication::applicationPid())}) {
+            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+                bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                 QDBusConnectionInterface::DontAllowReplacement);
+            if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+                serviceName = name;
+                return true;
+            }
+        }
+        Warn(QStringLiteral("cannot take the name %1").arg(kServiceName));
+        Unexport(bus);
+        return false;
+    }
+
+    void Unexport(QDBusConnection& bus) {
+        bus.unregisterObject(kObjectPath);
+        delete exported;
+        exported = nullptr;
+    }
+
+    void Unregister() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!serviceName.isEmpty())
+            bus.unregisterService(serviceName);
+        serviceName.clear();
+        Unexport(bus);
+    }
+
+    void Changed(const QVariantMap& properties) const {
+        if (!exported)
+            return;
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                       QStringLiteral("PropertiesChanged"));
+        signal << kPlayerInterface << properties << QStringList();
+        QDBusConnection::sessionBus().send(signal);
+    }
+};
+
+MediaKeys::MediaKeys(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+}
+
+MediaKeys::~MediaKeys() {
+    SetPresent(false);
+}
+
+void MediaKeys::SetPresent(bool present) {
+    if (present == impl_->present)
+        return;
+    impl_->present = present;
+    if (present) {
+        if (!impl_->Register())
+            impl_->present = false;
+    } else if (impl_->exported) {
+        impl_->Unregister();
+    }
+}
+
+bool MediaKeys::Present() const {
+    return impl_->present;
+}
+
+void MediaKeys::SetStatus(MediaStatus status) {
+    if (status == impl_->state.status)
+        return;
+    impl_->state.status = status;
+    impl_->Changed({{QStringLiteral("PlaybackStatus"), StatusText(status)}});
+}
+
+MediaStatus MediaKeys::Status() const {
+    return impl_->state.status;
+}
+
+void MediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) {
+    MediaState& s = impl_->state;
+    if (s.discTitle == discTitle && s.trackName == trackName && s.trackNumber == trackNumber)
+        return;
+    s.discTitle = discTitle;
+    s.trackName = trackName;
+    s.trackNumber = trackNumber > 0 ? trackNumber : 0;
+    impl_->Changed({{QStringLiteral("Metadata"), s.Metadata()}});
+}
+
+} // namespace mivora
+
+#include "mediakeys_dbus.moc"

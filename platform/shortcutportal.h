@@ -1,0 +1,39 @@
+#pragma once
+// The desktop portal's global shortcuts: in a Wayland session the compositor hands system-wide
+// keys to the programs that asked it, where X11 grabs reach only XWayland's windows. One session
+// per run, with the one shortcut of the clock; the portal may ask the user once to allow it.
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace mivora {
+
+class ShortcutPortal : public QObject {
+    Q_OBJECT
+public:
+    explicit ShortcutPortal(QObject* parent = nullptr);
+    ~ShortcutPortal() override;
+
+    // Asks for the shortcut `id` with its description and the preferred trigger in the shortcuts
+    // format ("CTRL+ALT+t"). Returns at once; the session bus is reached from the event loop, and
+    // the answer comes as Bound or Failed. A later call asks again with a new trigger; after a
+    // failure the portal is not asked again in this run.
+    void Bind(const QString& id, const QString& description, const QString& preferredTrigger);
+    // The portal has confirmed the shortcut; Activated comes from it from now on.
+    [[nodiscard]] bool IsBound() const;
+
+Q_SIGNALS:
+    // The desktop's own description of the trigger the user or the desktop chose; may be empty.
+    void Bound(const QString& trigger);
+    // No portal with global shortcuts on the session bus, no bus, or the portal or the user said no.
+    void Failed(const QString& reason);
+    // The shortcut was pressed, whatever window has the focus; queued from the bus.
+    void Activated(const QString& id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace mivora
