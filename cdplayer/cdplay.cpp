@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/help.h"
+#include "platform/mediakeys.h"
 #include "platform/paths.h"
 #include "platform/placemnt.h"
 #include "platform/profile.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 namespace mivora {
 
@@ -83,6 +85,23 @@ TCDPlayer::TCDPlayer(const CdPlayerLinks& links, const QString& device)
     connect(Timer2, &QTimer::timeout, this, &TCDPlayer::Timer2Timer);
     connect(links.Device.get(), &CdAudio::Notify, this, &TCDPlayer::MediaPlayer1Notify);
     InstallHelpKey(this, kHelpTopic);
+
+    // The desktop's media keys drive the window's own buttons, so they follow the same rules.
+    mediaKeys_ = new MediaKeys(this);
+    connect(mediaKeys_, &MediaKeys::PlayPressed, this, [this] { PressDeviceButton(kPlayBtn); });
+    connect(mediaKeys_, &MediaKeys::PausePressed, this, [this] { PressDeviceButton(kPauseBtn); });
+    connect(mediaKeys_, &MediaKeys::PlayPausePressed, this, [this] {
+        PressDeviceButton(mediaKeys_->Status() == MediaStatus::Playing ? kPauseBtn : kPlayBtn);
+    });
+    connect(mediaKeys_, &MediaKeys::StopPressed, this, [this] { PressDeviceButton(kStopBtn); });
+    connect(mediaKeys_, &MediaKeys::NextPressed, this, [this] { PressDeviceButton(kNextBtn); });
+    connect(mediaKeys_, &MediaKeys::PreviousPressed, this, [this] { PressDeviceButton(kPrevBtn); });
+}
+
+void TCDPlayer::PressDeviceButton(CdButton button) {
+    QToolButton* b = MediaPlayer1->Button(button);
+    if (b && b->isEnabled())
+        b->click();
 }
 
 void TCDPlayer::CreateControls() {
@@ -244,6 +263,26 @@ void TCDPlayer::ShowView() {
     ModeBtn->setEnabled(v.ModeBtnEnabled);
     if (Timer2->interval() != v.Interval)
         Timer2->setInterval(v.Interval);
+    ShowMediaState();
+}
+
+void TCDPlayer::ShowMediaState() {
+    const CdView& v = core_.View();
+    // Asked once for each change of the disc's presence, so a session without a bus is not asked
+    // again at every poll.
+    if (core_.DiscReady() != mediaAsked_) {
+        mediaAsked_ = core_.DiscReady();
+        mediaKeys_->SetPresent(mediaAsked_);
+    }
+    // From the play state rather than the device: asking the device is the poll's alone, since it
+    // is how a changed disc is noticed.
+    const CdPlayState& s = links_.PlayState;
+    const bool playing = s.Buttons == ButtonState::Play || s.Buttons == ButtonState::Resume;
+    mediaKeys_->SetStatus(!core_.DiscReady() ? MediaStatus::Stopped
+                          : s.Paused         ? MediaStatus::Paused
+                          : playing          ? MediaStatus::Playing
+                                             : MediaStatus::Stopped);
+    mediaKeys_->SetTrack(v.CDName, v.CDTrack, v.TrackPos.toInt());
 }
 
 bool OpenCdPlayer(const CdPlayerLinks& links, QString* error) {

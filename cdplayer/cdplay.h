@@ -19,6 +19,7 @@ class QTimer;
 
 namespace mivora {
 
+class MediaKeys;
 class TLEDLabel;
 class TMediaPlayer;
 class TPanel;
@@ -76,13 +77,19 @@ private:
     void ModeBtnClick();
     void HelpButtonClick();
     void FormDestroy();
-    // Puts what the player's rules say on the controls.
+    // Puts what the player's rules say on the controls, and tells the desktop's media controls.
     void ShowView();
+    void ShowMediaState();
+    // A press of the desktop's media controls, as a click on the device button would be; nothing
+    // for a button that is disabled now.
+    void PressDeviceButton(CdButton button);
 
     CdPlayerLinks links_;
     std::mt19937 random_;
     CdPlayerCore core_;
     bool shown_ = false;
+    MediaKeys* mediaKeys_ = nullptr;
+    bool mediaAsked_ = false; // the media controls were asked for: the disc was ready
 };
 
 // Shows the CD player window, brought back from minimised, or creates one and shows it. False,
