@@ -114,18 +114,16 @@ QString AlarmFileFault(const QByteArray& now, const QByteArray& old) {
     return {};
 }
 
-// The old file, or every line of the saved settings kept with placement sections added whole (ten
-// numbers each).
+// Every line of the old file or of the saved settings kept, with placement sections added whole
+// (ten numbers each): a window's placement is a save of its own, before or after the settings.
 QString SettingsFault(const QByteArray& now, const QByteArray& old) {
     if (now == old)
         return {};
-    if (!now.contains("HowOften=1\r\n"))
-        return QStringLiteral("neither the old file nor the saved settings");
     if (!now.endsWith('\n'))
         return QStringLiteral("cut off: no line end at the end");
     QList<QByteArray> lines = now.split('\n');
     lines.removeLast();
-    const QList<QByteArray> oldLines = SettingsSaved(old).split('\n');
+    const QList<QByteArray> oldLines = (now.contains("HowOften=1\r\n") ? SettingsSaved(old) : old).split('\n');
     for (const QByteArray& line : oldLines)
         if (!line.isEmpty() && !lines.contains(line))
             return QStringLiteral("lost the line %1").arg(QString::fromLatin1(line.trimmed()));
