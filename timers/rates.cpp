@@ -120,7 +120,8 @@ RatesLoad LoadRates(const QString& path) {
     QFile f(path);
     if (!QFileInfo::exists(path))
         return {{QLatin1String(kNoRate)}, QString(), {}, false};
-    const RatesLoad unreadable{{QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path), {}, true};
+    const RatesLoad unreadable{
+        {QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path), {}, true};
     if (!f.open(QIODevice::ReadOnly))
         return unreadable;
     const QByteArray bytes = f.readAll();

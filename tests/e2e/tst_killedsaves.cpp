@@ -10,6 +10,7 @@
 #include "alarms/alarmrecord.h"
 #include "e2e_harness.h"
 #include "engine/clocksettings.h"
+#include "fakes.h"
 #include "platform/profile.h"
 #include "shell/settings.h"
 #include "timers/rates.h"
@@ -32,16 +33,8 @@ namespace {
 
 constexpr qsizetype kSlotBytes = qsizetype(kAlarmRecordSize) * kAlarmSlotCount;
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // Sixty daily alarms: ten more than the table holds.
 QByteArray SixtyAlarms() {
@@ -63,7 +56,7 @@ QByteArray SixtyAlarms() {
 // of another program's that the clock does not know; "HowOften" spelled "01", so that a save
 // rewrites the file ("1").
 QByteArray SettingsFixture(const QString& scratch) {
-    WriteAll(scratch, "[Mine]\r\nNote=keep me\r\n; a comment of the user's\r\n");
+    WriteFile(scratch, "[Mine]\r\nNote=keep me\r\n; a comment of the user's\r\n");
     ProfileFile f(scratch);
     ClockSettings s;
     s.PlayVoice = false;
@@ -72,7 +65,7 @@ QByteArray SettingsFixture(const QString& scratch) {
     WriteSettings(f, s, HotKeySetting{});
     if (!f.Save())
         return {};
-    return ReadAll(scratch).replace("HowOften=1\r\n", "HowOften=01\r\n");
+    return ReadFile(scratch).replace("HowOften=1\r\n", "HowOften=01\r\n");
 }
 
 QByteArray SettingsSaved(const QByteArray& fixture) {
@@ -83,7 +76,9 @@ QByteArray RatesFixture() {
     QByteArray lines;
     for (int i = 1; i <= 12; ++i)
         lines += QByteArray::number(i) + ".00\r\n";
-    return lines + QByteArray("\x1a" "kept\r\n", 7);
+    return lines + QByteArray("\x1a"
+                              "kept\r\n",
+                              7);
 }
 
 // The file after the rate was remembered.
@@ -123,7 +118,8 @@ QString SettingsFault(const QByteArray& now, const QByteArray& old) {
         return QStringLiteral("cut off: no line end at the end");
     QList<QByteArray> lines = now.split('\n');
     lines.removeLast();
-    const QList<QByteArray> oldLines = (now.contains("HowOften=1\r\n") ? SettingsSaved(old) : old).split('\n');
+    const QList<QByteArray> oldLines =
+        (now.contains("HowOften=1\r\n") ? SettingsSaved(old) : old).split('\n');
     for (const QByteArray& line : oldLines)
         if (!line.isEmpty() && !lines.contains(line))
             return QStringLiteral("lost the line %1").arg(QString::fromLatin1(line.trimmed()));
@@ -162,16 +158,17 @@ private:
         WaitFor(
             [&] {
                 const QList<XWindow> ws = desktop_.ClientsTitled(pid, title);
-                found = !ws.isEmpty() && desktop_.Viewable(ws.last()) && desktop_.WmState(ws.last()) == 1 ? ws.last()
-                                                                                                            : 0;
+                found = !ws.isEmpty() && desktop_.Viewable(ws.last()) && desktop_.WmState(ws.last()) == 1
+                            ? ws.last()
+                            : 0;
                 return found != 0;
             },
             timeoutMs);
         return found;
     }
     bool Click(XWindow w, int x, int y) {
-        return Xdotool(server_, {"mousemove", "--window", QString::number(w), QString::number(x), QString::number(y),
-                                 "click", "1"});
+        return Xdotool(server_, {"mousemove", "--window", QString::number(w), QString::number(x),
+                                 QString::number(y), "click", "1"});
     }
 
 private Q_SLOTS:
@@ -206,8 +203,8 @@ private Q_SLOTS:
             clock.WriteSettings(settings);
             const QString alarmPath = programDir + QLatin1String(kAlarmFileName);
             const QString ratesPath = programDir + QLatin1String(kRatesFileName);
-            WriteAll(alarmPath, alarms);
-            WriteAll(ratesPath, rates);
+            WriteFile(alarmPath, alarms);
+            WriteFile(ratesPath, rates);
             QString error;
             QVERIFY2(clock.Start(&error), qPrintable(error));
             const XWindow main = clock.WaitForWindow();
@@ -268,21 +265,24 @@ private Q_SLOTS:
             if (exit)
                 ++endedFirst; // the close had ended the program before the kill
 
-            const QString where = QStringLiteral(" (round %1, seed %2, kill after %3 ms)").arg(round).arg(seed).arg(delayMs);
-            const QByteArray alarmsNow = ReadAll(alarmPath);
+            const QString where =
+                QStringLiteral(" (round %1, seed %2, kill after %3 ms)").arg(round).arg(seed).arg(delayMs);
+            const QByteArray alarmsNow = ReadFile(alarmPath);
             const QString alarmFault = AlarmFileFault(alarmsNow, alarms);
             QVERIFY2(alarmFault.isEmpty(), qPrintable(QStringLiteral("Alarm.REc: ") + alarmFault + where));
             ++outcomes[QStringLiteral("Alarm.REc ") + (alarmsNow == alarms ? "old" : "new")];
 
-            const QByteArray settingsNow = ReadAll(clock.SettingsFilePath());
+            const QByteArray settingsNow = ReadFile(clock.SettingsFilePath());
             const QString settingsFault = SettingsFault(settingsNow, settings);
-            QVERIFY2(settingsFault.isEmpty(), qPrintable(QStringLiteral("mivora.ini: ") + settingsFault + where));
+            QVERIFY2(settingsFault.isEmpty(),
+                     qPrintable(QStringLiteral("mivora.ini: ") + settingsFault + where));
             ++outcomes[QStringLiteral("mivora.ini ") + (settingsNow == settings ? "old" : "new")];
 
-            const QByteArray ratesNow = ReadAll(ratesPath);
+            const QByteArray ratesNow = ReadFile(ratesPath);
             const bool newRates = ratesNow == RatesAfter(rates, rate);
             QVERIFY2(ratesNow == rates || (target == Target::RateSave && newRates),
-                     qPrintable(QStringLiteral("Timeup.Rec: ") + QString::fromLatin1(ratesNow.toPercentEncoding()) + where));
+                     qPrintable(QStringLiteral("Timeup.Rec: ") +
+                                QString::fromLatin1(ratesNow.toPercentEncoding()) + where));
             ++outcomes[QStringLiteral("Timeup.Rec ") + (newRates ? "new" : "old")];
 
             qInfo("round %d: %s, kill after %d ms%s: Alarm.REc %s, mivora.ini %s, Timeup.Rec %s", round,
@@ -303,8 +303,8 @@ private Q_SLOTS:
         QString summary;
         for (const auto& [what, count] : outcomes)
             summary += QStringLiteral("%1 %2, ").arg(what).arg(count);
-        qInfo("%d rounds in %lld ms: %s%d programs ended before the kill, %d cut-off temporary files",
-              rounds, took.elapsed(), qPrintable(summary), endedFirst, leftovers);
+        qInfo("%d rounds in %lld ms: %s%d programs ended before the kill, %d cut-off temporary files", rounds,
+              took.elapsed(), qPrintable(summary), endedFirst, leftovers);
     }
 
 private:
