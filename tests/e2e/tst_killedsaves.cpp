@@ -153,19 +153,6 @@ public:
     explicit TestKilledSaves(const XServer& server) : server_(server), desktop_(server) {}
 
 private:
-    XWindow WaitForTitled(qint64 pid, const QString& title, int timeoutMs) {
-        XWindow found = 0;
-        WaitFor(
-            [&] {
-                const QList<XWindow> ws = desktop_.ClientsTitled(pid, title);
-                found = !ws.isEmpty() && desktop_.Viewable(ws.last()) && desktop_.WmState(ws.last()) == 1
-                            ? ws.last()
-                            : 0;
-                return found != 0;
-            },
-            timeoutMs);
-        return found;
-    }
     bool Click(XWindow w, int x, int y) {
         return Xdotool(server_, {"mousemove", "--window", QString::number(w), QString::number(x),
                                  QString::number(y), "click", "1"});
@@ -223,7 +210,7 @@ private Q_SLOTS:
             switch (target) {
             case Target::DialogClose: {
                 QVERIFY(Click(main, 40, 14)); // the speed bar's alarm button
-                const XWindow dialog = WaitForTitled(pid, QStringLiteral("Alarm Setup"), 15000);
+                const XWindow dialog = desktop_.WaitForShown(pid, QStringLiteral("Alarm Setup"));
                 QVERIFY2(dialog, qPrintable(desktop_.Titles()));
                 QTest::qWait(100); // its list filled
                 trigger = [&, dialog] {
@@ -236,7 +223,7 @@ private Q_SLOTS:
                 QVERIFY(Click(main, 91, 13)); // the Timers button's menu: "Count up "
                 QTest::qWait(200);
                 QVERIFY(Xdotool(server_, {"key", "Down", "Return"}));
-                const XWindow up = WaitForTitled(pid, QStringLiteral("Up"), 15000);
+                const XWindow up = desktop_.WaitForShown(pid, QStringLiteral("Up"));
                 QVERIFY2(up, qPrintable(desktop_.Titles()));
                 QTest::qWait(200);
                 QVERIFY(Click(up, 40, 54));
