@@ -3,7 +3,6 @@
 #include "files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace mivora {
 namespace {
@@ -43,7 +42,8 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path))
 {
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
-        readFailed_ = f.exists() || QFileInfo(path_).isSymLink();
+        // A missing file, or a link to one, holds nothing to lose: the first save makes it.
+        readFailed_ = f.exists();
         return;
     }
     const QByteArray bytes = f.readAll();
