@@ -27,6 +27,9 @@ void SaveAlarmTable(const QString& path, const AlarmSlots& table);
 // The alarm file of one run: the path kept from the load, and the guard that keeps a failed load
 // from costing the stored alarms. Once a file that exists could not be read, every Save of this
 // run throws the load's message instead of writing, so the unread file is never replaced.
+// Whatever the file holds past the 50 slots (records of a longer table, foreign bytes) is kept
+// from the load and written back after them unchanged: the table has no place for it, and
+// dropping it would lose alarms without a word.
 class AlarmFile {
 public:
     explicit AlarmFile(QString path = {}) : path_(std::move(path)) {}
@@ -37,12 +40,13 @@ public:
     // LoadAlarmTable; a file that exists but cannot be read sets the guard before the error is
     // thrown. A later successful Load lifts it.
     void Load(AlarmSlots& table);
-    // SaveAlarmTable, unless the guard is set.
+    // SaveAlarmTable and the kept tail, unless the guard is set.
     void Save(const AlarmSlots& table) const;
 
 private:
     QString path_;
     QString loadError_;
+    QByteArray tail_;
 };
 
 } // namespace mivora

@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <type_traits>
 
 namespace mivora {
@@ -624,9 +623,9 @@ void TOption::PickColor(ColorTarget target)
 {
     const QString path = programDir_ + QLatin1String(kCustomColorsFileName);
     CustomColorsFile file;
-    // An unreadable file counts as one without colours; the next confirmed colour writes it whole.
-    if (!file.Load(path))
-        std::fprintf(stderr, "mivora: cannot read %s; the custom colours start empty\n", qPrintable(path));
+    // An unreadable file counts as one without colours for the dialog, and is never written over:
+    // the colours it holds are the user's.
+    const bool readable = file.Load(path);
     // A colour never set shows white, the dialog's own empty colour, and stays unset unless changed.
     std::array<QColor, kCustomColorCount> shown;
     for (int i = 0; i < kCustomColorCount; ++i) {
@@ -672,8 +671,15 @@ void TOption::PickColor(ColorTarget target)
             colors[std::size_t(i)] = QColorToTColor(now);
     }
     file.SetColors(colors);
-    if (file.Save(path) != 0 && !colorsWriteReported_) {
-        colorsWriteReported_ = true;
+    if (!readable) {
+        if (!colorsFileReported_) {
+            colorsFileReported_ = true;
+            ShowErrorBox(QStringLiteral("Cannot open file %1").arg(path));
+        }
+        return;
+    }
+    if (file.Save(path) != 0 && !colorsFileReported_) {
+        colorsFileReported_ = true;
         ShowErrorBox(QStringLiteral("Cannot create file %1").arg(path));
     }
 }

@@ -94,7 +94,8 @@ private:
     QString programDir_;
     ClockSettings Working;
     bool shown_ = false;
-    bool colorsWriteReported_ = false; // a custom colours file that cannot be written is said once
+    // A custom colours file that cannot be read or written is said once.
+    bool colorsFileReported_ = false;
 
     TPlacement* Placement1 = nullptr;
     QTabWidget* TabbedNotebook1 = nullptr;

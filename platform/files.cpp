@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mivora {
 
@@ -62,6 +64,23 @@ RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes)
     return r;
 }
 
+namespace {
+// The rename lives in the folder: until the folder is synced, a power cut can bring back the old
+// name, or on some file systems no file at all. The new file is whole either way, so a failure
+// here is not one of the save.
+void SyncFolderOf(const QString& path)
+{
+    // Through a link the rename happened beside the file it leads to.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QByteArray folder = QFile::encodeName(QFileInfo(canonical.isEmpty() ? path : canonical).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 int WriteFileAtomically(const QString& path, const QByteArray& data)
 {
     // Unbuffered: Qt 6.4's QSaveFile drops a short write of the buffered flush inside commit() and
@@ -79,9 +98,11 @@ int WriteFileAtomically(const QString& path, const QByteArray& data)
             return FileErrorCode(f, errno);
         done += n;
     }
+    // commit() syncs the data of the temporary file before it renames it over the old one.
     errno = 0;
     if (!f.commit())
         return FileErrorCode(f, errno);
+    SyncFolderOf(path);
     return 0;
 }
 

@@ -22,8 +22,9 @@ struct RecordFileRead {
 // created empty. Errors are the system's error numbers.
 [[nodiscard]] RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes = -1);
 
-// Writes data to a temporary file beside path and renames it over path. 0 when done, else the
-// system error; on failure the old file is untouched.
+// Writes data to a temporary file beside path, syncs it, renames it over path and syncs the
+// folder: after a crash or a power cut the file is the old one or the new one, whole. 0 when
+// done, else the system error; on failure the old file is untouched. Every save goes through here.
 [[nodiscard]] int WriteFileAtomically(const QString& path, const QByteArray& data);
 // The same, throwing the run-time error ("Disk full", "I/O error %d") on failure.
 void SaveFileOrThrow(const QString& path, const QByteArray& data);

@@ -13,8 +13,9 @@ namespace mivora {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // path: the socket's path; empty gives $XDG_RUNTIME_DIR/mivora.socket, or a per-user name in
-    // the temporary folder when there is no runtime folder.
+    // path: the socket's path; empty gives $XDG_RUNTIME_DIR/mivora.socket, or, without a runtime
+    // folder only the user can enter, mivora.socket in a user-only folder "mivora-UID" of the
+    // temporary folder. Path() is empty when neither can be had: the clock then runs alone.
     explicit SingleInstance(QString path = QString(), QObject* parent = nullptr);
     ~SingleInstance() override; // the socket file goes with the listening clock
     SingleInstance(const SingleInstance&) = delete;
@@ -30,7 +31,10 @@ Q_SIGNALS:
     void AnnounceRequested();
 
 private:
+    // A connection that has not yet sent its line; known by a number, as a closed descriptor's
+    // number comes back with the next connection.
     struct Caller {
+        quint64 id;
         int fd;
         QSocketNotifier* notifier;
         QByteArray received;
@@ -38,13 +42,14 @@ private:
     bool AskRunningClock();
     void Listen();
     void Accept();
-    void Read(int fd);
-    void Drop(int fd);
+    void Read(quint64 id);
+    void Drop(quint64 id);
 
     QString path_;
     int listenFd_ = -1;
     QSocketNotifier* listening_ = nullptr;
     std::vector<Caller> callers_;
+    quint64 lastCaller_ = 0;
 };
 
 } // namespace mivora

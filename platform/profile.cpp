@@ -3,7 +3,6 @@
 #include "files.h"
 
 #include <QFile>
-#include <QTextStream>
 
 namespace mivora {
 namespace {
@@ -42,16 +41,29 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value)
 ProfileFile::ProfileFile(QString path) : path_(std::move(path))
 {
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A missing file, or a link to one, holds nothing to lose: the first save makes it.
+        readFailed_ = f.exists();
         return;
-    const QString text = QString::fromUtf8(f.readAll());
-    lines_ = text.split(u'\n');
-    for (QString& l : lines_)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    // A trailing newline leaves one empty element that is no line of the file.
-    if (!lines_.isEmpty() && lines_.last().isEmpty())
-        lines_.removeLast();
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        readFailed_ = true;
+        return;
+    }
+    QList<QByteArray> pieces = bytes.split('\n');
+    // A trailing newline leaves one empty piece that is no line of the file.
+    if (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    if (!pieces.isEmpty() && pieces.first().endsWith('\r'))
+        eol_ = "\r\n";
+    for (const QByteArray& piece : std::as_const(pieces)) {
+        QString line = QString::fromUtf8(piece);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines_.append(line);
+        raw_.append(piece + '\n');
+    }
 }
 
 int ProfileFile::FindSection(const QString& section) const
@@ -157,16 +169,16 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     int s = FindSection(section);
     if (s < 0) {
         if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
-            lines_.append(QString());
-        lines_.append(u'[' + section + u']');
-        lines_.append(line);
-        dirty_ = true;
+            InsertLine(int(lines_.size()), QString());
+        InsertLine(int(lines_.size()), u'[' + section + u']');
+        InsertLine(int(lines_.size()), line);
         return;
     }
     const int k = FindKey(s, key);
     if (k >= 0) {
         if (lines_[k] != line) {
             lines_[k] = line;
+            raw_[k] = line.toUtf8() + eol_;
             dirty_ = true;
         }
         return;
@@ -176,19 +188,24 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     for (int i = s + 1; i < lines_.size() && !IsSectionLine(lines_[i], nullptr); ++i)
         if (!lines_[i].trimmed().isEmpty())
             insertAt = i + 1;
-    lines_.insert(insertAt, line);
+    InsertLine(insertAt, line);
+}
+
+void ProfileFile::InsertLine(int at, const QString& line)
+{
+    lines_.insert(at, line);
+    raw_.insert(at, line.toUtf8() + eol_);
     dirty_ = true;
 }
 
 bool ProfileFile::Save()
 {
+    // A file that is there but could not be read is not replaced by what little we know of it.
+    if (readFailed_)
+        return false;
     if (!dirty_ && QFile::exists(path_))
         return true;
-    QByteArray out;
-    for (const QString& l : lines_) {
-        out += l.toUtf8();
-        out += "\n";
-    }
+    const QByteArray out = raw_.join();
     if (WriteFileAtomically(path_, out) != 0)
         return false;
     dirty_ = false;

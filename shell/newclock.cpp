@@ -256,7 +256,11 @@ void TMain::LoadSettings()
 {
     QStringList errors;
     HotKeySetting hotKey;
-    ReadSettings(ProfileFile(SettingsFilePath()), Newclock::ClockSettings, hotKey, &errors);
+    const ProfileFile file(SettingsFilePath());
+    // The defaults stand in for what could not be read; the file itself is kept for the user.
+    if (file.ReadFailed())
+        errors.append(QStringLiteral("Cannot open file %1").arg(file.Path()));
+    ReadSettings(file, Newclock::ClockSettings, hotKey, &errors);
     HotKey = hotKey.HotKey;
     UseHotKey = hotKey.UseHotKey;
     InstallAnnounceKey();
@@ -560,7 +564,8 @@ void TMain::SaveSettings()
     AlarmStore.Save(AlarmTable);
     // Said once the alarms are written too; the values stay in memory for the next save.
     if (!written)
-        throw RunError(QStringLiteral("Cannot create file %1").arg(f.Path()));
+        throw RunError((f.ReadFailed() ? QStringLiteral("Cannot open file %1") : QStringLiteral("Cannot create file %1"))
+                           .arg(f.Path()));
 }
 
 bool TMain::FormCloseQuery()

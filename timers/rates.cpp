@@ -119,17 +119,22 @@ QByteArray RatesFileBytes(const QStringList& list) {
 RatesLoad LoadRates(const QString& path) {
     QFile f(path);
     if (!QFileInfo::exists(path))
-        return {{QLatin1String(kNoRate)}, QString()};
+        return {{QLatin1String(kNoRate)}, QString(), {}, false};
+    const RatesLoad unreadable{
+        {QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path), {}, true};
     if (!f.open(QIODevice::ReadOnly))
-        return {{QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path)};
+        return unreadable;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return {{QLatin1String(kNoRate)}, QStringLiteral("Cannot open file %1").arg(path)};
-    return {ParseRatesFile(bytes), QString()};
+        return unreadable;
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '\x1a')
+        ++end;
+    return {ParseRatesFile(bytes), QString(), bytes.sliced(end), false};
 }
 
-QString SaveRates(const QString& path, const QStringList& list) {
-    if (WriteFileAtomically(path, RatesFileBytes(list)) != 0)
+QString SaveRates(const QString& path, const QStringList& list, const QByteArray& tail) {
+    if (WriteFileAtomically(path, RatesFileBytes(list) + tail) != 0)
         return QStringLiteral("Cannot create file %1").arg(path);
     return QString();
 }

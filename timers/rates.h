@@ -61,12 +61,16 @@ bool RememberRate(QStringList& list, const QString& text, bool isZero);
 struct RatesLoad {
     QStringList list;
     QString error; // empty, or "Cannot open file PATH"
+    // From the NUL or Ctrl-Z that ends the text on: bytes the list never reads, kept for the write.
+    QByteArray tail;
+    // The file is there but could not be read: it is not to be replaced.
+    bool unreadable = false;
 };
 // The list in the file at path; no file gives the one item "00.00", and so does a file that
 // cannot be read, with the message for the user.
 [[nodiscard]] RatesLoad LoadRates(const QString& path);
-// Replaces the file at path atomically. Empty when done, else "Cannot create file PATH"; the old
-// file is left whole then.
-[[nodiscard]] QString SaveRates(const QString& path, const QStringList& list);
+// Replaces the file at path atomically with the list and, after it, the tail the load kept. Empty
+// when done, else "Cannot create file PATH"; the old file is left whole then.
+[[nodiscard]] QString SaveRates(const QString& path, const QStringList& list, const QByteArray& tail = {});
 
 } // namespace mivora

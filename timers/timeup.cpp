@@ -74,6 +74,8 @@ void TTimerUp::FormShow() {
     FiguredTime_ = 0;
     Elapsed->SetCaption(DurationText(0));
     const RatesLoad load = LoadRates(ratesPath_);
+    ratesTail_ = load.tail;
+    ratesUnreadable_ = load.unreadable;
     MoneyBox->clear();
     MoneyBox->addItems(load.list);
     MoneyBox->setCurrentIndex(0);
@@ -138,7 +140,10 @@ void TTimerUp::MoneyBtnClick() {
         MoneyBox->clear();
         MoneyBox->addItems(list);
         MoneyBox->setCurrentIndex(0);
-        saveError = SaveRates(ratesPath_, list);
+        // A file that could not be read was reported at the show; this window's list would
+        // replace the rates it holds.
+        if (!ratesUnreadable_)
+            saveError = SaveRates(ratesPath_, list, ratesTail_);
     }
     // A zero rate shows $0.00 here; the next tick goes back to the time.
     Elapsed->SetCaption(CostText(CostOf(*reading.rate, FiguredTime_), QLocale().decimalPoint()));

@@ -388,6 +388,18 @@ QList<XWindow> DesktopView::ClientsTitled(qint64 pid, const QString& title) {
     return found;
 }
 
+XWindow DesktopView::WaitForShown(qint64 pid, const QString& title, int timeoutMs) {
+    XWindow shown = 0;
+    WaitFor(
+        [&] {
+            const QList<XWindow> ws = ClientsTitled(pid, title);
+            shown = !ws.isEmpty() && Viewable(ws.last()) && WmState(ws.last()) == 1 ? ws.last() : 0;
+            return shown != 0;
+        },
+        timeoutMs);
+    return shown;
+}
+
 QString DesktopView::Titles() {
     QStringList titles;
     for (const XWindow w : Clients())

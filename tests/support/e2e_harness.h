@@ -137,6 +137,9 @@ public:
     // A process's managed windows whose titles start with `title` (the title-bar clock adds the
     // time to whichever window is active).
     [[nodiscard]] QList<XWindow> ClientsTitled(qint64 pid, const QString& title);
+    // Waits until the newest of those windows is mapped and in the normal state; 0 when none is
+    // within timeoutMs.
+    [[nodiscard]] XWindow WaitForShown(qint64 pid, const QString& title, int timeoutMs = 15000);
     // Every managed window's title, for a failure's message.
     [[nodiscard]] QString Titles();
     [[nodiscard]] XWindow ActiveWindow();

@@ -137,6 +137,35 @@ private Q_SLOTS:
         QCOMPARE(saved.mid(3 * 261), QByteArray(47 * 261, '\0'));
     }
 
+    void bytesPastTheFiftySlotsGoBackAsTheyWere_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("sixty alarms") << Records(60);
+        QByteArray junk(40000, Qt::Uninitialized);
+        QRandomGenerator random(40000);
+        for (char& c : junk)
+            c = static_cast<char>(random.bounded(256));
+        QTest::newRow("40000 bytes of junk") << junk;
+        QTest::newRow("fifty alarms and a broken record") << Records(50) + Records(1).left(7);
+    }
+    void bytesPastTheFiftySlotsGoBackAsTheyWere() {
+        QFETCH(QByteArray, contents);
+        const QString path = dir_.filePath(QStringLiteral("Alarm.REc"));
+        WriteFile(path, contents);
+        AlarmFile file(path);
+        AlarmSlots table;
+        file.Load(table);
+        table[0].AlarmText = QStringLiteral("changed");
+        file.Save(table);
+        file.Save(table); // a second save does not take the tail twice
+        const QByteArray saved = ReadFile(path);
+        QCOMPARE(saved.size(), contents.size());
+        QCOMPARE(saved.mid(13050), contents.mid(13050));
+        QCOMPARE(saved.mid(261, 13050 - 261), contents.mid(261, 13050 - 261));
+        AlarmSlots reread;
+        LoadAlarmTable(path, reread);
+        QCOMPARE(reread[0].AlarmText.Text(), QStringLiteral("changed"));
+    }
+
     void damagedValuesAreKeptByteForByte() {
         // Random bytes hold NaNs, lengths over 100, kinds and day choices outside the tables.
         QByteArray contents(13050, Qt::Uninitialized);

@@ -1,14 +1,19 @@
 // One clock per user: a second start reaches the first over its socket, a dead clock's socket is
-// taken over, and nothing else at that path is touched.
+// taken over, nothing else at that path is touched, the socket is the user's alone, and callers
+// that send junk or hang on cannot keep a real start out.
 #include "platform/instance.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -102,7 +107,135 @@ private Q_SLOTS:
         QVERIFY(next.Claim());
     }
 
+    // Without a runtime folder the socket goes into a folder of the user's own; one that somebody
+    // else made first is not used.
+    void folderOnlyTheUserCanEnter_data()
+    {
+        QTest::addColumn<QByteArray>("runtime"); // "private", "open" or "" (none)
+        QTest::addColumn<int>("existingOwner");  // the owner of a "mivora-UID" made before, -1: none
+        QTest::addColumn<bool>("used");
+        QTest::newRow("no runtime folder") << QByteArray() << -1 << true;
+        QTest::newRow("a runtime folder others may enter") << QByteArray("open") << -1 << true;
+        QTest::newRow("a folder of the user's own from an earlier run") << QByteArray() << int(getuid()) << true;
+        QTest::newRow("a folder another user made") << QByteArray() << 65534 << false;
+    }
+    void folderOnlyTheUserCanEnter()
+    {
+        QFETCH(QByteArray, runtime);
+        QFETCH(int, existingOwner);
+        QFETCH(bool, used);
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath(QStringLiteral("mivora-%1").arg(getuid()));
+        const QByteArray native = QFile::encodeName(folder);
+        if (existingOwner >= 0) {
+            QCOMPARE(mkdir(native.constData(), 0700), 0);
+            if (uid_t(existingOwner) != getuid() && chown(native.constData(), uid_t(existingOwner), gid_t(-1)) != 0)
+                QSKIP("changing a folder's owner needs root");
+        }
+        const QString runtimeFolder = tmp.filePath(QStringLiteral("run"));
+        QVERIFY(QDir().mkpath(runtimeFolder));
+        chmod(QFile::encodeName(runtimeFolder).constData(), 0755);
+        const EnvironmentOverride env({{"XDG_RUNTIME_DIR", runtime.isEmpty() ? QByteArray() : runtimeFolder.toUtf8()},
+                                       {"TMPDIR", tmp.path().toUtf8()}});
+        SingleInstance clock;
+        QCOMPARE(clock.Path(), used ? folder + QStringLiteral("/mivora.socket") : QString());
+        QVERIFY(clock.Claim());
+        if (used) {
+            struct stat st {};
+            QCOMPARE(lstat(native.constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0700u);
+            SingleInstance second;
+            QVERIFY(!second.Claim());
+        } else {
+            QVERIFY(QDir(folder).isEmpty());
+        }
+    }
+
+    // A caller that never finishes its line, or sends junk, neither delays a real start nor stays
+    // connected; a crowd of idle callers makes room for it.
+    void callersThatHangOnOrSendJunk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s"));
+        SingleInstance first(path);
+        QVERIFY(first.Claim());
+        QSignalSpy asked(&first, &SingleInstance::AnnounceRequested);
+
+        const int stalled = Connect(path);
+        QVERIFY(stalled >= 0);
+        QCOMPARE(write(stalled, "ann", 3), 3);
+        const int junk = Connect(path);
+        QVERIFY(junk >= 0);
+        const QByteArray noise(4096, '\xff');
+        QVERIFY(send(junk, noise.constData(), size_t(noise.size()), MSG_NOSIGNAL | MSG_DONTWAIT) > 0);
+        std::vector<int> idle;
+        for (int i = 0; i < 20; ++i) {
+            idle.push_back(Connect(path));
+            QTest::qWait(5); // the clock accepts them from its event loop, as a separate clock would
+        }
+        QTest::qWait(50);
+
+        QElapsedTimer took;
+        took.start();
+        SingleInstance second(path);
+        QVERIFY(!second.Claim());
+        QVERIFY(took.elapsed() < 500);
+        QTRY_COMPARE(asked.count(), 1);
+
+        // The clock lets go of them: each reads as closed from the far end.
+        QTRY_VERIFY_WITH_TIMEOUT(ClosedByPeer(stalled), 4000);
+        QTRY_VERIFY(ClosedByPeer(junk));
+        for (const int fd : idle)
+            QTRY_VERIFY_WITH_TIMEOUT(ClosedByPeer(fd), 4000);
+        for (const int fd : idle)
+            close(fd);
+        close(stalled);
+        close(junk);
+        QCOMPARE(asked.count(), 1);
+    }
+
 private:
+    // Sets environment variables for one scope (an empty value unsets one) and puts them back.
+    class EnvironmentOverride {
+    public:
+        explicit EnvironmentOverride(const QList<QPair<const char*, QByteArray>>& vars)
+        {
+            for (const auto& [name, value] : vars) {
+                saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+                if (value.isEmpty())
+                    qunsetenv(name);
+                else
+                    qputenv(name, value);
+            }
+        }
+        ~EnvironmentOverride()
+        {
+            for (const Saved& s : saved_) {
+                if (s.set)
+                    qputenv(s.name, s.value);
+                else
+                    qunsetenv(s.name);
+            }
+        }
+
+    private:
+        struct Saved {
+            const char* name;
+            QByteArray value;
+            bool set;
+        };
+        QList<Saved> saved_;
+    };
+
+    // The far end has closed: a read gives end of file (or a reset) rather than "nothing yet".
+    static bool ClosedByPeer(int fd)
+    {
+        QCoreApplication::processEvents();
+        char c;
+        const ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
     static sockaddr_un AddressOf(const QString& path)
     {
         sockaddr_un a{};

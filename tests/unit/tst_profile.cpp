@@ -1,7 +1,9 @@
 #include "fakes.h"
 #include "platform/profile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +67,43 @@ private Q_SLOTS:
         QVERIFY(f.Save());
         QCOMPARE(ReadFile(path), QByteArray("; my note\n[Voice]\nUseHotkey=True\nMine=1\nHotKey=852\n\n[Other]\nX=2\n"
                                             "\n[New]\nA=b\n"));
+    }
+    void linesNotWrittenGoBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("CR LF file") << QByteArray("[Voice]\r\nHowOften=1\r\n[Mine]\r\nx = 1 \r\n")
+                                    << QByteArray("[Voice]\r\nHowOften=5\r\nHotKey=852\r\n[Mine]\r\nx = 1 \r\n");
+        QTest::newRow("Latin-1 and a bare CR in a foreign key")
+            << QByteArray("[Mine]\nName=Stra\xdf" "e\rend\n[Voice]\nHowOften=1\n")
+            << QByteArray("[Mine]\nName=Stra\xdf" "e\rend\n[Voice]\nHowOften=5\nHotKey=852\n");
+        QTest::newRow("no line end after the last line") << QByteArray("[Voice]\nHowOften=1\n; end")
+                                                         << QByteArray("[Voice]\nHowOften=5\n; end\nHotKey=852\n");
+    }
+    void linesNotWrittenGoBackByteForByte()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        ProfileFile f(WriteFile(dir, before));
+        f.WriteInteger(QStringLiteral("Voice"), QStringLiteral("HowOften"), 5);
+        f.WriteInteger(QStringLiteral("Voice"), QStringLiteral("HotKey"), 852);
+        QVERIFY(f.Save());
+        QCOMPARE(ReadFile(f.Path()), after);
+    }
+    void fileThatCannotBeReadIsNotReplaced()
+    {
+        // A folder in the file's place: it is there, and reading it fails.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.ini"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        ProfileFile f(path);
+        QVERIFY(f.ReadFailed());
+        QCOMPARE(f.ReadProfileInt(QStringLiteral("Voice"), QStringLiteral("HowOften"), 1), 1);
+        f.WriteInteger(QStringLiteral("Voice"), QStringLiteral("HowOften"), 5);
+        QVERIFY(!f.Save());
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+        QVERIFY(!ProfileFile(dir.filePath(QStringLiteral("missing.ini"))).ReadFailed());
     }
 };
 

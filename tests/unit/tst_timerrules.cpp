@@ -168,6 +168,24 @@ private Q_SLOTS:
         QCOMPARE(SaveRates(missing, {"45"}), "Cannot create file " + missing);
     }
 
+    // Lines past the tenth stay in the list, so only the tenth goes; what follows the end of the
+    // text goes back after the list.
+    void ratesFileKeepsWhatTheListDoesNotUse() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QLatin1String(kRatesFileName));
+        QByteArray lines;
+        for (int i = 1; i <= 12; ++i)
+            lines += QByteArray::number(i) + "\r\n";
+        const QByteArray tail("\x1a" "a note\r\n\0\xff", 12);
+        test::WriteFile(path, lines + tail);
+        RatesLoad load = LoadRates(path);
+        QCOMPARE(load.list.size(), 12);
+        QCOMPARE(load.tail, tail);
+        QVERIFY(RememberRate(load.list, QStringLiteral("45"), false));
+        QCOMPARE(SaveRates(path, load.list, load.tail), QString());
+        QCOMPARE(test::ReadFile(path), QByteArray("45\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n11\r\n12\r\n") + tail);
+    }
+
     void unreadableRatesFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QLatin1String(kRatesFileName));
@@ -175,6 +193,8 @@ private Q_SLOTS:
         const RatesLoad load = LoadRates(path);
         QCOMPARE(load.list, QStringList{"00.00"});
         QCOMPARE(load.error, "Cannot open file " + path);
+        QVERIFY(load.unreadable);
+        QVERIFY(!LoadRates(dir.filePath(QStringLiteral("none"))).unreadable);
     }
 
     // op: "step+", "step-" (arrow or spin on the field), "typed" (the text written into the focused

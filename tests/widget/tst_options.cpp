@@ -299,16 +299,32 @@ private Q_SLOTS:
     // A colours file that cannot be written is said once; the colour stays applied.
     void unwritableColoursFile()
     {
-        QVERIFY(QDir().mkpath(ColorsPath()));
+        const QString programDir = programDir_;
+        programDir_ = dir_.filePath(QStringLiteral("gone")) + u'/';
         settings_.Digital = false;
         Open();
         PickColor("Button1", [](QColorDialog* d) { d->setCurrentColor(Qt::blue); });
         QCOMPARE(TakeErrorBox(), QStringLiteral("Cannot create file %1").arg(ColorsPath()));
+        programDir_ = programDir;
         QCOMPARE(dialog_->WorkingCopy().FaceColor, clBlue);
         QCOMPARE(Find<TAnalogClock>("AnalogClock1")->FaceColor(), clBlue);
         PickColor("BackColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::red); });
         QCOMPARE(TakeErrorBox(), QString());
         QCOMPARE(dialog_->WorkingCopy().DisplayColor, clRed);
+    }
+
+    // One that cannot be read is said once and never written over; the colours still apply.
+    void unreadableColoursFileIsKept()
+    {
+        QVERIFY(QDir().mkpath(ColorsPath() + QStringLiteral("/inside")));
+        Open();
+        PickColor("FontColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::blue); });
+        QCOMPARE(TakeErrorBox(), QStringLiteral("Cannot open file %1").arg(ColorsPath()));
+        QCOMPARE(dialog_->WorkingCopy().FontColor, clBlue);
+        PickColor("BackColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::red); });
+        QCOMPARE(TakeErrorBox(), QString());
+        QCOMPARE(dialog_->WorkingCopy().DisplayColor, clRed);
+        QVERIFY(QFileInfo(ColorsPath() + QStringLiteral("/inside")).isDir());
     }
 
     void displayModeSwitchesTheControls()

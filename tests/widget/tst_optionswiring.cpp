@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,16 +114,39 @@ private Q_SLOTS:
     // written by the next save that can.
     void failedSaveIsReported()
     {
-        QVERIFY(QDir().mkpath(SettingsPath())); // a folder in the file's place
+        // A file where the settings folder should be: nothing to read, and no place to write.
+        const QString blocked = dir_.filePath(QStringLiteral("blocked"));
+        test::WriteFile(blocked, "not a folder");
+        qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
+        const QString path = blocked + QStringLiteral("/mivora.ini");
+        {
+            RunningClock run;
+            TMain& w = run.w;
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            OpenOptions(w, {"ShowSec"}, "OKBtn");
+            QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot create file %1").arg(path));
+            QVERIFY(Newclock::ClockSettings.ShowSec);
+            QVERIFY(QFile::remove(blocked));
+            w.SaveSettings();
+            QVERIFY(test::ReadFile(path).contains("Show Sec=True"));
+        }
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        QVERIFY(QDir(blocked).removeRecursively());
+    }
+
+    // One that is there but cannot be read is said at the start and at the save, and is kept.
+    void unreadableSettingsAreNotReplaced()
+    {
+        QVERIFY(QDir().mkpath(SettingsPath() + QStringLiteral("/inside"))); // a folder in the file's place
         RunningClock run;
         TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot open file %1").arg(SettingsPath()));
         OpenOptions(w, {"ShowSec"}, "OKBtn");
-        QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot create file %1").arg(SettingsPath()));
+        QCOMPARE(test::TakeErrorBox(), QStringLiteral("Cannot open file %1").arg(SettingsPath()));
+        QCOMPARE(test::TakeErrorBox(), QString());
         QVERIFY(Newclock::ClockSettings.ShowSec);
-        QVERIFY(QDir(SettingsPath()).removeRecursively());
-        w.SaveSettings();
-        QVERIFY(test::ReadFile(SettingsPath()).contains("Show Sec=True"));
+        QVERIFY(QFileInfo(SettingsPath() + QStringLiteral("/inside")).isDir());
     }
 };
 

@@ -238,6 +238,13 @@ private Q_SLOTS:
         w_->RunPauseBtn->click();
         Tick();
         QCOMPARE(Shown(), "00:00:01");
+        // A new rate is used but not written over the file that could not be read, and the
+        // message is not shown a second time.
+        w_->MoneyBox->setEditText("45");
+        w_->MoneyBtn->click();
+        QCOMPARE(Items(w_->MoneyBox), QStringList({"45", "00.00"}));
+        QCOMPARE(test::TakeErrorBox(), QString());
+        QVERIFY(QFileInfo(path).isDir());
         QVERIFY(QDir().rmdir(path));
     }
 
