@@ -8,11 +8,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,18 +30,9 @@ class TestCdMediaKeys : public QObject {
     QTemporaryDir dir_;
     test::RecordingCd* cd_ = nullptr;
 
-    QDBusConnection Client() {
-        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
-    }
-    // Asynchronous: the player answers from this same event loop.
-    QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(kName, kPath, interface, method);
-        m.setArguments(args);
-        QDBusPendingCall call = Client().asyncCall(m, 5000);
-        QDBusPendingCallWatcher watcher(call);
-        if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 6000))
-            return {};
-        return call.reply();
+    static QDBusConnection Client() { return mivora::test::BusClient(); }
+    static QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
+        return mivora::test::CallAsClient(kName, kPath, interface, method, args);
     }
     QVariant Property(const QString& name) {
         const QDBusMessage reply =
