@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Mivora's one entry point: ./do run | test | build | bench
+# Mivora's one entry point: ./do run | test | build | bench | fuzz [SECONDS] | sanitize
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,6 +18,12 @@ PACKAGES=(
 # every spoken time.
 BENCH_PACKAGES=(
   pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+)
+
+# Only the fuzzing and sanitizer builds need these: libFuzzer and the sanitizer run-times come with
+# clang's compiler-rt.
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -39,6 +45,19 @@ build() {
   cmake --build build --parallel "$(nproc)"
 }
 
+# Every test and every fuzz corpus, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# (g++) in build-sanitize/. -O1: stacks stay readable and the tests run near full speed.
+sanitize() {
+  cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON >/dev/null
+  cmake --build build-sanitize --parallel "$(nproc)"
+  local supp="$PWD/tests/sanitizer"
+  export ASAN_OPTIONS="detect_leaks=1:suppressions=$supp/asan.supp"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "$@"
+}
+
 case "${1:-}" in
   run)
     build
@@ -57,8 +76,16 @@ case "${1:-}" in
     cmake --build build --target benchmarks --parallel "$(nproc)"
     ./bench/run-all build
     ;;
+  fuzz)
+    install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    exec fuzz/run "${2:-60}"
+    ;;
+  sanitize)
+    install_missing "${PACKAGES[@]}"
+    sanitize
+    ;;
   *)
-    echo "usage: ./do run | test | build | bench" >&2
+    echo "usage: ./do run | test | build | bench | fuzz [SECONDS] | sanitize" >&2
     exit 2
     ;;
 esac

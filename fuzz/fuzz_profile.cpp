@@ -1,0 +1,46 @@
+// "mivora.ini" as the clock reads it at start (every preference and a window's placement) and
+// writes it back on close.
+#include "fuzzing.h"
+
+#include "platform/placemnt.h"
+#include "platform/profile.h"
+#include "shell/settings.h"
+
+using namespace mivora;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = fuzzing::ScratchDir() + QStringLiteral("mivora.ini");
+    fuzzing::PutFile(path, data, size);
+    ClockSettings settings;
+    HotKeySetting hotKey;
+    WindowPlacement placement;
+    {
+        const ProfileFile file(path);
+        QStringList errors;
+        ReadSettings(file, settings, hotKey, &errors);
+        RereadStayOnTop(file, settings);
+        placement = ReadPlacement(file, QStringLiteral("TMain"));
+        (void)file.ReadInteger(QStringLiteral("Display"), QStringLiteral("Color"), 0);
+    }
+    {
+        ProfileFile file(path);
+        WriteSettings(file, settings, hotKey);
+        WritePlacement(file, QStringLiteral("TMain"), placement);
+        if (!file.Save())
+            return 0;
+    }
+    // Preferences written on close are the preferences read at the next start.
+    const ProfileFile file(path);
+    ClockSettings reread;
+    HotKeySetting rereadKey;
+    ReadSettings(file, reread, rereadKey, nullptr);
+    RereadStayOnTop(file, reread);
+    FUZZ_CHECK(reread == settings);
+    FUZZ_CHECK(rereadKey.HotKey == hotKey.HotKey && rereadKey.UseHotKey == hotKey.UseHotKey);
+    const WindowPlacement p = ReadPlacement(file, QStringLiteral("TMain"));
+    FUZZ_CHECK(p.ShowCmd == placement.ShowCmd && p.Flags == placement.Flags);
+    FUZZ_CHECK(p.NormPosL == placement.NormPosL && p.NormPosT == placement.NormPosT &&
+               p.NormPosR == placement.NormPosR && p.NormPosB == placement.NormPosB);
+    return 0;
+}
