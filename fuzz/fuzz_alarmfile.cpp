@@ -41,13 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const RunError&) {
         return 0;
     }
-    // Every whole record comes back byte for byte: nothing the clock does not use is lost.
+    // The file's records only: the slots past them are empty ones of the clock's own making.
     const std::size_t whole = std::min<std::size_t>(size / kAlarmRecordSize, kAlarmSlotCount);
     for (std::size_t slot = 0; slot < whole; ++slot) {
-        const AlarmRecord::Bytes b = table[slot].ToBytes();
-        FUZZ_CHECK(std::memcmp(b.data(), data + slot * kAlarmRecordSize, kAlarmRecordSize) == 0);
-    }
-    for (AlarmRecord& r : table) {
+        const AlarmRecord& r = table[slot];
+        // Every byte comes back as read: nothing the clock does not use is lost.
+        FUZZ_CHECK(std::memcmp(r.ToBytes().data(), data + slot * kAlarmRecordSize, kAlarmRecordSize) == 0);
         for (const LocalMoment& now : kMoments) {
             AlarmRecord armed = r;
             ComputeNextTime(armed, true, now);
