@@ -6,12 +6,46 @@
 #include "platform/profile.h"
 #include "shell/settings.h"
 
+#include <QFile>
+
 using namespace mivora;
+
+namespace {
+
+// The input's lines as a save writes them back when it changes none of them: each ended by LF.
+QByteArray LinesAsSaved(QByteArrayView input)
+{
+    QByteArray out;
+    for (QByteArrayView rest = input; !rest.isEmpty();) {
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = fuzzing::ScratchDir() + QStringLiteral("mivora.ini");
     fuzzing::PutFile(path, data, size);
+    const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A key added in a section of its own leaves every line of the file as it was, byte for byte,
+    // whatever its encoding: the file may hold other programs' sections.
+    if (!input.toByteArray().toLower().contains("[fuzz check]")) {
+        ProfileFile file(path);
+        file.WriteString(QStringLiteral("Fuzz Check"), QStringLiteral("Key"), QStringLiteral("1"));
+        FUZZ_CHECK(file.Save());
+        QFile saved(path);
+        FUZZ_CHECK(saved.open(QIODevice::ReadOnly));
+        FUZZ_CHECK(saved.readAll().startsWith(LinesAsSaved(input)));
+        fuzzing::PutFile(path, data, size);
+    }
     ClockSettings settings;
     HotKeySetting hotKey;
     WindowPlacement placement;

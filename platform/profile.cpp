@@ -44,14 +44,15 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path))
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(f.readAll());
-    lines_ = text.split(u'\n');
-    for (QString& l : lines_)
-        if (l.endsWith(u'\r'))
+    bytes_ = f.readAll().split('\n');
+    for (QByteArray& l : bytes_)
+        if (l.endsWith('\r'))
             l.chop(1);
     // A trailing newline leaves one empty element that is no line of the file.
-    if (!lines_.isEmpty() && lines_.last().isEmpty())
-        lines_.removeLast();
+    if (!bytes_.isEmpty() && bytes_.last().isEmpty())
+        bytes_.removeLast();
+    for (const QByteArray& l : bytes_)
+        lines_.append(QString::fromUtf8(l));
 }
 
 int ProfileFile::FindSection(const QString& section) const
@@ -156,10 +157,14 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     const QString line = key + u'=' + value;
     int s = FindSection(section);
     if (s < 0) {
-        if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty())
+        if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty()) {
             lines_.append(QString());
+            bytes_.append(QByteArray());
+        }
         lines_.append(u'[' + section + u']');
         lines_.append(line);
+        bytes_.append(QByteArray());
+        bytes_.append(QByteArray());
         dirty_ = true;
         return;
     }
@@ -167,6 +172,7 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     if (k >= 0) {
         if (lines_[k] != line) {
             lines_[k] = line;
+            bytes_[k] = QByteArray();
             dirty_ = true;
         }
         return;
@@ -177,6 +183,7 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
         if (!lines_[i].trimmed().isEmpty())
             insertAt = i + 1;
     lines_.insert(insertAt, line);
+    bytes_.insert(insertAt, QByteArray());
     dirty_ = true;
 }
 
@@ -185,8 +192,8 @@ bool ProfileFile::Save()
     if (!dirty_ && QFile::exists(path_))
         return true;
     QByteArray out;
-    for (const QString& l : lines_) {
-        out += l.toUtf8();
+    for (int i = 0; i < lines_.size(); ++i) {
+        out += bytes_[i].isNull() ? lines_[i].toUtf8() : bytes_[i];
         out += "\n";
     }
     if (WriteFileAtomically(path_, out) != 0)

@@ -3,6 +3,8 @@
 // match without regard to case; a write replaces the matching line (with the key spelled as written
 // now) or adds one, and keeps every other line as it was. The file is read once and written back
 // atomically by Save(), so a crash never leaves half a file.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +40,9 @@ private:
 
     QString path_;
     QStringList lines_;
+    // Each line's bytes as read, null for one written since: a line that is not ours goes back as
+    // it was, also when it is not UTF-8 (an older file's Latin-1 path, another program's section).
+    QList<QByteArray> bytes_;
     bool dirty_ = false;
 };
 

@@ -66,6 +66,17 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(path), QByteArray("; my note\n[Voice]\nUseHotkey=True\nMine=1\nHotKey=852\n\n[Other]\nX=2\n"
                                             "\n[New]\nA=b\n"));
     }
+
+    void linesThatAreNotUtf8GoBackAsTheyWere()
+    {
+        // An older file's Latin-1 path beside a key the clock writes anew.
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=old\r\n");
+        ProfileFile f(path);
+        f.WriteString(QStringLiteral("Voice"), QStringLiteral("WaveFile"), QStringLiteral("/home/jos\u00e9/a.wav"));
+        QVERIFY(f.Save());
+        QCOMPARE(ReadFile(path), QByteArray("[Recent]\nFile=caf\xe9.wav\n[Voice]\nWaveFile=/home/jos\xc3\xa9/a.wav\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProfile)
