@@ -45,10 +45,10 @@ build() {
   cmake --build build --parallel "$(nproc)"
 }
 
-# The unit and widget tests and every fuzz corpus, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-sanitize/. With clang: g++ 12's instrumentation breaks a
-# member-function-pointer call inside a lambda (a false report, then a crash), which the options
-# dialog's handlers make. -O1: readable stacks, and quicker than -O0.
+# The tests and every fuzz corpus, built with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-sanitize/. With clang: g++ 12's instrumentation breaks a member-function-pointer call
+# inside a lambda (a false report, then a crash), which the options dialog's handlers make.
+# -O1: readable stacks, and quicker than -O0.
 sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON >/dev/null
@@ -59,10 +59,11 @@ sanitize() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # Not here: the whole-program tests (the instrumented clock ends with a sanitizer's exit code in
-  # three of them, not yet looked into) and the sound service's test, whose time bounds are for an
-  # uninstrumented build.
-  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" -LE e2e -E '^unit/tst_sound_sdl$' "$@"
+  # Not here: the sound service's test, whose time bounds are for an uninstrumented build, and the
+  # clock's whole-program test, where the instrumented clock saves a maximised window's normal
+  # rectangle from before its move (the uninstrumented one passes).
+  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" \
+    -E '^(unit/tst_sound_sdl|e2e/tst_clockprogram)$' "$@"
 }
 
 case "${1:-}" in
