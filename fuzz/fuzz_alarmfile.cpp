@@ -21,8 +21,7 @@ const LocalMoment kMoments[] = {
     {DayNumber(9999, 12, 31), (23 * 60 + 59) * 60000 + 59999},
 };
 
-QByteArray FileBytes(const QString& path)
-{
+QByteArray FileBytes(const QString& path) {
     QFile f(path);
     FUZZ_CHECK(f.open(QIODevice::ReadOnly));
     return f.readAll();
@@ -30,8 +29,7 @@ QByteArray FileBytes(const QString& path)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = AlarmFilePath(fuzzing::ScratchDir());
     fuzzing::PutFile(path, data, size);
     AlarmFile file(path);

@@ -9,8 +9,7 @@
 
 using namespace mivora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = CdNamesFilePath(fuzzing::ScratchDir());
     fuzzing::PutFile(path, data, size);
     // The disc in the drive: the first record's own figures when there is one, so that the file's

@@ -10,8 +10,7 @@ using namespace mivora;
 namespace {
 
 // Each word in single quotes, as a person would write it to keep it whole.
-QString Quoted(const QStringList& words)
-{
+QString Quoted(const QStringList& words) {
     QStringList quoted;
     for (QString w : words)
         quoted.append(u'\'' + w.replace(u'\'', QStringLiteral("'\\''")) + u'\'');
@@ -20,8 +19,7 @@ QString Quoted(const QStringList& words)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString line = DecodeAnsi(data, int(std::min<std::size_t>(size, 1 << 16)));
     const std::optional<QStringList> words = SplitCommandLine(line);
     if (!words)

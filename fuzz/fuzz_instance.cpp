@@ -27,21 +27,18 @@ struct RunningClock {
     SingleInstance instance{fuzzing::ScratchDir() + QStringLiteral("mivora.socket")};
     int announced = 0;
 
-    RunningClock()
-    {
+    RunningClock() {
         FUZZ_CHECK(instance.Claim());
         QObject::connect(&instance, &SingleInstance::AnnounceRequested, &app, [this] { ++announced; });
     }
 };
 
-RunningClock& Clock()
-{
+RunningClock& Clock() {
     static auto* clock = new RunningClock; // lives until the process ends, as the clock does
     return *clock;
 }
 
-int Connect(const QString& path)
-{
+int Connect(const QString& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     FUZZ_CHECK(fd >= 0);
     sockaddr_un address{};
@@ -54,8 +51,7 @@ int Connect(const QString& path)
 }
 
 // True once the clock has closed its end.
-bool Closed(int fd)
-{
+bool Closed(int fd) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0)
         return false;
@@ -66,8 +62,7 @@ bool Closed(int fd)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RunningClock& clock = Clock();
     const int before = clock.announced;
     const int fd = Connect(clock.instance.Path());

@@ -13,8 +13,7 @@ using namespace mivora;
 namespace {
 
 // The input's lines as a save writes them back when it changes none of them: each ended by LF.
-QByteArray LinesAsSaved(QByteArrayView input)
-{
+QByteArray LinesAsSaved(QByteArrayView input) {
     QByteArray out;
     for (QByteArrayView rest = input; !rest.isEmpty();) {
         const qsizetype end = rest.indexOf('\n');
@@ -30,8 +29,7 @@ QByteArray LinesAsSaved(QByteArrayView input)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzzing::ScratchDir() + QStringLiteral("mivora.ini");
     fuzzing::PutFile(path, data, size);
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));

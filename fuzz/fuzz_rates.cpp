@@ -5,8 +5,7 @@
 
 using namespace mivora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString path = fuzzing::ScratchDir() + QLatin1String(kRatesFileName);
     fuzzing::PutFile(path, data, size);
     RatesLoad load = LoadRates(path);

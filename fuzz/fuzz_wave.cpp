@@ -6,8 +6,7 @@
 
 using namespace mivora;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const WaveResult result = ParseWave(bytes);
     FUZZ_CHECK(result.image.has_value() == result.error.isEmpty());
@@ -19,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                image.samples.data() + image.samples.size() <= bytes.data() + bytes.size());
     FUZZ_CHECK(image.samples.size() % image.format.bytesPerFrame == 0);
     // The device formats the sound service opens.
-    constexpr struct {
-        int rate, channels;
-    } kDevices[] = {{44100, 2}, {22050, 1}, {48000, 2}};
+    constexpr struct { int rate, channels; } kDevices[] = {{44100, 2}, {22050, 1}, {48000, 2}};
     for (const auto& device : kDevices) {
         const QByteArray converted = ConvertToDevice(image, device.rate, device.channels);
         FUZZ_CHECK(converted.size() % (2 * device.channels) == 0);

@@ -9,8 +9,7 @@
 
 namespace mivora::fuzzing {
 
-const QString& ScratchDir()
-{
+const QString& ScratchDir() {
     // Never destroyed before the last input: libFuzzer ends the process with exit(), and a folder
     // removed by a static destructor while a target still runs would turn into a false finding.
     static const auto dir = std::make_unique<QTemporaryDir>();
@@ -22,16 +21,14 @@ const QString& ScratchDir()
     return path;
 }
 
-void PutFile(const QString& path, const std::uint8_t* data, std::size_t size)
-{
+void PutFile(const QString& path, const std::uint8_t* data, std::size_t size) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         Fail(__FILE__, __LINE__, "cannot write the input file");
 }
 
-void Fail(const char* file, int line, const char* what)
-{
+void Fail(const char* file, int line, const char* what) {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
     std::abort();
 }

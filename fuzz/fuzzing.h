@@ -17,8 +17,8 @@ void PutFile(const QString& path, const std::uint8_t* data, std::size_t size);
 
 } // namespace mivora::fuzzing
 
-#define FUZZ_CHECK(condition)                                                                            \
-    do {                                                                                                 \
-        if (!(condition))                                                                                \
-            ::mivora::fuzzing::Fail(__FILE__, __LINE__, #condition);                                     \
+#define FUZZ_CHECK(condition)                                                                                \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::mivora::fuzzing::Fail(__FILE__, __LINE__, #condition);                                         \
     } while (false)
