@@ -12,7 +12,8 @@ using namespace mivora;
 
 namespace {
 
-// The input's lines as a save writes them back when it changes none of them: each ended by LF.
+// The input's lines as a save writes them back when it changes none of them: each ended by LF. A
+// CR before the LF, or a lone one at the very end, is a line end too.
 QByteArray LinesAsSaved(QByteArrayView input) {
     QByteArray out;
     for (QByteArrayView rest = input; !rest.isEmpty();) {
@@ -21,6 +22,8 @@ QByteArray LinesAsSaved(QByteArrayView input) {
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
+        if (end < 0 && line.isEmpty())
+            break;
         out += line;
         out += '\n';
     }
