@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Mivora's one entry point: ./do run | test | build | bench | fuzz [SECONDS] | sanitize
+# Mivora's one entry point: ./do run | test | build | bench | fuzz [SECONDS] | sanitize [CTEST ARGS]
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -45,10 +45,10 @@ build() {
   cmake --build build --parallel "$(nproc)"
 }
 
-# The tests and every fuzz corpus, built with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-sanitize/. With clang: g++ 12's instrumentation breaks a member-function-pointer call
-# inside a lambda (a false report, then a crash), which the options dialog's handlers make.
-# -O1: readable stacks, and quicker than -O0.
+# The unit and widget tests and every fuzz corpus, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/; ctest arguments choose other tests. With clang:
+# g++ 12's instrumentation breaks a member-function-pointer call inside a lambda (a false report,
+# then a crash), which the options dialog's handlers make. -O1: readable stacks, quicker than -O0.
 sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON >/dev/null
@@ -59,11 +59,12 @@ sanitize() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # Not here: the sound service's test, whose time bounds are for an uninstrumented build, and the
-  # clock's whole-program test, where the instrumented clock saves a maximised window's normal
-  # rectangle from before its move (the uninstrumented one passes).
-  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" \
-    -E '^(unit/tst_sound_sdl|e2e/tst_clockprogram)$' "$@"
+  # By default not: the sound service's test, whose time bounds are for an uninstrumented build, and
+  # the whole-program tests, which on CI's two cores wait less long than the instrumented clock
+  # takes to show its window. `./do sanitize -L e2e` runs those on a larger machine.
+  local select=(-LE e2e -E '^unit/tst_sound_sdl$')
+  if [ $# -gt 0 ]; then select=("$@"); fi
+  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
 }
 
 case "${1:-}" in
@@ -90,10 +91,10 @@ case "${1:-}" in
     ;;
   sanitize)
     install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
-    sanitize
+    sanitize "${@:2}"
     ;;
   *)
-    echo "usage: ./do run | test | build | bench | fuzz [SECONDS] | sanitize" >&2
+    echo "usage: ./do run | test | build | bench | fuzz [SECONDS] | sanitize [CTEST ARGS]" >&2
     exit 2
     ;;
 esac
