@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Mivora's one entry point: ./do run | test | build | bench | package
+# Mivora's one entry point: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS]
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,6 +27,12 @@ PACKAGE_PACKAGES=(
   dpkg-dev file
 )
 
+# Only the fuzzing and sanitizer builds (./do fuzz, ./do sanitize) need these: libFuzzer and the
+# sanitizer run-times come with clang's compiler-rt.
+FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
+)
+
 install_missing() {
   local missing=()
   for p in "$@"; do
@@ -44,6 +50,28 @@ build() {
   install_missing "${PACKAGES[@]}"
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build --parallel "$(nproc)"
+}
+
+# The unit and widget tests and every fuzz corpus, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-sanitize/; ctest arguments choose other tests. With clang:
+# g++ 12's instrumentation breaks a member-function-pointer call inside a lambda (a false report,
+# then a crash), which the options dialog's handlers make. -O1: readable stacks, quicker than -O0.
+sanitize() {
+  CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON >/dev/null
+  cmake --build build-sanitize --parallel "$(nproc)"
+  local supp="$PWD/tests/sanitizer"
+  # The full unwinder: Qt is built without frame pointers, and a leak's stack must reach the
+  # frames its suppression names.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # By default not: the sound service's test, whose time bounds are for an uninstrumented build, and
+  # the whole-program tests, which on CI's two cores wait less long than the instrumented clock
+  # takes to show its window. `./do sanitize -L e2e` runs those on a larger machine.
+  local select=(-LE e2e -E '^unit/tst_sound_sdl$')
+  if [ $# -gt 0 ]; then select=("$@"); fi
+  cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
 }
 
 case "${1:-}" in
@@ -71,8 +99,16 @@ case "${1:-}" in
     (cd build && cpack -G DEB >cpack.log) || { cat build/cpack.log >&2; exit 1; }
     ls "$PWD"/build/mivora_*.deb
     ;;
+  fuzz)
+    install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    exec fuzz/run "${2:-60}"
+    ;;
+  sanitize)
+    install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+    sanitize "${@:2}"
+    ;;
   *)
-    echo "usage: ./do run | test | build | bench | package" >&2
+    echo "usage: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS]" >&2
     exit 2
     ;;
 esac

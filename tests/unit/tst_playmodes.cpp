@@ -178,7 +178,7 @@ void TestPlayModes::shuffleOrderIsAPermutationOfTheFirst20() {
     CdSequence seq(
         state, cd, record,
         [&](int n) {
-            seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+            seed = int((unsigned(seed) * 1103515245u + 12345u) & 0x7fffffffu); // wraps, as an LCG must
             return seed % n;
         },
         [&] { reseeded = true; });

@@ -105,6 +105,17 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
         QVERIFY(!ProfileFile(dir.filePath(QStringLiteral("missing.ini"))).ReadFailed());
     }
+
+    void linesThatAreNotUtf8GoBackAsTheyWere()
+    {
+        // An older file's Latin-1 path beside a key the clock writes anew.
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=old\r\n");
+        ProfileFile f(path);
+        f.WriteString(QStringLiteral("Voice"), QStringLiteral("WaveFile"), QStringLiteral("/home/jos\u00e9/a.wav"));
+        QVERIFY(f.Save());
+        QCOMPARE(ReadFile(path), QByteArray("[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=/home/jos\xc3\xa9/a.wav\r\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProfile)
