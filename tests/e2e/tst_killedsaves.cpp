@@ -103,6 +103,11 @@ constexpr quint32 kDiscTrack1 = 2 << 8;
 constexpr quint32 kDiscLength = 8 << 8;
 constexpr int kDiscRecordAt = 2;
 constexpr int kNamesRecords = 5;
+// Where a record keeps its names (a length byte and 50 characters each, the title first) and its
+// play list (little-endian 16-bit entries, -1 for an empty one).
+constexpr int kNamesAt = 10;
+constexpr int kNameBytes = 51;
+constexpr int kPlayListAt = 1081;
 const QStringList kTrackNames = {QStringLiteral("Intro"), QStringLiteral("Waltz"), QStringLiteral("Coda"),
                                  QStringLiteral("Finale")};
 
@@ -113,9 +118,9 @@ void PutShortString(QByteArray& record, int at, const QString& text) {
 }
 
 void PutPlayList(QByteArray& record, const QList<std::int16_t>& entries) {
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < kPlayListEntries; ++i)
         qToLittleEndian<std::int16_t>(i < entries.size() ? entries[i] : std::int16_t(-1),
-                                      record.data() + 1081 + 2 * i);
+                                      record.data() + kPlayListAt + 2 * i);
 }
 
 // A record of random bytes but for the three figures that identify its disc.
@@ -136,9 +141,9 @@ QByteArray RandomRecord(QRandomGenerator& random, std::int16_t tracks, quint32 t
 QByteArray NamesFixture() {
     QRandomGenerator random(16);
     QByteArray disc = RandomRecord(random, kDiscTracks, kDiscTrack1, kDiscLength);
-    PutShortString(disc, 10, QStringLiteral("Test disc"));
+    PutShortString(disc, kNamesAt, QStringLiteral("Test disc"));
     for (int t = 0; t < kTrackNames.size(); ++t)
-        PutShortString(disc, 10 + 51 * (t + 1), kTrackNames[t]);
+        PutShortString(disc, kNamesAt + kNameBytes * (t + 1), kTrackNames[t]);
     PutPlayList(disc, {2, 0});
     return RandomRecord(random, kDiscTracks, kDiscTrack1, kDiscLength + 1) +
            RandomRecord(random, kDiscTracks, kDiscTrack1 + 1, kDiscLength) + disc +
@@ -150,7 +155,7 @@ QByteArray NamesFixture() {
 // The file once the play list closed with the disc renamed and every track added to its list.
 QByteArray NamesAfter(const QByteArray& before, const QString& title) {
     QByteArray disc = before.mid(kDiscRecordAt * kDiscRecordSize, kDiscRecordSize);
-    PutShortString(disc, 10, title);
+    PutShortString(disc, kNamesAt, title);
     PutPlayList(disc, {2, 0, 0, 1, 2, 3});
     return QByteArray(before).replace(kDiscRecordAt * kDiscRecordSize, kDiscRecordSize, disc);
 }
@@ -226,6 +231,20 @@ QString SettingsFault(const QByteArray& now, const QByteArray& old) {
 
 enum class Target { DialogClose, RateSave, MainClose, PlayListClose };
 constexpr int kTargets = 4;
+
+const char* Describe(Target t) {
+    switch (t) {
+    case Target::DialogClose:
+        return "alarm setup closed";
+    case Target::RateSave:
+        return "rate remembered";
+    case Target::MainClose:
+        return "main window closed";
+    case Target::PlayListClose:
+        return "play list closed";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -359,7 +378,8 @@ private Q_SLOTS:
                     5000));
                 QVERIFY(Click(list, at(7 + 205 + 69 / 2.0), at(36 + 79 + 27 / 2.0))); // "Add a&ll"
                 QTest::qWait(100);
-                delayMs = int(random.bounded(50));
+                // The record is written within some 10 ms of the click's start: the kill comes
+                // before it about as often as after it.
                 trigger = [&, list, at] { Click(list, at(335 + 73 / 2.0), at(3 + 29 / 2.0)); }; // OK
                 break;
             }
@@ -409,16 +429,11 @@ private Q_SLOTS:
             const bool newNames = namesNow == namesSaved;
             ++outcomes[QStringLiteral("CDNames.REc ") + (newNames ? "new" : "old")];
 
-            qInfo("round %d: %s, kill after %d ms%s: Alarm.REc %s, mivora.ini %s, Timeup.Rec %s, CDNames.REc "
-                  "%s",
-                  round,
-                  target == Target::DialogClose ? "alarm setup closed"
-                  : target == Target::RateSave  ? "rate remembered"
-                  : target == Target::MainClose ? "main window closed"
-                                                : "play list closed",
-                  delayMs, exit ? " (ended first)" : "", alarmsNow == alarms ? "old" : "new",
-                  settingsNow == settings ? "old" : "new", newRates ? "new" : "old",
-                  newNames ? "new" : "old");
+            const auto said = [](bool isNew) { return isNew ? "new" : "old"; };
+            qInfo("round %d: %s, kill after %d ms%s: "
+                  "Alarm.REc %s, mivora.ini %s, Timeup.Rec %s, CDNames.REc %s",
+                  round, Describe(target), delayMs, exit ? " (ended first)" : "", said(alarmsNow != alarms),
+                  said(settingsNow != settings), said(newRates), said(newNames));
             // A temporary file that a kill cut off before its rename stays behind, never in the
             // place of the file.
             for (const QString& dir : {programDir, clock.ConfigDir()})
