@@ -1,7 +1,12 @@
 #include "privatebus.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QFile>
+#include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
@@ -79,6 +84,21 @@ PrivateBus::~PrivateBus() {
         kill(pid_t(pid_), SIGTERM);
         waitpid(pid_t(pid_), nullptr, 0);
     }
+}
+
+QDBusConnection BusClient() {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
+}
+
+QDBusMessage CallAsClient(const QString& service, const QString& path, const QString& interface,
+                          const QString& method, const QVariantList& args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, interface, method);
+    m.setArguments(args);
+    QDBusPendingCall call = BusClient().asyncCall(m, 5000);
+    QDBusPendingCallWatcher watcher(call);
+    if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 6000))
+        return {};
+    return call.reply();
 }
 
 } // namespace mivora::test

@@ -4,7 +4,11 @@
 // starts no services on demand, so a desktop portal installed on the machine stays out of it.
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <QtGlobal>
+
+class QDBusConnection;
+class QDBusMessage;
 
 namespace mivora::test {
 
@@ -24,5 +28,11 @@ private:
     qint64 pid_ = 0;
     QString address_;
 };
+
+// Another program on the session bus. Its calls are asynchronous and wait in the event loop, so a
+// service of this same process can answer them; an empty message when no answer came.
+[[nodiscard]] QDBusConnection BusClient();
+[[nodiscard]] QDBusMessage CallAsClient(const QString& service, const QString& path, const QString& interface,
+                                        const QString& method, const QVariantList& args = {});
 
 } // namespace mivora::test

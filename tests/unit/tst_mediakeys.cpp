@@ -39,20 +39,9 @@ class TestMediaKeys : public QObject {
     Q_OBJECT
     mivora::test::PrivateBus bus_;
 
-    // Another program on the bus. Its calls to this process's player are asynchronous: the player
-    // answers from this same event loop.
-    QDBusConnection Client() {
-        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
-    }
-
-    QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(kName, kPath, interface, method);
-        m.setArguments(args);
-        QDBusPendingCall call = Client().asyncCall(m, 5000);
-        QDBusPendingCallWatcher watcher(call);
-        if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 6000))
-            return {};
-        return call.reply();
+    static QDBusConnection Client() { return mivora::test::BusClient(); }
+    static QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
+        return mivora::test::CallAsClient(kName, kPath, interface, method, args);
     }
 
     bool NameOwned(const QString& name) { return Client().interface()->isServiceRegistered(name).value(); }

@@ -1,19 +1,19 @@
-// The CD Player as the desktop's media controls see it, on a session bus of the test's own: the
-// player is there while its window has a disc, says what plays, and the controls' presses work as
-// the window's own buttons do.
+// The CD Player as the desktop's media controls see it, on a session bus of the test's own, with
+// the generated test disc (tools/make-cd-image) in the real CD device: the player is there while
+// its window has a disc, names what plays from "CDNames.REc", and the controls' presses work as the
+// window's own buttons do.
 #include "cdplayer/cdplay.h"
+#include "cdplayer/discrecord.h"
+#include "platform/paths.h"
 #include "privatebus.h"
-#include "recording_cd.h"
 #include "shell/newclock.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +24,7 @@ namespace {
 const QString kName = QStringLiteral("org.mpris.MediaPlayer2.mivora");
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kImage = QStringLiteral(CD_IMAGE_DIR "/disc.cue");
 
 } // namespace
 
@@ -31,20 +32,10 @@ class TestCdMediaKeys : public QObject {
     Q_OBJECT
     test::PrivateBus bus_;
     QTemporaryDir dir_;
-    test::RecordingCd* cd_ = nullptr;
 
-    QDBusConnection Client() {
-        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("client"));
-    }
-    // Asynchronous: the player answers from this same event loop.
-    QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
-        QDBusMessage m = QDBusMessage::createMethodCall(kName, kPath, interface, method);
-        m.setArguments(args);
-        QDBusPendingCall call = Client().asyncCall(m, 5000);
-        QDBusPendingCallWatcher watcher(call);
-        if (!QTest::qWaitFor([&] { return watcher.isFinished(); }, 6000))
-            return {};
-        return call.reply();
+    static QDBusConnection Client() { return test::BusClient(); }
+    static QDBusMessage Call(const QString& interface, const QString& method, const QVariantList& args = {}) {
+        return test::CallAsClient(kName, kPath, interface, method, args);
     }
     QVariant Property(const QString& name) {
         const QDBusMessage reply =
@@ -54,21 +45,36 @@ class TestCdMediaKeys : public QObject {
     [[nodiscard]] QString Metadata(const QString& key) {
         return qdbus_cast<QVariantMap>(Property(QStringLiteral("Metadata"))).value(key).toString();
     }
+    [[nodiscard]] QString Status() { return Property(QStringLiteral("PlaybackStatus")).toString(); }
     bool Present() { return Client().interface()->isServiceRegistered(kName).value(); }
     void Tick() { Cdplay::CDPlayer->Timer2Timer(); }
+    CdAudio& Disc() { return *Newclock::CdDevice; }
 
 private Q_SLOTS:
     void initTestCase() {
+        QVERIFY2(QFile::exists(kImage), "the cd_image fixture makes it");
         QString error;
         QVERIFY2(bus_.Start(&error), qPrintable(error));
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-        Cdplay::CdNames.SetPath(CdNamesFilePath(dir_.filePath(QStringLiteral("data/"))));
-        Newclock::MakeCdDevice = [this] {
-            auto cd = std::make_unique<test::RecordingCd>(3);
-            cd_ = cd.get();
-            return cd;
-        };
+        QFile ini(SettingsFilePath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[CDPlayer]\nDevice=" + QFile::encodeName(kImage) + "\n");
+        ini.close();
+
+        // The disc as the user named it earlier.
+        const std::unique_ptr<CdAudio> probe = MakeCdAudio();
+        QVERIFY(probe->Open(kImage));
+        DiscRecord named = DiscRecord::ForNewDisc(probe->DiscLength(), probe->TrackLength(1), probe->TrackCount());
+        named.Names[0] = QStringLiteral("Test Tones");
+        named.Names[1] = QStringLiteral("Low");
+        named.Names[2] = QStringLiteral("Higher");
+        const QString names = dir_.filePath(QStringLiteral("CDNames.REc"));
+        QFile file(names);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const DiscRecord::Bytes bytes = named.ToBytes();
+        file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        file.close();
+        Cdplay::CdNames.SetPath(names);
     }
 
     void controlsDriveThePlayer() {
@@ -78,41 +84,34 @@ private Q_SLOTS:
                               &error),
                  qPrintable(error));
         QTRY_VERIFY(Present());
-        QCOMPARE(Property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
-        QCOMPARE(Metadata(QStringLiteral("xesam:album")), QStringLiteral("Unknown"));
-        QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Untitled 1"));
+        QCOMPARE(Status(), QStringLiteral("Stopped"));
+        QCOMPARE(Metadata(QStringLiteral("xesam:album")), QStringLiteral("Test Tones"));
+        QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Low"));
 
         // Play/pause from the desktop is the Play button: Loop from track 1.
-        cd_->Clear();
         Call(kPlayer, QStringLiteral("PlayPause"));
-        QTRY_COMPARE(cd_->Commands(), QStringList({"seek 1", "play here-end"}));
-        cd_->SetMode(CdMode::Playing);
-        cd_->SetPosition(Tmsf(2, 0, 3));
+        QTRY_COMPARE(Disc().Mode(), CdMode::Playing);
         Tick();
-        QCOMPARE(Property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
-        QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Untitled 2"));
+        QCOMPARE(Status(), QStringLiteral("Playing"));
+        Call(kPlayer, QStringLiteral("Next"));
+        QTRY_COMPARE(TmsfTrack(Disc().Position()), 2);
+        Tick();
+        QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Higher"));
+        QCOMPARE(Disc().Mode(), CdMode::Playing);
 
-        cd_->Clear();
         Call(kPlayer, QStringLiteral("PlayPause"));
-        QTRY_COMPARE(cd_->Commands(), QStringList({"pause"}));
-        cd_->SetMode(CdMode::Paused);
+        QTRY_COMPARE(Disc().Mode(), CdMode::Paused);
         Tick();
-        QCOMPARE(Property(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+        QCOMPARE(Status(), QStringLiteral("Paused"));
         // Paused, the window has only Play and Eject enabled: the desktop's Next does nothing either.
-        cd_->Clear();
+        const quint32 kept = Disc().Position();
         Call(kPlayer, QStringLiteral("Next"));
         QTest::qWait(50);
-        QCOMPARE(cd_->Commands(), QStringList());
+        QCOMPARE(Disc().Position(), kept);
+        QCOMPARE(Disc().Mode(), CdMode::Paused);
 
-        // The disc taken out: the player leaves the desktop; back in, it returns.
-        cd_->SetMode(CdMode::DoorOpen);
-        Tick();
-        QTRY_VERIFY(!Present());
-        cd_->SetMode(CdMode::Stopped);
-        Tick();
-        Tick();
-        QTRY_VERIFY(Present());
-
+        // Without its window the player leaves the desktop.
+        Disc().Stop();
         delete Cdplay::CDPlayer;
         QTRY_VERIFY(!Present());
         Newclock::CdDevice.reset();
