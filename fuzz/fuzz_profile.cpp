@@ -12,21 +12,12 @@ using namespace mivora;
 
 namespace {
 
-// The input's lines as a save writes them back when it changes none of them: each ended by LF. A
-// CR before the LF, or a lone one at the very end, is a line end too.
+// The input as a save writes it back when it changes none of its lines: byte for byte, line ends
+// and all, with a line end after a last line that had none.
 QByteArray LinesAsSaved(QByteArrayView input) {
-    QByteArray out;
-    for (QByteArrayView rest = input; !rest.isEmpty();) {
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView line = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (end < 0 && line.isEmpty())
-            break;
-        out += line;
+    QByteArray out = input.toByteArray();
+    if (!out.isEmpty() && !out.endsWith('\n'))
         out += '\n';
-    }
     return out;
 }
 
