@@ -22,6 +22,13 @@ std::int16_t ReadShort(const ProfileFile& f, const QString& section, const QStri
     return static_cast<std::int16_t>(f.ReadProfileInt(section, key, def));
 }
 
+// A text field cut to its width. Values are read without their outer blanks, so a cut that ends
+// in blanks drops them too: otherwise the value saved on close would read back shorter.
+QString ReadCut(const ProfileFile& f, const QString& section, const QString& key, const QString& def, int width)
+{
+    return f.ReadString(section, key, def).left(width).trimmed();
+}
+
 TColor ReadColor(const ProfileFile& f, const QString& section, const QString& key, TColor def,
                  QStringList* errors)
 {
@@ -46,7 +53,7 @@ void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey,
     hotKey.HotKey = static_cast<HotKeyCode>(f.ReadProfileInt(kVoice, QStringLiteral("HotKey"), 852));
     s.PlayWave = ReadTrue(f, kVoice, QStringLiteral("Play Wave"), "False");
     s.BeforeAfter = ReadShort(f, kVoice, QStringLiteral("BeforeAfter"), 1);
-    s.WaveFile = f.ReadString(kVoice, QStringLiteral("WaveFile"), QString()).left(100);
+    s.WaveFile = ReadCut(f, kVoice, QStringLiteral("WaveFile"), QString(), 100);
     s.TitleBarClock = ReadTrue(f, kOptions, QStringLiteral("Title Bar Clock"), "True");
     s.TitleBarRes = ReadTrue(f, kOptions, QStringLiteral("Title Bar Res"), "True");
     s.AllWindows = ReadTrue(f, kOptions, QStringLiteral("All Windows"), "True") ? 1 : 2;
@@ -56,8 +63,8 @@ void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey,
     s.ShowHints = ReadTrue(f, kOptions, QStringLiteral("Show Hints"), "True");
     s.BalloonHints = ReadTrue(f, kOptions, QStringLiteral("BHints"), "True");
     s.FontColor = ReadColor(f, kFont, QStringLiteral("Color"), defaults.FontColor, errors);
-    s.FontName = f.ReadString(kFont, QStringLiteral("Font Name"), defaults.FontName).left(40);
-    s.FontStyle = f.ReadString(kFont, QStringLiteral("Style"), defaults.FontStyle).left(15);
+    s.FontName = ReadCut(f, kFont, QStringLiteral("Font Name"), defaults.FontName, 40);
+    s.FontStyle = ReadCut(f, kFont, QStringLiteral("Style"), defaults.FontStyle, 15);
     s.DisplayColor = ReadColor(f, kDisplay, QStringLiteral("Color"), defaults.DisplayColor, errors);
     s.FaceColor = ReadColor(f, kDisplay, QStringLiteral("FaceColor"), defaults.FaceColor, errors);
     s.BevelOuter = ReadShort(f, kDisplay, QStringLiteral("BevelOuter"), 2);

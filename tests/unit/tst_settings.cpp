@@ -98,6 +98,22 @@ private Q_SLOTS:
         QCOMPARE(s.FontName.size(), 40);
         QCOMPARE(s.FontStyle.size(), 15);
     }
+    void aCutTextReadsBackAsSaved()
+    {
+        // Cut at 15, "Bold Italic" + blanks + "x" would end in blanks, which a read drops.
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "[Font]\nStyle=Bold Italic    \x0b x\n");
+        ClockSettings s;
+        HotKeySetting hk;
+        ReadSettings(ProfileFile(path), s, hk, nullptr);
+        QCOMPARE(s.FontStyle, QStringLiteral("Bold Italic"));
+        ProfileFile out(path);
+        WriteSettings(out, s, hk);
+        QVERIFY(out.Save());
+        ClockSettings again;
+        ReadSettings(ProfileFile(path), again, hk, nullptr);
+        QCOMPARE(again, s);
+    }
 
     void badColourTakesItsDefaultAndSaysSo()
     {
