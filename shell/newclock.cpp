@@ -57,7 +57,7 @@ std::uint16_t InstanceToClose = 0;
 bool CdAlarmStart = false;
 bool CdAlarmStop = false;
 std::int16_t CdAlarmPlayMode = 0;
-DateTimeValue LastAlarmMinute = 0;
+PassedMoments AlarmPasses;
 } // namespace Newclock
 
 using namespace Newclock;
@@ -392,7 +392,7 @@ void TMain::Timer1Timer()
         AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
-    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, LastAlarmMinute,
+    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, AlarmPasses,
                     InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
                    windows);
 }

@@ -4,6 +4,7 @@
 #include "alarms/alarmrecord.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
+#include "engine/dispatcher.h"
 #include "platform/hotkey.h"
 #include "shell/settings.h"
 
@@ -52,7 +53,7 @@ extern std::uint16_t InstanceToClose;
 extern bool CdAlarmStart;
 extern bool CdAlarmStop;
 extern std::int16_t CdAlarmPlayMode; // 1 loop, 2 shuffle, 4 play list; keeps its last value
-extern DateTimeValue LastAlarmMinute; // the minute of the last alarm pass; 0 none yet
+extern PassedMoments AlarmPasses; // what the alarm passes so far have acted on
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;
