@@ -361,7 +361,9 @@ void TMain::Timer1Timer()
         AnalogClock1->Advance(QTime(reading.Hour % 12, reading.Minute, reading.Second));
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
-        ResNow = TheDesktop().FreeResourcesPercent();
+        // A figure that is not shown must not count as a change: each would give the title back
+        // and decorate it again, the same text twice, for nothing.
+        ResNow = s.TitleBarRes ? TheDesktop().FreeResourcesPercent() : 0;
         // Most seconds nothing has changed: the suffix is not even built then.
         if (!Title.Settled(TheDesktop(), s.AllWindows, ResNow))
             Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow),
