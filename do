@@ -14,10 +14,11 @@ PACKAGES=(
   xcompmgr
   libbenchmark-dev
 )
-# Only the benchmarks need these: a private sound server, and the speech recogniser that checks
-# every spoken time.
+# Only the benchmarks need these: a private sound server, the speech recogniser that checks
+# every spoken time, and the soak's X resource counter and its comparison of the alarms.
 BENCH_PACKAGES=(
   pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+  xrestop python3-minimal
 )
 
 install_missing() {
