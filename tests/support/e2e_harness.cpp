@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QProcessEnvironment>
 #include <QThread>
 
@@ -122,7 +123,7 @@ QStringList ClockProgram::Environment() const {
         env.remove(QLatin1String(v));
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    env.insert(QStringLiteral("TZ"), zone_);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
     env.insert(QStringLiteral("XDG_DATA_HOME"), DataDir());
@@ -135,7 +136,15 @@ QStringList ClockProgram::Environment() const {
     if (!fakeTime_.isEmpty()) {
         // The library itself rather than the faketime wrapper, so that the pid is the program's.
         env.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kFakeTimeLibrary));
-        env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeTime_);
+        if (movableClock_) {
+            // Read again at most a second after it changes; each change starts the clock afresh
+            // from the time it names.
+            env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), dir_.filePath(QStringLiteral("faketime")));
+            env.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
+            env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        } else {
+            env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeTime_);
+        }
         // Files keep their real times: with faked ones fontconfig takes its caches for stale, spends
         // most of a second rebuilding them at every start and writes the system's caches anew.
         env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
@@ -154,8 +163,17 @@ void ClockProgram::Setup(QProcess& p, const QStringList& args) const {
     p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+bool ClockProgram::SetClock(const QString& at) const {
+    QSaveFile f(dir_.filePath(QStringLiteral("faketime")));
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray("@") + at.toLatin1() + '\n') > 0 && f.commit();
+}
+
 bool ClockProgram::Start(QString* error, const QStringList& args) {
     Stop();
+    if (movableClock_ && !fakeTime_.isEmpty() && !SetClock(fakeTime_)) {
+        *error = QStringLiteral("cannot write the faked time");
+        return false;
+    }
     process_ = std::make_unique<QProcess>();
     Setup(*process_, args);
     process_->start();

@@ -67,8 +67,16 @@ public:
     ClockProgram(const ClockProgram&) = delete;
     ClockProgram& operator=(const ClockProgram&) = delete;
 
-    // Local time at the start, "YYYY-MM-DD hh:mm:ss" (the zone is UTC); empty: the real clock.
+    // Local time at the start, "YYYY-MM-DD hh:mm:ss" in the program's zone; empty: the real clock.
     void SetFakeTime(const QString& at) { fakeTime_ = at; }
+    // The zone the program's local time is in (TZ); UTC unless set.
+    void SetTimeZone(const QString& zone) { zone_ = zone; }
+    // Lets SetClock set the faked clock of the running program. Its monotonic clock is then the
+    // machine's own, as on a desktop where the time of day is set or changes with summer time.
+    void SetMovableClock(bool movable) { movableClock_ = movable; }
+    // Sets the running program's wall clock to `at` ("YYYY-MM-DD hh:mm:ss", local time in its
+    // zone), as a user setting the system clock does; seen by the program within a second.
+    [[nodiscard]] bool SetClock(const QString& at) const;
     // SDL's audio driver; "disk" (the default) records into SoundFilePath(), a pipe that Sound()
     // gathers from, unless another file is set.
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
@@ -108,6 +116,8 @@ private:
     QString display_;
     QTemporaryDir dir_;
     QString fakeTime_;
+    QString zone_ = QStringLiteral("UTC");
+    bool movableClock_ = false;
     QString audioDriver_ = QStringLiteral("disk");
     std::unique_ptr<SoundTap> tap_;
     QString soundFile_;
