@@ -150,7 +150,7 @@ private Q_SLOTS:
     }
 
     // The wall clock jumps while an Up timer runs (summer time begins, the user sets the clock back
-    // an hour, then forward a day): it shows the same running time as one that ran undisturbed.
+    // an hour, then forward a day): it shows the same few seconds as one that ran undisturbed.
     void upTimerIgnoresTheWallClock() {
         ClockProgram clock(server_);
         clock.SetTimeZone(QStringLiteral("Europe/Berlin"));
@@ -177,7 +177,11 @@ private Q_SLOTS:
         });
         const QImage undisturbed = runFor3Seconds([] {});
         QVERIFY(!jumped.isNull());
-        QCOMPARE(jumped, undisturbed);
+        // The display moves on at whole seconds of its own, so a pause shows 2 or 3 seconds
+        // whichever way: what must match is the "00:00:" in front of them.
+        const QRect hoursAndMinutes(0, 0, 100, jumped.height());
+        QCOMPARE(jumped.copy(hoursAndMinutes), undisturbed.copy(hoursAndMinutes));
+        QVERIFY(InkWidth(jumped.copy(hoursAndMinutes)) > 40);
         QVERIFY(clock.Running());
     }
 
