@@ -432,16 +432,36 @@ bool DesktopView::GrabKey(quint32 keysym, quint16 modifiers) {
 
 XWindow DesktopView::CreateWindow(const QString& title) {
     const XWindow w = xcb_generate_id(c_);
+    // Its title changes are heard, for TitleWrites.
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 500, 400, 240, 120, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
+    Rename(w, title);
+    xcb_map_window(c_, w);
+    Sync();
+    return w;
+}
+
+void DesktopView::Rename(XWindow w, const QString& title) {
     const QByteArray utf8 = title.toUtf8(), latin1 = title.toLatin1();
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
                         utf8.size(), utf8.constData());
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.size(),
                         latin1.constData());
-    xcb_map_window(c_, w);
     Sync();
-    return w;
+}
+
+int DesktopView::TitleWrites(XWindow w) {
+    Sync();
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->atom == XCB_ATOM_WM_NAME)
+                ++titleWrites_[p->window];
+        }
+        std::free(e);
+    }
+    return titleWrites_.take(w);
 }
 
 void DesktopView::Destroy(XWindow w) {

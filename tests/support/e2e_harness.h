@@ -3,6 +3,7 @@
 // its own, a faked clock and its sound captured in a file; and the X client a test uses to look
 // at its windows and to play the other programs of the desktop.
 #include <QByteArray>
+#include <QHash>
 #include <QCoreApplication>
 #include <QImage>
 #include <QList>
@@ -167,6 +168,11 @@ public:
     bool GrabKey(quint32 keysym, quint16 modifiers);
     // A top-level window of another program, titled through _NET_WM_NAME and WM_NAME, mapped.
     XWindow CreateWindow(const QString& title);
+    // Gives a window of CreateWindow a new title, as its program does.
+    void Rename(XWindow w, const QString& title);
+    // How often the WM_NAME of a window of CreateWindow was written since the last call (since its
+    // creation at first), by whichever program: Rename counts too.
+    [[nodiscard]] int TitleWrites(XWindow w);
     void Destroy(XWindow w);
     // Asks the window manager to close the window, as its close button does.
     void Close(XWindow w);
@@ -181,6 +187,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    QHash<XWindow, int> titleWrites_;
 };
 
 // xdotool with its arguments on the server's display; true when it succeeded.
