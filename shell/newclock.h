@@ -53,7 +53,7 @@ extern std::uint16_t InstanceToClose;
 extern bool CdAlarmStart;
 extern bool CdAlarmStop;
 extern std::int16_t CdAlarmPlayMode; // 1 loop, 2 shuffle, 4 play list; keeps its last value
-extern PassedMoments AlarmPasses; // what the alarm passes so far have acted on
+extern PassedMoments AlarmPasses;    // what the alarm passes so far have acted on
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;

@@ -128,8 +128,9 @@ private Q_SLOTS:
         QVERIFY(WriteTable(clock, table));
         auto ran = [&] {
             QFile f(fired);
-            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                               : QStringList();
+            return f.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       : QStringList();
         };
 
         QString error;

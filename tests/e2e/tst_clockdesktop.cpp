@@ -54,7 +54,8 @@ private Q_SLOTS:
         ClockProgram first(server_), second(server_);
         for (ClockProgram* clock : {&first, &second}) {
             clock->SetFakeTime(QStringLiteral("1996-01-15 09:05:02"));
-            clock->WriteSettings("[Voice]\nPlay Voice=False\n[Options]\nTitle Bar Clock=True\nTitle Bar Res=False\n");
+            clock->WriteSettings(
+                "[Voice]\nPlay Voice=False\n[Options]\nTitle Bar Clock=True\nTitle Bar Res=False\n");
             QString error;
             QVERIFY2(clock->Start(&error), qPrintable(error));
             QVERIFY(clock->WaitForWindow());
@@ -76,9 +77,11 @@ private Q_SLOTS:
         }
         QTest::qWait(1000);
         const int byClocks = desktop_.TitleWrites(terminal) - renamings;
-        QVERIFY2(byClocks >= renamings - 1 && byClocks <= 2 * renamings, qPrintable(QString::number(byClocks)));
+        QVERIFY2(byClocks >= renamings - 1 && byClocks <= 2 * renamings,
+                 qPrintable(QString::number(byClocks)));
         const QString last = desktop_.Title(terminal);
-        QVERIFY2(last.startsWith(QStringLiteral("user@host: ~ [10] - 9:05 AM")) && decorated.match(last).hasMatch(),
+        QVERIFY2(last.startsWith(QStringLiteral("user@host: ~ [10] - 9:05 AM")) &&
+                     decorated.match(last).hasMatch(),
                  qPrintable(last));
         QVERIFY(first.Running() && second.Running());
         desktop_.Destroy(terminal);

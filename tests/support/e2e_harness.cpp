@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
 
 #include <csignal>

@@ -3,8 +3,8 @@
 // its own, a faked clock and its sound captured in a file; and the X client a test uses to look
 // at its windows and to play the other programs of the desktop.
 #include <QByteArray>
-#include <QHash>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QProcess>
