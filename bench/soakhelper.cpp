@@ -5,7 +5,7 @@
 //     line each: "YYYY-MM-DD hh:mm SLOT CLASS", CLASS being program, message, sound or cmd. A
 //     program alarm runs "RECORDER SLOT"; a sound alarm plays the file SOUND.
 //   mivora_soakhelper watch LOG
-//     closes every window titled "Message Alarm!" as soon as it is managed, through the window
+//     closes every window whose title starts with "Message Alarm!" as soon as it is managed, through the window
 //     manager as its close button does, and appends "REALTIME message WINDOW" to LOG for each;
 //     runs until it is ended.
 #include "alarms/alarmfile.h"
@@ -214,7 +214,8 @@ int Watch(const char* logPath) {
             std::string title = x.Property(w, x.netWmName, x.utf8);
             if (title.empty())
                 title = x.Property(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
-            if (title != "Message Alarm!")
+            // The title-bar clock may have decorated it already: it is the active window.
+            if (title.rfind("Message Alarm!", 0) != 0)
                 continue;
             seen.insert(w);
             const double now =
