@@ -54,8 +54,8 @@ private Q_SLOTS:
         ClockProgram first(server_), second(server_);
         for (ClockProgram* clock : {&first, &second}) {
             clock->SetFakeTime(QStringLiteral("1996-01-15 09:05:02"));
-            clock->WriteSettings(
-                "[Voice]\nPlay Voice=False\n[Options]\nTitle Bar Clock=True\nTitle Bar Res=False\n");
+            clock->WriteSettings("[Voice]\nPlay Voice=False\nUseHotKey=False\n[Options]\nTitle Bar "
+                                 "Clock=True\nTitle Bar Res=False\n");
             QString error;
             QVERIFY2(clock->Start(&error), qPrintable(error));
             QVERIFY(clock->WaitForWindow());
