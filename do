@@ -17,10 +17,11 @@ PACKAGES=(
   # tested on a private bus
   librsvg2-bin desktop-file-utils appstream man-db dbus-daemon dbus-bin
 )
-# Only the benchmarks need these: a private sound server, and the speech recogniser that checks
-# every spoken time.
+# Only the benchmarks need these: a private sound server, the speech recogniser that checks
+# every spoken time, and the soak's X resource counter and its comparison of the alarms.
 BENCH_PACKAGES=(
   pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+  xrestop python3-minimal
 )
 # Only `./do package` needs these: CPack's DEB generator and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(

@@ -41,13 +41,13 @@ struct State {
     AlarmSlots table = ArmedTable();
     ClockSettings settings;
     bool needArming = false;
-    DateTimeValue last = 0;
+    PassedMoments passed;
     std::uint16_t instance = 0;
     bool cdStart = false, cdStop = false;
     std::int16_t mode = 0;
     test::RecordingAlarmWindows windows;
     void Pass(DateTimeValue now) {
-        DispatchAlarms({table, settings, now, false, needArming, last, instance, cdStart, cdStop, mode},
+        DispatchAlarms({table, settings, now, false, needArming, passed, instance, cdStart, cdStop, mode},
                        windows);
     }
 };
@@ -59,7 +59,7 @@ void BM_MinutePassNoneDue(benchmark::State& state) {
     State s;
     const DateTimeValue now = EncodeDateTime(1996, 1, 15, 9, 0);
     for (auto _ : state) {
-        s.last = EncodeDateTime(1996, 1, 15, 8, 59);
+        s.passed.LastMinute = EncodeDateTime(1996, 1, 15, 8, 59);
         s.Pass(now);
         benchmark::DoNotOptimize(s.table);
     }
@@ -78,7 +78,8 @@ void BM_MinutePassAllDue(benchmark::State& state) {
     for (auto _ : state) {
         for (AlarmRecord& r : s.table)
             r.NextTime = due;
-        s.last = EncodeDateTime(1996, 1, 15, 9, 59);
+        s.passed = {}; // the same minute falls due in every round
+        s.passed.LastMinute = EncodeDateTime(1996, 1, 15, 9, 59);
         s.Pass(now);
         sound.Clear();
         programs.calls.clear();

@@ -108,6 +108,23 @@ QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockTe
     return suffix;
 }
 
+bool TitleDecoration::ShowsDecoration(const QString& title) const
+{
+    return title.startsWith(decoratedTitle_);
+}
+
+void TitleDecoration::TakeUp(Desktop& desktop, const QString& title, const QString& suffix, int resNow)
+{
+    // A title that already ends in this very suffix carries a decoration like ours (a second clock
+    // put it there): the window's own title is what comes before it, and there is nothing to write.
+    const bool decorated = !suffix.isEmpty() && title.endsWith(suffix);
+    savedTitle_ = title.left(decorated ? title.size() - suffix.size() : title.size()).left(kMaxTitle);
+    decoratedTitle_ = savedTitle_ + suffix;
+    lastResShown_ = resNow;
+    if (titleWnd_ != 0 && title != decoratedTitle_)
+        desktop.SetWindowTitle(titleWnd_, decoratedTitle_);
+}
+
 bool TitleDecoration::Settled(Desktop& desktop, int allWindows, int resNow) const
 {
     const std::uint64_t generation = desktop.Generation();
@@ -127,23 +144,19 @@ void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& 
             target = parent;
     }
     target_ = target;
-    const QString title = desktop.WindowTitle(target).left(kMaxTitle);
+    // Compared whole: a decoration of a long title is longer than the part of it that is kept.
+    const QString title = desktop.WindowTitle(target);
     if (target != titleWnd_ || resNow != lastResShown_) {
-        if (titleWnd_ != 0)
+        // Given back only while it still shows our decoration: a title its window or another
+        // program has changed since would be undone by our older copy.
+        if (titleWnd_ != 0 && ShowsDecoration(titleWnd_ == target ? title : desktop.WindowTitle(titleWnd_)))
             desktop.SetWindowTitle(titleWnd_, savedTitle_);
         titleWnd_ = target;
         // Read after the restore, so a window whose figure changed yields its own title again.
-        savedTitle_ = target == 0 ? QString() : desktop.WindowTitle(target).left(kMaxTitle);
-        decoratedTitle_ = savedTitle_ + suffix;
-        lastResShown_ = resNow;
-        if (target != 0)
-            desktop.SetWindowTitle(target, decoratedTitle_);
-    } else if (title != decoratedTitle_ && target != 0) {
+        TakeUp(desktop, target == 0 ? QString() : desktop.WindowTitle(target), suffix, resNow);
+    } else if (target != 0 && !ShowsDecoration(title)) {
         // The window has changed its own title since we decorated it.
-        savedTitle_ = title;
-        decoratedTitle_ = title + suffix;
-        lastResShown_ = resNow;
-        desktop.SetWindowTitle(target, decoratedTitle_);
+        TakeUp(desktop, title, suffix, resNow);
     } else {
         settledAt_ = generation;
         settledMode_ = allWindows;
@@ -155,7 +168,8 @@ void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNo
     settledAt_ = 0;
     decoratedTitle_ = savedTitle_ + suffix;
     lastResShown_ = resNow;
-    if (target_ != 0)
+    // Writing the text the title already has would only wake every program that watches it.
+    if (target_ != 0 && desktop.WindowTitle(target_) != decoratedTitle_)
         desktop.SetWindowTitle(target_, decoratedTitle_);
 }
 

@@ -73,6 +73,13 @@ public:
     [[nodiscard]] const QString& DecoratedTitle() const { return decoratedTitle_; }
 
 private:
+    // The title is our decoration, or our decoration with more after it: a title that only adds to
+    // ours is another program's decoration (a second clock's, say). Taken for the window's own
+    // title, each would decorate the other's every second, for ever.
+    [[nodiscard]] bool ShowsDecoration(const QString& title) const;
+    // Takes `title` as the window's own and writes the decoration into titleWnd_.
+    void TakeUp(Desktop& desktop, const QString& title, const QString& suffix, int resNow);
+
     // A pass that wrote nothing notes the desktop's generation and its mode: until one of them or
     // the figure changes, another pass would read the same and write nothing again.
     std::uint64_t settledAt_ = 0;

@@ -165,25 +165,32 @@ void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows) {
         d.AlarmsNeedArming = false;
     }
     // The first pass after start-up looks at its own minute only: catching up is "Auto Start"'s.
-    const DateTimeValue since = arming ? 0 : d.LastAlarmMinute;
-    d.LastAlarmMinute = d.NowMinute;
+    PassedMoments& passed = d.Passed;
+    const DateTimeValue since = arming ? 0 : passed.LastMinute;
+    passed.LastMinute = d.NowMinute;
 
-    for (AlarmRecord& r : d.AlarmTable) {
+    for (std::size_t i = 0; i < d.AlarmTable.size(); ++i) {
+        const AlarmRecord& r = d.AlarmTable[i];
         if (r.AlarmKind == kAlarmEmpty || r.AlarmKind == kAlarmEvery || !r.Active || !r.StopActive)
             continue;
-        if (IsDue(r.StopDateTime, d.NowMinute, since))
+        if (IsDue(r.StopDateTime, d.NowMinute, since) && r.StopDateTime != passed.Stopped[i]) {
+            passed.Stopped[i] = r.StopDateTime;
             StopSlot(d, r);
+        }
     }
 
     bool read = false;
     LocalMoment now;
-    for (AlarmRecord& r : d.AlarmTable) {
-        if (r.AlarmKind == kAlarmEmpty || !r.Active || !IsDue(r.NextTime, d.NowMinute, since))
+    for (std::size_t i = 0; i < d.AlarmTable.size(); ++i) {
+        AlarmRecord& r = d.AlarmTable[i];
+        if (r.AlarmKind == kAlarmEmpty || !r.Active || !IsDue(r.NextTime, d.NowMinute, since) ||
+            r.NextTime == passed.Fired[i])
             continue;
         if (!read) {
             now = ClockMoment(); // one reading re-arms every alarm of this pass
             read = true;
         }
+        passed.Fired[i] = r.NextTime;
         FireSlot(d, r, now, windows);
     }
 }

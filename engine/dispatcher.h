@@ -6,6 +6,7 @@
 #include "platform/datetime.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace mivora {
@@ -54,6 +55,18 @@ public:
     virtual void ShowCdPlayer(bool playerOpen) = 0;
 };
 
+// What the passes so far have acted on. The wall clock can go back (the end of summer time, the
+// user setting it): a minute then comes round again, and an alarm whose NextTime or stop moment
+// stays on it (a Once alarm does) must not act a second time.
+struct PassedMoments {
+    // The minute of the previous pass; 0 before the first. Stop moments and occurrences after it
+    // and not after the present minute act in this pass, so a minute no pass saw loses no alarm.
+    DateTimeValue LastMinute = 0;
+    // Per slot, the NextTime it last fired at and the stop moment it last acted on.
+    std::array<DateTimeValue, kAlarmSlotCount> Fired{};
+    std::array<DateTimeValue, kAlarmSlotCount> Stopped{};
+};
+
 // The state one pass reads and writes. The references point at the program-wide values of the
 // main window's unit.
 struct AlarmDispatch {
@@ -62,9 +75,7 @@ struct AlarmDispatch {
     DateTimeValue NowMinute;
     bool CDPlayerOpen;
     bool& AlarmsNeedArming;
-    // The minute of the previous pass; 0 before the first. Stop moments and occurrences after it
-    // and not after NowMinute act in this pass, so a minute no pass saw loses no alarm.
-    DateTimeValue& LastAlarmMinute;
+    PassedMoments& Passed;
     std::uint16_t& InstanceToClose;
     bool& CdAlarmStart;
     bool& CdAlarmStop;

@@ -61,7 +61,7 @@ std::int16_t CdAlarmPlayMode = 0;
 CdPlayState CdPlay;
 std::unique_ptr<CdAudio> CdDevice;
 std::function<std::unique_ptr<CdAudio>()> MakeCdDevice = MakeCdAudio;
-DateTimeValue LastAlarmMinute = 0;
+PassedMoments AlarmPasses;
 } // namespace Newclock
 
 using namespace Newclock;
@@ -395,7 +395,9 @@ void TMain::Timer1Timer()
             std::fprintf(stderr, "mivora: in a Wayland session the time in window titles works only for X11 windows\n");
             titlesOnWaylandSaid_ = true;
         }
-        ResNow = TheDesktop().FreeResourcesPercent();
+        // A figure that is not shown must not count as a change: each would give the title back
+        // and decorate it again, the same text twice, for nothing.
+        ResNow = s.TitleBarRes ? TheDesktop().FreeResourcesPercent() : 0;
         // Most seconds nothing has changed: the suffix is not even built then.
         if (!Title.Settled(TheDesktop(), s.AllWindows, ResNow))
             Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow),
@@ -426,7 +428,7 @@ void TMain::Timer1Timer()
         AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
-    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, LastAlarmMinute,
+    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, AlarmPasses,
                     InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
                    windows);
     windows.ReportCdFailure();

@@ -5,6 +5,7 @@
 #include "cdplayer/playmodes.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
+#include "engine/dispatcher.h"
 #include "platform/hotkey.h"
 #include "shell/settings.h"
 
@@ -60,7 +61,7 @@ extern CdPlayState CdPlay;
 extern std::unique_ptr<CdAudio> CdDevice;
 // Makes CdDevice when the player first wants it; tests put a recording device in its place.
 extern std::function<std::unique_ptr<CdAudio>()> MakeCdDevice;
-extern DateTimeValue LastAlarmMinute; // the minute of the last alarm pass; 0 none yet
+extern PassedMoments AlarmPasses;    // what the alarm passes so far have acted on
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;

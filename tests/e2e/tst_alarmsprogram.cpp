@@ -33,6 +33,18 @@ QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
     return found;
 }
 
+// Puts the table in place as the user's "Alarm.REc".
+bool WriteTable(const ClockProgram& clock, const AlarmSlots& table) {
+    QByteArray bytes;
+    for (const AlarmRecord& r : table) {
+        const AlarmRecord::Bytes b = r.ToBytes();
+        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    const QString programDir = clock.DataDir() + QStringLiteral("/mivora/");
+    QFile file(programDir + QLatin1String(kAlarmFileName));
+    return QDir().mkpath(programDir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestAlarmsProgram : public QObject {
@@ -52,17 +64,7 @@ private Q_SLOTS:
         table[2].StopActive = 1;
         table[2].StopTime = EncodeTime(9, 1);
         table[4] = DailyAt9(QStringLiteral("CMD 15MIN"));
-        QByteArray bytes;
-        for (const AlarmRecord& r : table) {
-            const AlarmRecord::Bytes b = r.ToBytes();
-            bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-        }
-        const QString programDir = clock.DataDir() + QStringLiteral("/mivora/");
-        QVERIFY(QDir().mkpath(programDir));
-        QFile file(programDir + QLatin1String(kAlarmFileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(WriteTable(clock, table));
 
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
@@ -93,6 +95,64 @@ private Q_SLOTS:
         QFile ini(clock.SettingsFilePath());
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY2(ini.readAll().contains("HowOften=15"), "CMD 15MIN is kept");
+    }
+
+    // Berlin's spring forward, then the user setting the clock back an hour and the machine waking
+    // a day later. Each alarm runs a program that writes down its name: the record of what ran.
+    void alarmsAcrossClockChanges() {
+        ClockProgram clock(server_);
+        clock.SetTimeZone(QStringLiteral("Europe/Berlin"));
+        clock.SetMovableClock(true);
+        clock.SetFakeTime(QStringLiteral("2026-03-29 01:59:52"));
+        clock.WriteSettings("[Voice]\r\nPlay Voice=False\r\n");
+        const QString fired = clock.DataDir() + QStringLiteral("/fired");
+        const QString recorder = clock.DataDir() + QStringLiteral("/record");
+        QFile script(recorder);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" >>'" + fired.toUtf8() + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        AlarmSlots table{};
+        table[0] = DailyAt9(recorder + QStringLiteral(" daily"));
+        table[0].StartTime = EncodeTime(2, 30); // in the hour that does not happen
+        table[1] = DailyAt9(recorder + QStringLiteral(" every"));
+        table[1].AlarmKind = kAlarmEvery; // every 20 minutes from midnight: 2:00 does not happen
+        table[1].StartTime = EncodeTime(0, 0);
+        table[1].EveryCount = 20;
+        table[1].EveryInterval = 1;
+        table[1].EveryDay = 8;
+        table[2] = DailyAt9(recorder + QStringLiteral(" once"));
+        table[2].AlarmKind = kAlarmOnce;
+        table[2].AlarmDate = DayNumber(2026, 3, 29);
+        table[2].StartTime = EncodeTime(3, 0);
+        QVERIFY(WriteTable(clock, table));
+        auto ran = [&] {
+            QFile f(fired);
+            return f.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       : QStringList();
+        };
+
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        // 1:59 CET is followed by 3:00 CEST: the daily alarm of the hour skipped runs once, late;
+        // the every-20-minutes one runs once for its 2:00 and goes on with its step.
+        const QStringList spring{"daily", "every", "once"};
+        QTRY_COMPARE_WITH_TIMEOUT(ran(), spring, 20000);
+
+        // The user sets the clock back an hour: 3:00 comes round again, and nothing runs twice.
+        QVERIFY(clock.SetClock(QStringLiteral("2026-03-29 01:59:56")));
+        QTest::qWait(12000);
+        QCOMPARE(ran(), spring);
+
+        // A day asleep: each alarm that came due meanwhile runs once, in slot order.
+        QVERIFY(clock.SetClock(QStringLiteral("2026-03-30 05:00:56")));
+        const QStringList woken = spring + QStringList{"daily", "every"};
+        QTRY_COMPARE_WITH_TIMEOUT(ran(), woken, 10000);
+        QTest::qWait(2000);
+        QCOMPARE(ran(), woken);
+        QVERIFY(clock.Running());
     }
 
 private:

@@ -47,6 +47,46 @@ private Q_SLOTS:
         desktop_.Destroy(notepad);
     }
 
+    // Two clocks with the title-bar clock on, and a window of another program that renames itself
+    // every second as a terminal with the time in its prompt does: each renaming is decorated
+    // again, by each clock at most once, and while the window keeps its title neither writes.
+    void twoClocksAndARenamingWindow() {
+        ClockProgram first(server_), second(server_);
+        for (ClockProgram* clock : {&first, &second}) {
+            clock->SetFakeTime(QStringLiteral("1996-01-15 09:05:02"));
+            clock->WriteSettings("[Voice]\nPlay Voice=False\nUseHotKey=False\n[Options]\nTitle Bar "
+                                 "Clock=True\nTitle Bar Res=False\n");
+            QString error;
+            QVERIFY2(clock->Start(&error), qPrintable(error));
+            QVERIFY(clock->WaitForWindow());
+        }
+        const XWindow terminal = desktop_.CreateWindow(QStringLiteral("user@host: ~"));
+        QVERIFY(Xdotool(server_, {"windowactivate", "--sync", QString::number(terminal)}));
+        const QRegularExpression decorated(QStringLiteral("^user@host: ~( \\[\\d+\\])?( - 9:05 AM){1,2}$"));
+        QTRY_VERIFY2_WITH_TIMEOUT(decorated.match(desktop_.Title(terminal)).hasMatch(),
+                                  qPrintable(desktop_.Title(terminal)), 5000);
+        QTest::qWait(1500);
+        (void)desktop_.TitleWrites(terminal);
+        QTest::qWait(4000);
+        QCOMPARE(desktop_.TitleWrites(terminal), 0);
+
+        constexpr int renamings = 10;
+        for (int i = 1; i <= renamings; ++i) {
+            desktop_.Rename(terminal, QStringLiteral("user@host: ~ [%1]").arg(i));
+            QTest::qWait(1000);
+        }
+        QTest::qWait(1000);
+        const int byClocks = desktop_.TitleWrites(terminal) - renamings;
+        QVERIFY2(byClocks >= renamings - 1 && byClocks <= 2 * renamings,
+                 qPrintable(QString::number(byClocks)));
+        const QString last = desktop_.Title(terminal);
+        QVERIFY2(last.startsWith(QStringLiteral("user@host: ~ [10] - 9:05 AM")) &&
+                     decorated.match(last).hasMatch(),
+                 qPrintable(last));
+        QVERIFY(first.Running() && second.Running());
+        desktop_.Destroy(terminal);
+    }
+
     // Ctrl+Alt+T speaks at once, not at the next tick, and every press speaks again: four times
     // with another program active and four with the clock's own window focused, whether the sound
     // device is still open from the last time or has closed.

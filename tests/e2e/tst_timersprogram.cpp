@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 using namespace mivora::test;
 
 namespace {
@@ -145,6 +147,42 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsOf(clock.Pid()).size(), 1, 5000);
         QVERIFY(clock.Running());
         QVERIFY(clock.Stderr().isEmpty());
+    }
+
+    // The wall clock jumps while an Up timer runs (summer time begins, the user sets the clock back
+    // an hour, then forward a day): it shows the same few seconds as one that ran undisturbed.
+    void upTimerIgnoresTheWallClock() {
+        ClockProgram clock(server_);
+        clock.SetTimeZone(QStringLiteral("Europe/Berlin"));
+        clock.SetMovableClock(true);
+        clock.SetFakeTime(QStringLiteral("2026-03-29 01:59:58"));
+        QVERIFY(StartQuietClock(clock));
+        auto runFor3Seconds = [&](const std::function<void()>& meanwhile) {
+            const XWindow up = OpenTimer(clock, 1, QStringLiteral("Up"));
+            if (!up || !Click(up, 101, 54))
+                return QImage();
+            QElapsedTimer running;
+            running.start();
+            meanwhile();
+            QTest::qWait(int(3500 - running.elapsed()));
+            Click(up, 101, 54);
+            QTest::qWait(300);
+            return TimerDisplay(server_, desktop_.Geometry(up));
+        };
+        const QImage jumped = runFor3Seconds([&] {
+            QTest::qWait(1000);
+            QVERIFY(clock.SetClock(QStringLiteral("2026-03-29 01:00:00"))); // back into winter time
+            QTest::qWait(1000);
+            QVERIFY(clock.SetClock(QStringLiteral("2026-03-30 03:00:00")));
+        });
+        const QImage undisturbed = runFor3Seconds([] {});
+        QVERIFY(!jumped.isNull());
+        // The display moves on at whole seconds of its own, so a pause shows 2 or 3 seconds
+        // whichever way: what must match is the "00:00:" in front of them.
+        const QRect hoursAndMinutes(0, 0, 100, jumped.height());
+        QCOMPARE(jumped.copy(hoursAndMinutes), undisturbed.copy(hoursAndMinutes));
+        QVERIFY(InkWidth(jumped.copy(hoursAndMinutes)) > 40);
+        QVERIFY(clock.Running());
     }
 
     // A few seconds set: at zero the window comes to the front and its sound is heard; it rings

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
 
 #include <csignal>
@@ -122,7 +123,7 @@ QStringList ClockProgram::Environment() const {
         env.remove(QLatin1String(v));
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    env.insert(QStringLiteral("TZ"), zone_);
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigDir());
     env.insert(QStringLiteral("XDG_DATA_HOME"), DataDir());
@@ -135,7 +136,14 @@ QStringList ClockProgram::Environment() const {
     if (!fakeTime_.isEmpty()) {
         // The library itself rather than the faketime wrapper, so that the pid is the program's.
         env.insert(QStringLiteral("LD_PRELOAD"), QLatin1String(kFakeTimeLibrary));
-        env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeTime_);
+        if (movableClock_) {
+            // Read again at most a second after it changes; each change starts the clock afresh
+            // from the time it names.
+            env.insert(QStringLiteral("FAKETIME_TIMESTAMP_FILE"), dir_.filePath(QStringLiteral("faketime")));
+            env.insert(QStringLiteral("FAKETIME_CACHE_DURATION"), QStringLiteral("1"));
+        } else {
+            env.insert(QStringLiteral("FAKETIME"), QLatin1Char('@') + fakeTime_);
+        }
         // Files keep their real times: with faked ones fontconfig takes its caches for stale, spends
         // most of a second rebuilding them at every start and writes the system's caches anew.
         env.insert(QStringLiteral("NO_FAKE_STAT"), QStringLiteral("1"));
@@ -160,8 +168,17 @@ void ClockProgram::Setup(QProcess& p, const QStringList& args) const {
     p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+bool ClockProgram::SetClock(const QString& at) const {
+    QSaveFile f(dir_.filePath(QStringLiteral("faketime")));
+    return f.open(QIODevice::WriteOnly) && f.write(QByteArray("@") + at.toLatin1() + '\n') > 0 && f.commit();
+}
+
 bool ClockProgram::Start(QString* error, const QStringList& args) {
     Stop();
+    if (movableClock_ && !fakeTime_.isEmpty() && !SetClock(fakeTime_)) {
+        *error = QStringLiteral("cannot write the faked time");
+        return false;
+    }
     process_ = std::make_unique<QProcess>();
     Setup(*process_, args);
     process_->start();
@@ -432,16 +449,36 @@ bool DesktopView::GrabKey(quint32 keysym, quint16 modifiers) {
 
 XWindow DesktopView::CreateWindow(const QString& title) {
     const XWindow w = xcb_generate_id(c_);
+    // Its title changes are heard, for TitleWrites.
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, screen_->root, 500, 400, 240, 120, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, XCB_CW_EVENT_MASK, &mask);
+    Rename(w, title);
+    xcb_map_window(c_, w);
+    Sync();
+    return w;
+}
+
+void DesktopView::Rename(XWindow w, const QString& title) {
     const QByteArray utf8 = title.toUtf8(), latin1 = title.toLatin1();
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 8,
                         utf8.size(), utf8.constData());
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.size(),
                         latin1.constData());
-    xcb_map_window(c_, w);
     Sync();
-    return w;
+}
+
+int DesktopView::TitleWrites(XWindow w) {
+    Sync();
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+            if (p->atom == XCB_ATOM_WM_NAME)
+                ++titleWrites_[p->window];
+        }
+        std::free(e);
+    }
+    return titleWrites_.take(w);
 }
 
 void DesktopView::Destroy(XWindow w) {

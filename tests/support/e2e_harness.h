@@ -4,6 +4,7 @@
 // at its windows and to play the other programs of the desktop.
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QProcess>
@@ -67,8 +68,16 @@ public:
     ClockProgram(const ClockProgram&) = delete;
     ClockProgram& operator=(const ClockProgram&) = delete;
 
-    // Local time at the start, "YYYY-MM-DD hh:mm:ss" (the zone is UTC); empty: the real clock.
+    // Local time at the start, "YYYY-MM-DD hh:mm:ss" in the program's zone; empty: the real clock.
     void SetFakeTime(const QString& at) { fakeTime_ = at; }
+    // The zone the program's local time is in (TZ); UTC unless set.
+    void SetTimeZone(const QString& zone) { zone_ = zone; }
+    // Lets SetClock set the faked clock of the running program. Its monotonic clock is then the
+    // machine's own, as on a desktop where the time of day is set or changes with summer time.
+    void SetMovableClock(bool movable) { movableClock_ = movable; }
+    // Sets the running program's wall clock to `at` ("YYYY-MM-DD hh:mm:ss", local time in its
+    // zone), as a user setting the system clock does; seen by the program within a second.
+    [[nodiscard]] bool SetClock(const QString& at) const;
     // SDL's audio driver; "disk" (the default) records into SoundFilePath(), a pipe that Sound()
     // gathers from, unless another file is set.
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
@@ -110,6 +119,8 @@ private:
     QString display_;
     QTemporaryDir dir_;
     QString fakeTime_;
+    QString zone_ = QStringLiteral("UTC");
+    bool movableClock_ = false;
     QString audioDriver_ = QStringLiteral("disk");
     std::unique_ptr<SoundTap> tap_;
     QString soundFile_;
@@ -163,6 +174,11 @@ public:
     bool GrabKey(quint32 keysym, quint16 modifiers);
     // A top-level window of another program, titled through _NET_WM_NAME and WM_NAME, mapped.
     XWindow CreateWindow(const QString& title);
+    // Gives a window of CreateWindow a new title, as its program does.
+    void Rename(XWindow w, const QString& title);
+    // How often the WM_NAME of a window of CreateWindow was written since the last call (since its
+    // creation at first), by whichever program: Rename counts too.
+    [[nodiscard]] int TitleWrites(XWindow w);
     void Destroy(XWindow w);
     // Asks the window manager to close the window, as its close button does.
     void Close(XWindow w);
@@ -177,6 +193,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    QHash<XWindow, int> titleWrites_;
 };
 
 // xdotool with its arguments on the server's display; true when it succeeded.

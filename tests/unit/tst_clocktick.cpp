@@ -240,6 +240,64 @@ private Q_SLOTS:
         QCOMPARE(desk.titles[5], QStringLiteral("Replace"));
     }
 
+    // Two minutes of ticks with one or two clocks decorating the same window, the window renaming
+    // itself every `renameEvery` ticks (0: never), the clocks' ticks in either order. Each clock writes
+    // at most once for each renaming and once for each new minute: never in reply to the other's
+    // decoration, and never every second for a title longer than the part it keeps.
+    void titlesThatFightBack_data()
+    {
+        QTest::addColumn<int>("clocks");
+        QTest::addColumn<int>("titleLength");
+        QTest::addColumn<int>("renameEvery");
+        QTest::newRow("two clocks, a window that keeps its title") << 2 << 12 << 0;
+        QTest::newRow("two clocks, a window that renames itself every second") << 2 << 12 << 1;
+        QTest::newRow("two clocks, a window that renames itself now and then") << 2 << 12 << 7;
+        QTest::newRow("one clock, a title longer than the part kept") << 1 << 95 << 0;
+        QTest::newRow("two clocks, a long title renamed every second") << 2 << 95 << 1;
+    }
+    void titlesThatFightBack()
+    {
+        QFETCH(int, clocks);
+        QFETCH(int, titleLength);
+        QFETCH(int, renameEvery);
+        test::FakeDesktop desk;
+        desk.active = 1;
+        QString own = QString(titleLength, u't');
+        desk.titles = {{1, own}};
+        QList<TitleDecoration> decorations(clocks);
+        QList<int> writes(clocks);
+        int renames = 0, minutes = 0;
+        for (int tick = 0; tick < 120; ++tick) {
+            if (renameEvery > 0 && tick > 0 && tick % renameEvery == 0) {
+                own = own.left(titleLength - 3) + QString::number(tick).rightJustified(3, u'0');
+                desk.titles[1] = own;
+                ++renames;
+            }
+            const bool newMinute = tick % 60 == 0;
+            minutes += newMinute;
+            const QString suffix = QStringLiteral(" - 9:0%1 AM (63%)").arg(tick / 60 + 5);
+            for (int k = 0; k < clocks; ++k) {
+                const int c = tick % 2 ? clocks - 1 - k : k;
+                const int before = desk.writes;
+                decorations[c].Decorate(desk, 1, suffix, 63);
+                if (newMinute)
+                    decorations[c].Refresh(desk, suffix, 63);
+                writes[c] += desk.writes - before;
+            }
+        }
+        for (int c = 0; c < clocks; ++c)
+            QVERIFY2(writes[c] <= renames + 2 * minutes,
+                     qPrintable(QStringLiteral("clock %1 wrote %2 times for %3 renamings and %4 minutes")
+                                    .arg(c)
+                                    .arg(writes[c])
+                                    .arg(renames)
+                                    .arg(minutes)));
+        // The window's own title is kept, with at most one decoration for each clock after it.
+        QVERIFY2(desk.titles[1].startsWith(own.left(TitleDecoration::kMaxTitle)), qPrintable(desk.titles[1]));
+        QVERIFY2(desk.titles[1].size() <= TitleDecoration::kMaxTitle + clocks * 21,
+                 qPrintable(desk.titles[1]));
+    }
+
     void longTitlesFitWhole()
     {
         test::FakeDesktop desk;

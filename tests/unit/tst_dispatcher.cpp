@@ -26,7 +26,7 @@ struct Table {
     AlarmSlots slots{};
     ClockSettings settings;
     bool needArming = true;
-    DateTimeValue lastMinute = 0;
+    PassedMoments passed;
     std::uint16_t instanceToClose = 0;
     bool cdStart = false;
     bool cdStop = false;
@@ -35,11 +35,36 @@ struct Table {
     test::RecordingAlarmWindows windows;
 
     void Pass(const test::FakeClock& clock) {
-        DispatchAlarms({slots, settings, ReadingOf(clock.Now()).NowMinute, playerOpen, needArming, lastMinute,
+        DispatchAlarms({slots, settings, ReadingOf(clock.Now()).NowMinute, playerOpen, needArming, passed,
                         instanceToClose, cdStart, cdStop, cdMode},
                        windows);
     }
 };
+
+// "daily 02:30", "once 2026-10-25 02:30", "every 20 00:00" (minutes, every day from that start),
+// "program 00:30 01:30" (a daily run of prog.sh with that stop moment): message alarms that show
+// their own description, and the program.
+AlarmRecord Described(const QString& what) {
+    const QStringList w = what.split(QLatin1Char(' '));
+    const bool dated = w[0] == QLatin1String("once") || w[0] == QLatin1String("every");
+    const QTime start = QTime::fromString(dated ? w[2] : w[1], QStringLiteral("hh:mm"));
+    AlarmRecord r = Daily(what, start.hour(), start.minute(), QStringLiteral("NONE"));
+    if (w[0] == QLatin1String("once")) {
+        const QDate d = QDate::fromString(w[1], Qt::ISODate);
+        r.AlarmKind = kAlarmOnce;
+        r.AlarmDate = DayNumber(d.year(), d.month(), d.day());
+    } else if (w[0] == QLatin1String("every")) {
+        r.AlarmKind = kAlarmEvery;
+        r.EveryCount = std::int16_t(w[1].toInt());
+        r.EveryInterval = 1;
+        r.EveryDay = 8;
+    } else if (w[0] == QLatin1String("program")) {
+        const QTime stop = QTime::fromString(w[2], QStringLiteral("hh:mm"));
+        r = WithStop(r, stop.hour(), stop.minute());
+        r.AlarmText = QStringLiteral("prog.sh");
+    }
+    return r;
+}
 
 QString SettingsText(const ClockSettings& s) {
     return QStringLiteral("%1 %2 %3 %4")
@@ -409,6 +434,100 @@ private Q_SLOTS:
         clock.AddSecs(60);
         t.Pass(clock);
         QVERIFY(t.settings.PlayVoice);
+    }
+
+    // The wall clock in a real zone, one pass a minute; the summer-time changes and a clock the user
+    // sets come between two passes. Every alarm acts once for each of its minutes, late rather than
+    // never when its minute did not happen, and never again when a minute comes round a second time.
+    void clockChanges_data() {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("from"); // local time of the first pass, in `zone`
+        QTest::addColumn<int>("minutes");    // passes after the first, one a minute
+        QTest::addColumn<int>("jumpAt");     // the pass before which the clock is set; 0 none
+        QTest::addColumn<int>("jumpSecs");
+        QTest::addColumn<QStringList>("alarms");
+        QTest::addColumn<QStringList>("acted"); // local time of the pass: what it did
+        const QDateTime berlinSpring(QDate(2026, 3, 29), QTime(1, 30, 5));
+        const QDateTime berlinFall(QDate(2026, 10, 25), QTime(1, 50, 5));
+        const QDateTime yorkSpring(QDate(2026, 3, 8), QTime(1, 50, 5));
+        const QDateTime yorkFall(QDate(2026, 11, 1), QTime(0, 20, 5));
+        const QDateTime winter(QDate(2026, 1, 15), QTime(9, 50, 5));
+        QTest::newRow("spring forward skips a daily alarm: once, late")
+            << "Europe/Berlin" << berlinSpring << 60 << 0 << 0 << QStringList{"daily 02:30"}
+            << QStringList{"03-29 03:00 CEST message:NONE|daily 02:30"};
+        QTest::newRow("spring forward in New York")
+            << "America/New_York" << yorkSpring << 60 << 0 << 0 << QStringList{"daily 02:15"}
+            << QStringList{"03-08 03:00 EDT message:NONE|daily 02:15"};
+        QTest::newRow("fall back repeats a daily alarm's hour: once")
+            << "Europe/Berlin" << berlinFall << 150 << 0 << 0 << QStringList{"daily 02:30"}
+            << QStringList{"10-25 02:30 CEST message:NONE|daily 02:30"};
+        QTest::newRow("fall back repeats a Once alarm's minute: once")
+            << "America/New_York" << yorkFall << 150 << 0 << 0 << QStringList{"once 2026-11-01 01:30"}
+            << QStringList{"11-01 01:30 EDT message:NONE|once 2026-11-01 01:30"};
+        QTest::newRow("fall back repeats a stop moment: the program is closed once")
+            << "America/New_York" << yorkFall << 150 << 0 << 0 << QStringList{"program 00:30 01:30"}
+            << QStringList{"11-01 00:30 EDT start:prog.sh", "11-01 01:30 EDT close:32"};
+        QTest::newRow("every 20 minutes across spring forward keeps its step")
+            << "Europe/Berlin" << berlinSpring << 50 << 0 << 0 << QStringList{"every 20 00:00"}
+            << QStringList{"03-29 01:40 CET message:NONE|every 20 00:00",
+                           "03-29 03:00 CEST message:NONE|every 20 00:00",
+                           "03-29 03:20 CEST message:NONE|every 20 00:00"};
+        QTest::newRow("every 20 minutes across fall back keeps its step")
+            << "America/New_York" << yorkFall << 160 << 0 << 0 << QStringList{"every 20 00:00"}
+            << QStringList{"11-01 00:40 EDT message:NONE|every 20 00:00",
+                           "11-01 01:00 EDT message:NONE|every 20 00:00",
+                           "11-01 01:20 EDT message:NONE|every 20 00:00",
+                           "11-01 01:40 EDT message:NONE|every 20 00:00",
+                           "11-01 02:00 EST message:NONE|every 20 00:00"};
+        QTest::newRow("the user sets the clock back an hour: nothing twice")
+            << "Europe/Berlin" << winter << 100 << 26 << -3600
+            << QStringList{"once 2026-01-15 10:00", "daily 10:10", "every 15 09:00"}
+            << QStringList{"01-15 10:00 CET message:NONE|once 2026-01-15 10:00",
+                           "01-15 10:00 CET message:NONE|every 15 09:00",
+                           "01-15 10:10 CET message:NONE|daily 10:10",
+                           "01-15 10:15 CET message:NONE|every 15 09:00",
+                           "01-15 10:30 CET message:NONE|every 15 09:00"};
+        QTest::newRow("a day's suspend: each missed alarm once")
+            << "America/New_York" << QDateTime(QDate(2026, 1, 15), QTime(22, 58, 5)) << 4 << 2 << 86400
+            << QStringList{"program 22:59 23:30", "once 2026-01-16 08:00", "daily 07:00", "every 20 23:00"}
+            << QStringList{"01-15 22:59 EST start:prog.sh",
+                           "01-16 23:00 EST close:32",
+                           "01-16 23:00 EST start:prog.sh",
+                           "01-16 23:00 EST message:NONE|once 2026-01-16 08:00",
+                           "01-16 23:00 EST message:NONE|daily 07:00",
+                           "01-16 23:00 EST message:NONE|every 20 23:00"};
+    }
+    void clockChanges() {
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, from);
+        QFETCH(int, minutes);
+        QFETCH(int, jumpAt);
+        QFETCH(int, jumpSecs);
+        QFETCH(QStringList, alarms);
+        qputenv("TZ", zone.toLatin1());
+        tzset();
+        test::FakeClock clock(QDateTime(from.date(), from.time()));
+        test::RecordingSound sound;
+        test::RecordingPrograms programs;
+        Table t;
+        for (int i = 0; i < alarms.size(); ++i)
+            t.slots[i] = Described(alarms[i]);
+        QStringList acted;
+        for (int pass = 0; pass <= minutes; ++pass) {
+            if (pass > 0)
+                clock.AddSecs(60);
+            if (pass == jumpAt)
+                clock.Set(clock.Now().addSecs(jumpSecs)); // the wall clock alone
+            t.Pass(clock);
+            const QString at = clock.Now().toString(QStringLiteral("MM-dd hh:mm t "));
+            for (const QString& call : programs.calls + t.windows.calls)
+                acted << at + call;
+            programs.calls.clear();
+            t.windows.calls.clear();
+        }
+        qputenv("TZ", "UTC");
+        tzset();
+        QTEST(acted, "acted");
     }
 
     void onceAlarmInThePastStaysSilentAfterStartUp() {

@@ -61,7 +61,7 @@ private Q_SLOTS:
     }
     void init() {
         Newclock::AlarmTable = AlarmSlots{};
-        Newclock::LastAlarmMinute = 0;
+        Newclock::AlarmPasses = PassedMoments();
         Newclock::CdPlay = CdPlayState();
         Newclock::CdAlarmStart = Newclock::CdAlarmStop = false;
         openFailure_.reset();
