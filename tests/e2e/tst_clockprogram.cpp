@@ -138,6 +138,10 @@ private Q_SLOTS:
         QTRY_COMPARE(desktop_.Geometry(w).size(), QSize(260, 170));
         const QRect normal = desktop_.Geometry(w);
         if (arrange == QLatin1String("maximise")) {
+            // A user's move and maximise are seconds apart. At once, on a loaded machine, the clock
+            // could meet the moves and the maximised size in one batch of events, and Qt keeps only
+            // the last size of such a batch: the clock would never know the place it was moved to.
+            QTest::qWait(500);
             desktop_.Maximize(w);
             QTRY_VERIFY(desktop_.Maximized(w));
             QTRY_VERIFY(desktop_.Geometry(w).width() > 600);
