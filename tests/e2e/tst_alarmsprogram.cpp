@@ -1,10 +1,8 @@
 // Alarms of the built clock, from a file the test writes, at faked minutes: a message window, a
 // program started and closed at its stop moment, and a "CMD" change that reaches the settings file.
-#include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
 #include "e2e_harness.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -33,18 +31,6 @@ QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
     return found;
 }
 
-// Puts the table in place as the user's "Alarm.REc".
-bool WriteTable(const ClockProgram& clock, const AlarmSlots& table) {
-    QByteArray bytes;
-    for (const AlarmRecord& r : table) {
-        const AlarmRecord::Bytes b = r.ToBytes();
-        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }
-    const QString programDir = clock.DataDir() + QStringLiteral("/mivora/");
-    QFile file(programDir + QLatin1String(kAlarmFileName));
-    return QDir().mkpath(programDir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestAlarmsProgram : public QObject {
@@ -64,7 +50,7 @@ private Q_SLOTS:
         table[2].StopActive = 1;
         table[2].StopTime = EncodeTime(9, 1);
         table[4] = DailyAt9(QStringLiteral("CMD 15MIN"));
-        QVERIFY(WriteTable(clock, table));
+        QVERIFY(clock.WriteAlarmTable(table));
 
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
@@ -125,7 +111,7 @@ private Q_SLOTS:
         table[2].AlarmKind = kAlarmOnce;
         table[2].AlarmDate = DayNumber(2026, 3, 29);
         table[2].StartTime = EncodeTime(3, 0);
-        QVERIFY(WriteTable(clock, table));
+        QVERIFY(clock.WriteAlarmTable(table));
         auto ran = [&] {
             QFile f(fired);
             return f.open(QIODevice::ReadOnly)

@@ -1,12 +1,10 @@
 // The built clock's CD player on the generated test disc (tools/make-cd-image: track n is a tone of
 // 441·n Hz lasting 2, 3, 2 and 1 s), heard through SDL's disk driver: what a user hears from the
 // Play button and from a "CDROM" alarm, with the voice over the music.
-#include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
 #include "e2e_harness.h"
 #include "tones.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -180,7 +178,7 @@ private Q_SLOTS:
         clock.WriteSettings(Settings({}));
         AlarmSlots table{};
         table[0] = CdAlarmAt7(QStringLiteral("CDROM LOOP"));
-        QVERIFY(WriteAlarms(clock, table));
+        QVERIFY(clock.WriteAlarmTable(table));
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
@@ -211,17 +209,6 @@ private Q_SLOTS:
 private:
     static QByteArray Settings(const QByteArray& more) {
         return "[CDPlayer]\nDevice=" + QFile::encodeName(kImage) + "\n" + more;
-    }
-
-    static bool WriteAlarms(const ClockProgram& clock, const AlarmSlots& table) {
-        QByteArray bytes;
-        for (const AlarmRecord& r : table) {
-            const AlarmRecord::Bytes b = r.ToBytes();
-            bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-        }
-        const QString programDir = clock.DataDir() + QStringLiteral("/mivora/");
-        QFile file(programDir + QLatin1String(kAlarmFileName));
-        return QDir().mkpath(programDir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
     // The CD speed button, the third of the bar; the player's window once it is up.

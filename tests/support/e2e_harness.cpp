@@ -1,4 +1,5 @@
 #include "e2e_harness.h"
+#include "alarms/alarmfile.h"
 
 #include "xserver.h"
 
@@ -114,6 +115,17 @@ void ClockProgram::WriteSettings(const QByteArray& text) const {
     QFile f(SettingsFilePath());
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(text);
+}
+
+bool ClockProgram::WriteAlarmTable(const AlarmSlots& table) const {
+    QByteArray bytes;
+    for (const AlarmRecord& r : table) {
+        const AlarmRecord::Bytes b = r.ToBytes();
+        bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
+    }
+    const QString programDir = DataDir() + QStringLiteral("/mivora/");
+    QFile file(programDir + QLatin1String(kAlarmFileName));
+    return QDir().mkpath(programDir) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList ClockProgram::Environment() const {

@@ -2,6 +2,8 @@
 // The whole program under test: the built `mivora` started on a private X server with folders of
 // its own, a faked clock and its sound captured in a file; and the X client a test uses to look
 // at its windows and to play the other programs of the desktop.
+#include "alarms/alarmrecord.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
@@ -86,6 +88,8 @@ public:
     void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.append({name, value}); }
     // Writes "mivora.ini" before the start, as a user's earlier run would have left it.
     void WriteSettings(const QByteArray& text) const;
+    // Puts the table in place as the user's "Alarm.REc"; false when it cannot be written.
+    [[nodiscard]] bool WriteAlarmTable(const AlarmSlots& table) const;
 
     // Starts the program; false with *error filled when it does not run.
     [[nodiscard]] bool Start(QString* error, const QStringList& args = {});
