@@ -6,8 +6,7 @@
 
 namespace mivora {
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
-{
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About Mivora"));
     auto* layout = new QVBoxLayout(this);
@@ -18,7 +17,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(name);
-    auto* text = new QLabel(QStringLiteral("The talking desk clock\nVersion %1").arg(QLatin1String(MIVORA_VERSION)), this);
+    auto* text = new QLabel(
+        QStringLiteral("The talking desk clock\nVersion %1").arg(QLatin1String(MIVORA_VERSION)), this);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -8,10 +8,11 @@
 namespace mivora {
 namespace {
 
-QString Num(int v) { return QString::number(v); }
+QString Num(int v) {
+    return QString::number(v);
+}
 
-bool TryInt(const QString& text, int* value)
-{
+bool TryInt(const QString& text, int* value) {
     bool ok = false;
     *value = ParseWholeNumber(text, &ok);
     return ok;
@@ -19,41 +20,42 @@ bool TryInt(const QString& text, int* value)
 
 // Setting a text runs the field's change rule, as in the dialog, but only when the text changes.
 template <typename Fields, typename Arg>
-void SetField(Fields& fields, QString Fields::*field, const QString& text, void (*changed)(Fields&, Arg), Arg arg)
-{
+void SetField(Fields& fields, QString Fields::*field, const QString& text, void (*changed)(Fields&, Arg),
+              Arg arg) {
     if (fields.*field == text)
         return;
     fields.*field = text;
     changed(fields, arg);
 }
 
-void SetHour(TimeFields& f, const QString& text, bool hourFocused)
-{
+void SetHour(TimeFields& f, const QString& text, bool hourFocused) {
     SetField(f, &TimeFields::Hour, text, HourChanged, hourFocused);
 }
-void SetMinute(TimeFields& f, const QString& text, bool hourFocused)
-{
+void SetMinute(TimeFields& f, const QString& text, bool hourFocused) {
     SetField(f, &TimeFields::Minute, text, MinuteChanged, hourFocused);
 }
-void SetMonth(DateFields& d, const QString& text, int currentYear)
-{
+void SetMonth(DateFields& d, const QString& text, int currentYear) {
     SetField(d, &DateFields::Month, text, MonthChanged, currentYear);
 }
-void SetYear(DateFields& d, const QString& text, int currentYear)
-{
+void SetYear(DateFields& d, const QString& text, int currentYear) {
     SetField(d, &DateFields::Year, text, YearChanged, currentYear);
 }
 
 } // namespace
 
-QString PadField(const QString& text) { return text.size() < 2 ? QStringLiteral("0") + text : text; }
+QString PadField(const QString& text) {
+    return text.size() < 2 ? QStringLiteral("0") + text : text;
+}
 
-QString FlipAmPm(const QString& text) { return text == QLatin1String("AM") ? QStringLiteral("PM") : QStringLiteral("AM"); }
+QString FlipAmPm(const QString& text) {
+    return text == QLatin1String("AM") ? QStringLiteral("PM") : QStringLiteral("AM");
+}
 
-int FullYearOf(int twoDigitYear, int currentYear) { return currentYear / 100 * 100 + twoDigitYear; }
+int FullYearOf(int twoDigitYear, int currentYear) {
+    return currentYear / 100 * 100 + twoDigitYear;
+}
 
-void HourChanged(TimeFields& f, bool hourFocused)
-{
+void HourChanged(TimeFields& f, bool hourFocused) {
     const int v = StrToInt(f.Hour);
     if (v > 12)
         SetHour(f, QStringLiteral("01"), hourFocused);
@@ -63,8 +65,7 @@ void HourChanged(TimeFields& f, bool hourFocused)
         SetHour(f, PadField(f.Hour), hourFocused);
 }
 
-void MinuteChanged(TimeFields& f, bool hourFocused)
-{
+void MinuteChanged(TimeFields& f, bool hourFocused) {
     const int v = StrToInt(f.Minute);
     if (v >= 60) {
         SetMinute(f, QStringLiteral("00"), hourFocused);
@@ -79,8 +80,7 @@ void MinuteChanged(TimeFields& f, bool hourFocused)
     }
 }
 
-void HourExited(TimeFields& f, bool wrapFirst)
-{
+void HourExited(TimeFields& f, bool wrapFirst) {
     if (wrapFirst) {
         const int v = StrToInt(f.Hour);
         if (v > 12)
@@ -91,15 +91,16 @@ void HourExited(TimeFields& f, bool wrapFirst)
     SetHour(f, PadField(f.Hour), false);
 }
 
-void MinuteExited(TimeFields& f) { SetMinute(f, PadField(f.Minute), false); }
-
-void AmPmExited(TimeFields& f)
-{
-    f.AmPm = f.AmPm.contains(QLatin1Char('A'), Qt::CaseInsensitive) ? QStringLiteral("AM") : QStringLiteral("PM");
+void MinuteExited(TimeFields& f) {
+    SetMinute(f, PadField(f.Minute), false);
 }
 
-void HourStep(TimeFields& f, int delta, bool hourFocused)
-{
+void AmPmExited(TimeFields& f) {
+    f.AmPm =
+        f.AmPm.contains(QLatin1Char('A'), Qt::CaseInsensitive) ? QStringLiteral("AM") : QStringLiteral("PM");
+}
+
+void HourStep(TimeFields& f, int delta, bool hourFocused) {
     const QString turn = delta > 0 ? QStringLiteral("11") : QStringLiteral("12");
     if (f.Hour == turn)
         f.AmPm = FlipAmPm(f.AmPm);
@@ -112,8 +113,7 @@ void HourStep(TimeFields& f, int delta, bool hourFocused)
     SetHour(f, PadField(f.Hour), hourFocused);
 }
 
-void MinuteStep(TimeFields& f, int delta)
-{
+void MinuteStep(TimeFields& f, int delta) {
     SetMinute(f, Num(StrToInt(f.Minute) + (delta > 0 ? 1 : -1)), false);
     const int v = StrToInt(f.Minute);
     if (v >= 60)
@@ -123,10 +123,11 @@ void MinuteStep(TimeFields& f, int delta)
     SetMinute(f, PadField(f.Minute), false);
 }
 
-void AmPmStep(TimeFields& f) { f.AmPm = f.AmPm.contains(QLatin1Char('A')) ? QStringLiteral("PM") : QStringLiteral("AM"); }
+void AmPmStep(TimeFields& f) {
+    f.AmPm = f.AmPm.contains(QLatin1Char('A')) ? QStringLiteral("PM") : QStringLiteral("AM");
+}
 
-double ReadTimeFields(const TimeFields& f)
-{
+double ReadTimeFields(const TimeFields& f) {
     const QString text = f.Hour + QLatin1Char(':') + f.Minute + QLatin1Char(' ') + f.AmPm;
     int hour = 0, minute = 0;
     const QString marker = f.AmPm.trimmed().toUpper();
@@ -147,8 +148,7 @@ double ReadTimeFields(const TimeFields& f)
     return EncodeTime(hour, minute);
 }
 
-TimeFields TimeFieldsOf(double timeOfDay)
-{
+TimeFields TimeFieldsOf(double timeOfDay) {
     const int minute = WholeMinuteOfDay(timeOfDay).value_or(0);
     const int h = minute / 60;
     TimeFields f;
@@ -158,11 +158,10 @@ TimeFields TimeFieldsOf(double timeOfDay)
     return f;
 }
 
-bool FixAlarmDate(DateFields& d, bool forward, int currentYear)
-{
+bool FixAlarmDate(DateFields& d, bool forward, int currentYear) {
     int month = 0, year = 0, day = 0;
-    if (!TryInt(d.Month, &month) || !TryInt(d.Year, &year) || !TryInt(d.Day, &day) || month < 1 || month > 12 ||
-        year < 0 || year > 99) {
+    if (!TryInt(d.Month, &month) || !TryInt(d.Year, &year) || !TryInt(d.Day, &day) || month < 1 ||
+        month > 12 || year < 0 || year > 99) {
         d.DayName.clear();
         return false;
     }
@@ -188,14 +187,12 @@ bool FixAlarmDate(DateFields& d, bool forward, int currentYear)
     return false;
 }
 
-void MonthChanged(DateFields& d, int currentYear)
-{
+void MonthChanged(DateFields& d, int currentYear) {
     MonthExited(d, currentYear);
     FixAlarmDate(d, false, currentYear);
 }
 
-void MonthExited(DateFields& d, int currentYear)
-{
+void MonthExited(DateFields& d, int currentYear) {
     const int v = StrToInt(d.Month);
     if (v > 12)
         SetMonth(d, QStringLiteral("01"), currentYear);
@@ -204,14 +201,12 @@ void MonthExited(DateFields& d, int currentYear)
     SetMonth(d, PadField(d.Month), currentYear);
 }
 
-void MonthStep(DateFields& d, int delta, int currentYear)
-{
+void MonthStep(DateFields& d, int delta, int currentYear) {
     SetMonth(d, Num(StrToInt(d.Month) + (delta > 0 ? 1 : -1)), currentYear);
     SetMonth(d, PadField(d.Month), currentYear);
 }
 
-void DayExited(DateFields& d, int currentYear)
-{
+void DayExited(DateFields& d, int currentYear) {
     if (StrToInt(d.Day) >= 1) {
         if (StrToInt(d.Day) > 31)
             d.Day = QStringLiteral("01");
@@ -224,8 +219,7 @@ void DayExited(DateFields& d, int currentYear)
     d.Day = PadField(d.Day);
 }
 
-void DayStep(DateFields& d, int delta, int currentYear)
-{
+void DayStep(DateFields& d, int delta, int currentYear) {
     const int v = StrToInt(d.Day);
     if (delta > 0) {
         d.Day = v + 1 >= 32 ? QStringLiteral("01") : Num(v + 1);
@@ -237,10 +231,11 @@ void DayStep(DateFields& d, int delta, int currentYear)
     d.Day = PadField(d.Day);
 }
 
-void YearChanged(DateFields& d, int currentYear) { FixAlarmDate(d, false, currentYear); }
+void YearChanged(DateFields& d, int currentYear) {
+    FixAlarmDate(d, false, currentYear);
+}
 
-void YearStep(DateFields& d, int delta, int currentYear)
-{
+void YearStep(DateFields& d, int delta, int currentYear) {
     const int v = StrToInt(d.Year);
     if (delta > 0) {
         // The text passes through 100 before it wraps, as the field's own steps do.
@@ -253,8 +248,7 @@ void YearStep(DateFields& d, int delta, int currentYear)
     SetYear(d, PadField(d.Year), currentYear);
 }
 
-void SetTodayFields(DateFields& d, const QDate& today)
-{
+void SetTodayFields(DateFields& d, const QDate& today) {
     const int currentYear = today.year();
     SetYear(d, PadField(Num(today.year() % 100)), currentYear);
     SetMonth(d, PadField(Num(today.month())), currentYear);
@@ -262,8 +256,7 @@ void SetTodayFields(DateFields& d, const QDate& today)
     FixAlarmDate(d, false, currentYear);
 }
 
-std::int32_t ReadDateFields(const DateFields& d, int currentYear)
-{
+std::int32_t ReadDateFields(const DateFields& d, int currentYear) {
     const int month = StrToInt(d.Month), day = StrToInt(d.Day), year = StrToInt(d.Year);
     const std::int32_t n = year >= 0 && year <= 99 ? DayNumber(FullYearOf(year, currentYear), month, day) : 0;
     if (n == 0)

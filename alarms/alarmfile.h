@@ -16,7 +16,6 @@ inline constexpr const char* kAlarmFileName = "Alarm.REc";
 // programDir ends in a slash (ComputeProgramDir()).
 [[nodiscard]] QString AlarmFilePath(const QString& programDir);
 
-
 // Every slot starts empty; the file's whole records fill slots 1.. in order (at most 50; a broken
 // tail shorter than one record is ignored). No field is checked. Only a missing file is created,
 // empty. Throws RunError when the file exists but cannot be read, or cannot be created.

@@ -4,22 +4,22 @@
 
 namespace mivora {
 namespace {
-bool Empty(const AlarmRecord& r) { return r.AlarmKind == kAlarmEmpty; }
+bool Empty(const AlarmRecord& r) {
+    return r.AlarmKind == kAlarmEmpty;
+}
 } // namespace
 
-int UsedSlotCount(const AlarmSlots& table)
-{
-    return static_cast<int>(std::count_if(table.begin(), table.end(), [](const AlarmRecord& r) { return !Empty(r); }));
+int UsedSlotCount(const AlarmSlots& table) {
+    return static_cast<int>(
+        std::count_if(table.begin(), table.end(), [](const AlarmRecord& r) { return !Empty(r); }));
 }
 
-void CompactSlots(AlarmSlots& table)
-{
+void CompactSlots(AlarmSlots& table) {
     // A stable partition keeps the order of the used slots and the bytes of the empty ones.
     std::stable_partition(table.begin(), table.end(), [](const AlarmRecord& r) { return !Empty(r); });
 }
 
-void RemoveSlot(AlarmSlots& table, int slot)
-{
+void RemoveSlot(AlarmSlots& table, int slot) {
     if (slot < 1 || slot > kAlarmSlotCount)
         return;
     table[slot - 1].AlarmKind = kAlarmEmpty;
@@ -28,8 +28,7 @@ void RemoveSlot(AlarmSlots& table, int slot)
     table[kAlarmSlotCount - 1].AlarmKind = kAlarmEmpty;
 }
 
-int InsertInOrder(AlarmSlots& table, const AlarmRecord& record)
-{
+int InsertInOrder(AlarmSlots& table, const AlarmRecord& record) {
     if (UsedSlotCount(table) >= kAlarmSlotCount)
         return 0;
     int a = 1;

@@ -14,7 +14,8 @@ void CompactSlots(AlarmSlots& table);
 void RemoveSlot(AlarmSlots& table, int slot);
 // Puts record at its sorted place: from the first slot that is empty or whose kind is not smaller,
 // the first slot that is empty or whose start time is not earlier. The slots from there to the
-// next empty one move down by one. Returns the slot, or 0 when all 50 slots are in use (nothing changes then).
+// next empty one move down by one. Returns the slot, or 0 when all 50 slots are in use (nothing changes
+// then).
 [[nodiscard]] int InsertInOrder(AlarmSlots& table, const AlarmRecord& record);
 
 } // namespace mivora

@@ -41,16 +41,14 @@ const QColor kGrey(128, 128, 128);
 
 // The file-name part of a stored path: after the last slash (or backslash, in a record written
 // elsewhere). NONE stays NONE.
-QString FileNamePart(const QString& path)
-{
+QString FileNamePart(const QString& path) {
     const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
 // The design is laid out at 96 dpi for a font whose line is 13 pixels; a larger desktop font
 // takes the whole dialog up with it.
-double ScaleFor(const QFont& font)
-{
+double ScaleFor(const QFont& font) {
     const QFontMetricsF fm(font);
     const double byHeight = fm.height() / 13.0;
     // Widths matter as much: the captions must fit their boxes.
@@ -70,16 +68,14 @@ private:
     bool old_;
 };
 
-void SetTextIfDifferent(QLineEdit* e, const QString& text)
-{
+void SetTextIfDifferent(QLineEdit* e, const QString& text) {
     if (e->text() != text)
         e->setText(text);
 }
 
 } // namespace
 
-TAlarmSet::TAlarmSet(AlarmSlots& table, QWidget* parent) : QDialog(parent), table_(table)
-{
+TAlarmSet::TAlarmSet(AlarmSlots& table, QWidget* parent) : QDialog(parent), table_(table) {
     setObjectName(QStringLiteral("AlarmSet"));
     setWindowTitle(QStringLiteral("Alarm Setup"));
     SetHelpContext(this, kDialogHelp);
@@ -91,16 +87,16 @@ TAlarmSet::TAlarmSet(AlarmSlots& table, QWidget* parent) : QDialog(parent), tabl
     AlarmText->setFocus();
 }
 
-TAlarmSet::~TAlarmSet()
-{
+TAlarmSet::~TAlarmSet() {
     // Nothing may leave a destructor: a placement that cannot be written shows its box or nothing.
     Guarded([this] { FormDestroy(); });
 }
 
-int TAlarmSet::HelpContextOf(const QWidget* control) { return mivora::HelpContextOf(control, kDialogHelp); }
+int TAlarmSet::HelpContextOf(const QWidget* control) {
+    return mivora::HelpContextOf(control, kDialogHelp);
+}
 
-void TAlarmSet::CreateControls()
-{
+void TAlarmSet::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
@@ -149,13 +145,15 @@ void TAlarmSet::CreateControls()
         e->setGeometry(R(x, y, w, h));
         return e;
     };
-    auto check = [&](const char* name, const char* text, int x, int y, int w, int h, int help, const char* hint) {
+    auto check = [&](const char* name, const char* text, int x, int y, int w, int h, int help,
+                     const char* hint) {
         auto* c = new QCheckBox(QLatin1String(text), Panel1);
         named(c, name, help, hint);
         c->setGeometry(R(x, y, w, h));
         return c;
     };
-    auto radio = [&](const char* name, const char* text, int x, int y, int w, int h, int help, const char* hint) {
+    auto radio = [&](const char* name, const char* text, int x, int y, int w, int h, int help,
+                     const char* hint) {
         auto* r = new QRadioButton(QLatin1String(text), Panel1);
         named(r, name, help, hint);
         r->setGeometry(R(x, y, w, h));
@@ -244,10 +242,10 @@ void TAlarmSet::CreateControls()
 
     RecursBtn = radio("RecursBtn", "&Recurs", 8, 123, 71, 17, 33, "set recurring times");
     RecursWhich = combo("RecursWhich", {"every", "1st", "2nd", "3rd", "4th", "last"}, 86, 119, 98, 20, 33);
-    RecursDay = combo("RecursDay",
-                      {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Weekday",
-                       "Weekend"},
-                      197, 119, 104, 20, 33);
+    RecursDay = combo(
+        "RecursDay",
+        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Weekday", "Weekend"},
+        197, 119, 104, 20, 33);
 
     EveryBtn = radio("EveryBtn", "&Every", 8, 147, 66, 17, 34, "Set for intervals");
     EveryMin = new QSpinBox(Panel1);
@@ -260,8 +258,8 @@ void TAlarmSet::CreateControls()
     named(Label6, "Label6");
     Label6->setGeometry(R(233, 144, 22, 20));
     EveryDay = combo("EveryDay",
-                     {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Everyday",
-                      "Weekdays", "Weekends"},
+                     {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+                      "Everyday", "Weekdays", "Weekends"},
                      257, 144, 105, 20, 34);
 
     DailyBtn = radio("DailyBtn", "Dail&y", 8, 173, 61, 17, 35, "Set a Daily alarm");
@@ -283,7 +281,8 @@ void TAlarmSet::CreateControls()
     };
     Button5 = button("Button5", QStringLiteral("&New"), 435, 6, 37, "Add new alarm");
     Button4 = button("Button4", QStringLiteral("&Delete"), 435, 36, 38, "Delete current alarm");
-    SaveAlarmBtn = button("SaveAlarmBtn", QStringLiteral("&Save"), 435, 66, 39, "Save current alarm settings");
+    SaveAlarmBtn =
+        button("SaveAlarmBtn", QStringLiteral("&Save"), 435, 66, 39, "Save current alarm settings");
     BitBtn1 = button("BitBtn1", QStringLiteral("OK"), 436, 147, 0, nullptr);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setDefault(true);
@@ -414,21 +413,19 @@ void TAlarmSet::CreateControls()
     }
 }
 
-void TAlarmSet::SetTabOrder()
-{
-    const QList<QWidget*> order = {AlarmText, STimeHour, STimeMin, STimeAP, CTimeActive, CTimeHour, CtimeMin,
-                                   CTimeAP,   OnceBtn,   AMonth,   ADay,    AYear,       TodayBtn,  RecursBtn,
-                                   RecursWhich, RecursDay, EveryBtn, EveryMin, EveryInterval, EveryDay, DailyBtn,
-                                   Active,    STimeCtrl, StartMin, CTimeCtrl, ADateCtrl, BitBtn1,  BitBtn3,
-                                   Button5,   Button4,   SaveAlarmBtn, AlarmListBox};
+void TAlarmSet::SetTabOrder() {
+    const QList<QWidget*> order = {
+        AlarmText, STimeHour, STimeMin,      STimeAP,  CTimeActive, CTimeHour, CtimeMin,     CTimeAP,
+        OnceBtn,   AMonth,    ADay,          AYear,    TodayBtn,    RecursBtn, RecursWhich,  RecursDay,
+        EveryBtn,  EveryMin,  EveryInterval, EveryDay, DailyBtn,    Active,    STimeCtrl,    StartMin,
+        CTimeCtrl, ADateCtrl, BitBtn1,       BitBtn3,  Button5,     Button4,   SaveAlarmBtn, AlarmListBox};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
 // ---- Form events
 
-void TAlarmSet::showEvent(QShowEvent* event)
-{
+void TAlarmSet::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
         FormShow();
@@ -436,18 +433,17 @@ void TAlarmSet::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The offscreen and some X11 setups never report an activation of a modal dialog; filling once
     // the dialog is shown keeps the first look the same everywhere.
-    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
 }
 
-void TAlarmSet::changeEvent(QEvent* event)
-{
+void TAlarmSet::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
 
-void TAlarmSet::closeEvent(QCloseEvent* event)
-{
+void TAlarmSet::closeEvent(QCloseEvent* event) {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
@@ -456,16 +452,16 @@ void TAlarmSet::closeEvent(QCloseEvent* event)
     FormClose();
 }
 
-void TAlarmSet::reject()
-{
+void TAlarmSet::reject() {
     // Escape and the window's close button pass the close question as OK does.
     close();
 }
 
-void TAlarmSet::FormShow() { Placement1->RestorePlacement(); }
+void TAlarmSet::FormShow() {
+    Placement1->RestorePlacement();
+}
 
-void TAlarmSet::FormActivate()
-{
+void TAlarmSet::FormActivate() {
     // Only the first activation fills the list: coming back from a file chooser while the table is
     // still empty must not wipe what the user has typed for the first alarm.
     if (filled_)
@@ -475,8 +471,7 @@ void TAlarmSet::FormActivate()
         FillList();
 }
 
-bool TAlarmSet::FormCloseQuery()
-{
+bool TAlarmSet::FormCloseQuery() {
     if (!AlarmChanged)
         return true;
     const int answer = Ask(QStringLiteral("Alarm has changed.  Save Changes?"),
@@ -489,12 +484,15 @@ bool TAlarmSet::FormCloseQuery()
     return true;
 }
 
-void TAlarmSet::FormClose() { done(QDialog::Accepted); }
+void TAlarmSet::FormClose() {
+    done(QDialog::Accepted);
+}
 
-void TAlarmSet::FormDestroy() { Placement1->SavePlacement(); }
+void TAlarmSet::FormDestroy() {
+    Placement1->SavePlacement();
+}
 
-int TAlarmSet::Ask(const QString& text, int buttons)
-{
+int TAlarmSet::Ask(const QString& text, int buttons) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning!"), text,
                     static_cast<QMessageBox::StandardButtons>(buttons), this);
     box.setObjectName(QStringLiteral("Question"));
@@ -503,8 +501,7 @@ int TAlarmSet::Ask(const QString& text, int buttons)
 
 // ---- Buttons and the list
 
-void TAlarmSet::AlarmListBoxClick()
-{
+void TAlarmSet::AlarmListBoxClick() {
     const int row = AlarmListBox->currentRow();
     if (row < 0)
         return;
@@ -513,8 +510,7 @@ void TAlarmSet::AlarmListBoxClick()
     AlarmChanged = false;
 }
 
-void TAlarmSet::Button5Click()
-{
+void TAlarmSet::Button5Click() {
     if (AlarmChanged) {
         const int answer = Ask(QStringLiteral("Alarm has changed.  Save Changes?"),
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -530,8 +526,7 @@ void TAlarmSet::Button5Click()
     AlarmText->setFocus();
 }
 
-void TAlarmSet::SaveAlarmBtnClick()
-{
+void TAlarmSet::SaveAlarmBtnClick() {
     SaveCurrentAlarm();
     SelectLine(CurrentAlarm - 1);
     NextLbl->setText(NextTimeText(AlarmEditBuffer));
@@ -539,11 +534,9 @@ void TAlarmSet::SaveAlarmBtnClick()
     AlarmText->setFocus();
 }
 
-void TAlarmSet::Button4Click()
-{
-    if (CurrentAlarm != -1 &&
-        Ask(QStringLiteral("Are you sure you want to delete this alarm?"), QMessageBox::Yes | QMessageBox::No) ==
-            QMessageBox::Yes) {
+void TAlarmSet::Button4Click() {
+    if (CurrentAlarm != -1 && Ask(QStringLiteral("Are you sure you want to delete this alarm?"),
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         DeleteCurrentAlarm();
         if (AlarmListBox->count() == 0) {
             ClearAlarmEditor();
@@ -558,8 +551,7 @@ void TAlarmSet::Button4Click()
     AlarmText->setFocus();
 }
 
-void TAlarmSet::Button1Click()
-{
+void TAlarmSet::Button1Click() {
     if (!OpenDialog1) {
         OpenDialog1 = new QFileDialog(this);
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -572,8 +564,7 @@ void TAlarmSet::Button1Click()
     AlarmText->setFocus();
 }
 
-void TAlarmSet::SpeedButton1Click()
-{
+void TAlarmSet::SpeedButton1Click() {
     if (!OpenDialog2) {
         OpenDialog2 = new QFileDialog(this);
         OpenDialog2->setObjectName(QStringLiteral("OpenDialog2"));
@@ -588,40 +579,48 @@ void TAlarmSet::SpeedButton1Click()
     AlarmEditBuffer.AlarmWav = path;
 }
 
-void TAlarmSet::BitBtn3Click() { OpenHelpTopic(kDialogHelp, this); }
+void TAlarmSet::BitBtn3Click() {
+    OpenHelpTopic(kDialogHelp, this);
+}
 
 // ---- Check boxes, radio buttons, lists
 
-void TAlarmSet::OnceBtnClick() { UpdateControls(); }
+void TAlarmSet::OnceBtnClick() {
+    UpdateControls();
+}
 
-void TAlarmSet::ActiveClick()
-{
+void TAlarmSet::ActiveClick() {
     AlarmChanged = true;
     NextLbl->setEnabled(Active->isChecked());
 }
 
-void TAlarmSet::StartMinClick() { AlarmChanged = true; }
+void TAlarmSet::StartMinClick() {
+    AlarmChanged = true;
+}
 
-void TAlarmSet::CTimeActiveClick()
-{
+void TAlarmSet::CTimeActiveClick() {
     AlarmChanged = true;
     const bool on = CTimeActive->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{CTimeHour, Edit3, CtimeMin, CTimeAP, CTimeCtrl})
         w->setEnabled(on);
 }
 
-void TAlarmSet::AlarmTextChange() { AlarmChanged = true; }
-void TAlarmSet::RecursWhichChange() { AlarmChanged = true; }
-void TAlarmSet::EveryDayChange() { AlarmChanged = true; }
+void TAlarmSet::AlarmTextChange() {
+    AlarmChanged = true;
+}
+void TAlarmSet::RecursWhichChange() {
+    AlarmChanged = true;
+}
+void TAlarmSet::EveryDayChange() {
+    AlarmChanged = true;
+}
 
-void TAlarmSet::RecursDayChange()
-{
+void TAlarmSet::RecursDayChange() {
     AlarmChanged = true;
     ApplyWeekdayRule();
 }
 
-void TAlarmSet::ApplyWeekdayRule()
-{
+void TAlarmSet::ApplyWeekdayRule() {
     const int day = RecursDay->currentIndex();
     if (day == 7 || day == 8) { // "Weekday", "Weekend": no n-th of them
         RecursWhich->setCurrentIndex(0);
@@ -631,24 +630,23 @@ void TAlarmSet::ApplyWeekdayRule()
     }
 }
 
-void TAlarmSet::EveryMinChange()
-{
+void TAlarmSet::EveryMinChange() {
     AlarmChanged = true;
     if (EveryInterval->currentIndex() == 1)
         EveryMin->setMaximum(23);
 }
 
-void TAlarmSet::EveryIntervalChange()
-{
+void TAlarmSet::EveryIntervalChange() {
     AlarmChanged = true;
     // A lower maximum also brings a larger value down to it.
     EveryMin->setMaximum(EveryInterval->currentIndex() == 1 ? 23 : 59);
 }
 
-void TAlarmSet::SetListEnabled(QWidget* w, bool enabled) { w->setEnabled(enabled); }
+void TAlarmSet::SetListEnabled(QWidget* w, bool enabled) {
+    w->setEnabled(enabled);
+}
 
-void TAlarmSet::SelectLine(int row)
-{
+void TAlarmSet::SelectLine(int row) {
     const QSignalBlocker quiet(AlarmListBox);
     AlarmListBox->setCurrentRow(row);
     if (row < 0)
@@ -657,30 +655,35 @@ void TAlarmSet::SelectLine(int row)
 
 // ---- Time and date rows
 
-int TAlarmSet::CurrentYear() const { return Clock().Now().date().year(); }
+int TAlarmSet::CurrentYear() const {
+    return Clock().Now().date().year();
+}
 
-TimeFields TAlarmSet::StartRow() const { return {STimeHour->text(), STimeMin->text(), STimeAP->text()}; }
-TimeFields TAlarmSet::StopRow() const { return {CTimeHour->text(), CtimeMin->text(), CTimeAP->text()}; }
-DateFields TAlarmSet::DateRow() const { return {AMonth->text(), ADay->text(), AYear->text(), ADayName->text()}; }
+TimeFields TAlarmSet::StartRow() const {
+    return {STimeHour->text(), STimeMin->text(), STimeAP->text()};
+}
+TimeFields TAlarmSet::StopRow() const {
+    return {CTimeHour->text(), CtimeMin->text(), CTimeAP->text()};
+}
+DateFields TAlarmSet::DateRow() const {
+    return {AMonth->text(), ADay->text(), AYear->text(), ADayName->text()};
+}
 
-void TAlarmSet::SetStartRow(const TimeFields& f)
-{
+void TAlarmSet::SetStartRow(const TimeFields& f) {
     ScopedFlag quiet(applyingRule_);
     SetTextIfDifferent(STimeHour, f.Hour);
     SetTextIfDifferent(STimeMin, f.Minute);
     SetTextIfDifferent(STimeAP, f.AmPm);
 }
 
-void TAlarmSet::SetStopRow(const TimeFields& f)
-{
+void TAlarmSet::SetStopRow(const TimeFields& f) {
     ScopedFlag quiet(applyingRule_);
     SetTextIfDifferent(CTimeHour, f.Hour);
     SetTextIfDifferent(CtimeMin, f.Minute);
     SetTextIfDifferent(CTimeAP, f.AmPm);
 }
 
-void TAlarmSet::SetDateRow(const DateFields& d)
-{
+void TAlarmSet::SetDateRow(const DateFields& d) {
     ScopedFlag quiet(applyingRule_);
     SetTextIfDifferent(AMonth, d.Month);
     SetTextIfDifferent(ADay, d.Day);
@@ -689,72 +692,86 @@ void TAlarmSet::SetDateRow(const DateFields& d)
 }
 
 // A rule works on a copy of the row and writes back what it changed; an error leaves the row as typed.
-#define MIVORA_TIME_RULE(Row, SetRow, body)                                                                            \
-    AlarmChanged = true;                                                                                               \
-    if (applyingRule_)                                                                                                 \
-        return;                                                                                                        \
-    TimeFields f = Row();                                                                                              \
-    body;                                                                                                              \
+#define MIVORA_TIME_RULE(Row, SetRow, body)                                                                  \
+    AlarmChanged = true;                                                                                     \
+    if (applyingRule_)                                                                                       \
+        return;                                                                                              \
+    TimeFields f = Row();                                                                                    \
+    body;                                                                                                    \
     SetRow(f)
 
-void TAlarmSet::STimeHourChange() { MIVORA_TIME_RULE(StartRow, SetStartRow, HourChanged(f, STimeHour->hasFocus())); }
-void TAlarmSet::STimeMinChange() { MIVORA_TIME_RULE(StartRow, SetStartRow, MinuteChanged(f, STimeHour->hasFocus())); }
-void TAlarmSet::STimeAPChange() { AlarmChanged = true; }
-void TAlarmSet::CTimeHourChange() { MIVORA_TIME_RULE(StopRow, SetStopRow, HourChanged(f, CTimeHour->hasFocus())); }
-void TAlarmSet::CtimeMinChange() { MIVORA_TIME_RULE(StopRow, SetStopRow, MinuteChanged(f, CTimeHour->hasFocus())); }
-void TAlarmSet::CTimeAPChange() { AlarmChanged = true; }
+void TAlarmSet::STimeHourChange() {
+    MIVORA_TIME_RULE(StartRow, SetStartRow, HourChanged(f, STimeHour->hasFocus()));
+}
+void TAlarmSet::STimeMinChange() {
+    MIVORA_TIME_RULE(StartRow, SetStartRow, MinuteChanged(f, STimeHour->hasFocus()));
+}
+void TAlarmSet::STimeAPChange() {
+    AlarmChanged = true;
+}
+void TAlarmSet::CTimeHourChange() {
+    MIVORA_TIME_RULE(StopRow, SetStopRow, HourChanged(f, CTimeHour->hasFocus()));
+}
+void TAlarmSet::CtimeMinChange() {
+    MIVORA_TIME_RULE(StopRow, SetStopRow, MinuteChanged(f, CTimeHour->hasFocus()));
+}
+void TAlarmSet::CTimeAPChange() {
+    AlarmChanged = true;
+}
 #undef MIVORA_TIME_RULE
 
-void TAlarmSet::STimeHourEnter()
-{
+void TAlarmSet::STimeHourEnter() {
     STimeCtrl->FocusControl = STimeHour;
     STimeHour->selectAll();
 }
-void TAlarmSet::STimeMinEnter() { STimeCtrl->FocusControl = STimeMin; }
-void TAlarmSet::STimeAPEnter() { STimeCtrl->FocusControl = STimeAP; }
-void TAlarmSet::CTimeHourEnter() { CTimeCtrl->FocusControl = CTimeHour; }
-void TAlarmSet::CtimeMinEnter() { CTimeCtrl->FocusControl = CtimeMin; }
-void TAlarmSet::CTimeAPEnter() { CTimeCtrl->FocusControl = CTimeAP; }
+void TAlarmSet::STimeMinEnter() {
+    STimeCtrl->FocusControl = STimeMin;
+}
+void TAlarmSet::STimeAPEnter() {
+    STimeCtrl->FocusControl = STimeAP;
+}
+void TAlarmSet::CTimeHourEnter() {
+    CTimeCtrl->FocusControl = CTimeHour;
+}
+void TAlarmSet::CtimeMinEnter() {
+    CTimeCtrl->FocusControl = CtimeMin;
+}
+void TAlarmSet::CTimeAPEnter() {
+    CTimeCtrl->FocusControl = CTimeAP;
+}
 
-void TAlarmSet::STimeHourExit()
-{
+void TAlarmSet::STimeHourExit() {
     TimeFields f = StartRow();
     HourExited(f, true);
     SetStartRow(f);
 }
-void TAlarmSet::STimeMinExit()
-{
+void TAlarmSet::STimeMinExit() {
     TimeFields f = StartRow();
     MinuteExited(f);
     SetStartRow(f);
 }
-void TAlarmSet::STimeAPExit()
-{
+void TAlarmSet::STimeAPExit() {
     TimeFields f = StartRow();
     AmPmExited(f);
     SetStartRow(f);
 }
-void TAlarmSet::CTimeHourExit()
-{
+void TAlarmSet::CTimeHourExit() {
     TimeFields f = StopRow();
     HourExited(f, false);
     SetStopRow(f);
 }
-void TAlarmSet::CtimeMinExit()
-{
+void TAlarmSet::CtimeMinExit() {
     TimeFields f = StopRow();
     MinuteExited(f);
     SetStopRow(f);
 }
-void TAlarmSet::CTimeAPExit()
-{
+void TAlarmSet::CTimeAPExit() {
     TimeFields f = StopRow();
     AmPmExited(f);
     SetStopRow(f);
 }
 
-void TAlarmSet::StepTime(bool start, QWidget* field, int delta)
-{
+void TAlarmSet::StepTime(bool start, QWidget* field, int delta) {
     TimeFields f = start ? StartRow() : StopRow();
     TFieldEdit* hour = start ? STimeHour : CTimeHour;
     TFieldEdit* minute = start ? STimeMin : CtimeMin;
@@ -770,8 +787,7 @@ void TAlarmSet::StepTime(bool start, QWidget* field, int delta)
         e->selectAll();
 }
 
-void TAlarmSet::StepDate(QWidget* field, int delta)
-{
+void TAlarmSet::StepDate(QWidget* field, int delta) {
     DateFields d = DateRow();
     if (field == AMonth)
         MonthStep(d, delta, CurrentYear());
@@ -787,8 +803,7 @@ void TAlarmSet::StepDate(QWidget* field, int delta)
 
 namespace {
 // 38 up, 40 down; anything else is left to the field.
-int DeltaOf(int* key)
-{
+int DeltaOf(int* key) {
     const int delta = *key == 38 ? 1 : *key == 40 ? -1 : 0;
     if (delta != 0)
         *key = 0;
@@ -796,43 +811,44 @@ int DeltaOf(int* key)
 }
 } // namespace
 
-void TAlarmSet::STimeHourKeyDown(int* key)
-{
+void TAlarmSet::STimeHourKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(true, STimeHour, d);
 }
-void TAlarmSet::STimeMinKeyDown(int* key)
-{
+void TAlarmSet::STimeMinKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(true, STimeMin, d);
 }
-void TAlarmSet::STimeAPKeyDown(int* key)
-{
+void TAlarmSet::STimeAPKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(true, STimeAP, d);
 }
-void TAlarmSet::CTimeHourKeyDown(int* key)
-{
+void TAlarmSet::CTimeHourKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(false, CTimeHour, d);
 }
-void TAlarmSet::CtimeMinKeyDown(int* key)
-{
+void TAlarmSet::CtimeMinKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(false, CtimeMin, d);
 }
-void TAlarmSet::CTimeAPKeyDown(int* key)
-{
+void TAlarmSet::CTimeAPKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepTime(false, CTimeAP, d);
 }
-void TAlarmSet::STimeCtrlUpClick() { StepTime(true, STimeCtrl->FocusControl, 1); }
-void TAlarmSet::STimeCtrlDownClick() { StepTime(true, STimeCtrl->FocusControl, -1); }
-void TAlarmSet::CTimeCtrlUpClick() { StepTime(false, CTimeCtrl->FocusControl, 1); }
-void TAlarmSet::CTimeCtrlDownClick() { StepTime(false, CTimeCtrl->FocusControl, -1); }
+void TAlarmSet::STimeCtrlUpClick() {
+    StepTime(true, STimeCtrl->FocusControl, 1);
+}
+void TAlarmSet::STimeCtrlDownClick() {
+    StepTime(true, STimeCtrl->FocusControl, -1);
+}
+void TAlarmSet::CTimeCtrlUpClick() {
+    StepTime(false, CTimeCtrl->FocusControl, 1);
+}
+void TAlarmSet::CTimeCtrlDownClick() {
+    StepTime(false, CTimeCtrl->FocusControl, -1);
+}
 
-void TAlarmSet::AMonthChange()
-{
+void TAlarmSet::AMonthChange() {
     AlarmChanged = true;
     if (applyingRule_)
         return;
@@ -840,9 +856,10 @@ void TAlarmSet::AMonthChange()
     MonthChanged(d, CurrentYear());
     SetDateRow(d);
 }
-void TAlarmSet::ADayChange() { AlarmChanged = true; }
-void TAlarmSet::AYearChange()
-{
+void TAlarmSet::ADayChange() {
+    AlarmChanged = true;
+}
+void TAlarmSet::AYearChange() {
     AlarmChanged = true;
     if (applyingRule_)
         return;
@@ -850,45 +867,46 @@ void TAlarmSet::AYearChange()
     YearChanged(d, CurrentYear());
     SetDateRow(d);
 }
-void TAlarmSet::AMonthEnter()
-{
+void TAlarmSet::AMonthEnter() {
     AMonth->selectAll();
     ADateCtrl->FocusControl = AMonth;
 }
-void TAlarmSet::ADayEnter() { ADateCtrl->FocusControl = ADay; }
-void TAlarmSet::AYearEnter() { ADateCtrl->FocusControl = AYear; }
-void TAlarmSet::AMonthExit()
-{
+void TAlarmSet::ADayEnter() {
+    ADateCtrl->FocusControl = ADay;
+}
+void TAlarmSet::AYearEnter() {
+    ADateCtrl->FocusControl = AYear;
+}
+void TAlarmSet::AMonthExit() {
     DateFields d = DateRow();
     MonthExited(d, CurrentYear());
     SetDateRow(d);
 }
-void TAlarmSet::ADayExit()
-{
+void TAlarmSet::ADayExit() {
     DateFields d = DateRow();
     DayExited(d, CurrentYear());
     SetDateRow(d);
 }
-void TAlarmSet::AMonthKeyDown(int* key)
-{
+void TAlarmSet::AMonthKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepDate(AMonth, d);
 }
-void TAlarmSet::ADayKeyDown(int* key)
-{
+void TAlarmSet::ADayKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepDate(ADay, d);
 }
-void TAlarmSet::AYearKeyDown(int* key)
-{
+void TAlarmSet::AYearKeyDown(int* key) {
     if (const int d = DeltaOf(key))
         StepDate(AYear, d);
 }
-void TAlarmSet::ADateCtrlUpClick() { StepDate(ADateCtrl->FocusControl, 1); }
-void TAlarmSet::ADateCtrlDownClick() { StepDate(ADateCtrl->FocusControl, -1); }
+void TAlarmSet::ADateCtrlUpClick() {
+    StepDate(ADateCtrl->FocusControl, 1);
+}
+void TAlarmSet::ADateCtrlDownClick() {
+    StepDate(ADateCtrl->FocusControl, -1);
+}
 
-void TAlarmSet::TodayBtnClick()
-{
+void TAlarmSet::TodayBtnClick() {
     DateFields d = DateRow();
     SetTodayFields(d, Clock().Now().date());
     AlarmChanged = true;
@@ -898,8 +916,7 @@ void TAlarmSet::TodayBtnClick()
 
 // ---- Dialog operations
 
-void TAlarmSet::FillList()
-{
+void TAlarmSet::FillList() {
     CompactSlots(table_);
     {
         const QSignalBlocker quiet(AlarmListBox);
@@ -918,8 +935,7 @@ void TAlarmSet::FillList()
     AlarmChanged = false;
 }
 
-void TAlarmSet::ClearAlarmEditor()
-{
+void TAlarmSet::ClearAlarmEditor() {
     CurrentAlarm = -1;
     AlarmText->setText(QString());
     AlarmWav->setText(QString());
@@ -955,8 +971,7 @@ void TAlarmSet::ClearAlarmEditor()
     AlarmEditBuffer.AlarmWav = QString();
 }
 
-void TAlarmSet::ShowAlarmInEditor(int slot)
-{
+void TAlarmSet::ShowAlarmInEditor(int slot) {
     if (slot < 1 || slot > kAlarmSlotCount)
         return;
     const AlarmRecord& r = table_[slot - 1];
@@ -971,11 +986,20 @@ void TAlarmSet::ShowAlarmInEditor(int slot)
     CtimeMin->setText(stop.Minute);
     CTimeAP->setText(stop.AmPm);
     switch (r.AlarmKind) {
-    case kAlarmOnce: OnceBtn->setChecked(true); break;
-    case kAlarmRecurs: RecursBtn->setChecked(true); break;
-    case kAlarmEvery: EveryBtn->setChecked(true); break;
-    case kAlarmDaily: DailyBtn->setChecked(true); break;
-    default: break;
+    case kAlarmOnce:
+        OnceBtn->setChecked(true);
+        break;
+    case kAlarmRecurs:
+        RecursBtn->setChecked(true);
+        break;
+    case kAlarmEvery:
+        EveryBtn->setChecked(true);
+        break;
+    case kAlarmDaily:
+        DailyBtn->setChecked(true);
+        break;
+    default:
+        break;
     }
     NextLbl->setText(NextTimeText(r));
     const double wholeDay = std::floor(r.AlarmDate);
@@ -1006,8 +1030,7 @@ void TAlarmSet::ShowAlarmInEditor(int slot)
     UpdateControls();
 }
 
-void TAlarmSet::ReadAlarmEditor()
-{
+void TAlarmSet::ReadAlarmEditor() {
     AlarmRecord& b = AlarmEditBuffer;
     b.AlarmText = AlarmText->text();
     if (AlarmWav->text().isEmpty()) {
@@ -1036,8 +1059,7 @@ void TAlarmSet::ReadAlarmEditor()
     ComputeNextTime(b, false);
 }
 
-void TAlarmSet::DeleteCurrentAlarm()
-{
+void TAlarmSet::DeleteCurrentAlarm() {
     {
         const QSignalBlocker quiet(AlarmListBox);
         delete AlarmListBox->takeItem(CurrentAlarm - 1);
@@ -1045,16 +1067,14 @@ void TAlarmSet::DeleteCurrentAlarm()
     RemoveSlot(table_, CurrentAlarm);
 }
 
-void TAlarmSet::InsertEditedAlarm()
-{
+void TAlarmSet::InsertEditedAlarm() {
     const int slot = InsertInOrder(table_, AlarmEditBuffer);
     if (slot == 0)
         throw RunError(QStringLiteral("All %1 alarm slots are in use.").arg(kAlarmSlotCount));
     CurrentAlarm = static_cast<std::int16_t>(slot);
 }
 
-void TAlarmSet::SaveCurrentAlarm()
-{
+void TAlarmSet::SaveCurrentAlarm() {
     // The fields are read before the stored version is taken out: a field error or a full table
     // leaves the table and the list as they were.
     ReadAlarmEditor();
@@ -1067,8 +1087,7 @@ void TAlarmSet::SaveCurrentAlarm()
     AlarmListBox->insertItem(CurrentAlarm - 1, AlarmListLine(AlarmEditBuffer));
 }
 
-void TAlarmSet::UpdateControls()
-{
+void TAlarmSet::UpdateControls() {
     NextLbl->setEnabled(Active->isChecked());
     AlarmChanged = true;
     const bool once = OnceBtn->isChecked();

@@ -10,8 +10,7 @@
 
 namespace mivora {
 
-TSpinButton::TSpinButton(QWidget* parent) : QWidget(parent)
-{
+TSpinButton::TSpinButton(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     repeat_ = new QTimer(this);
     connect(repeat_, &QTimer::timeout, this, [this] {
@@ -20,8 +19,7 @@ TSpinButton::TSpinButton(QWidget* parent) : QWidget(parent)
     });
 }
 
-void TSpinButton::Step()
-{
+void TSpinButton::Step() {
     try {
         if (pressed_ > 0)
             Q_EMIT UpClick();
@@ -36,8 +34,7 @@ void TSpinButton::Step()
     }
 }
 
-void TSpinButton::paintEvent(QPaintEvent*)
-{
+void TSpinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int half = height() / 2;
     const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
@@ -52,8 +49,9 @@ void TSpinButton::paintEvent(QPaintEvent*)
         p.setBrush(arrow);
         const QPointF c = QRectF(r).center() + (down ? QPointF(0.5, 0.5) : QPointF());
         const qreal w = std::max(2.0, r.width() / 4.0), h = std::max(1.5, r.height() / 4.0);
-        const QPolygonF tri = i == 0 ? QPolygonF({c + QPointF(-w, h / 2), c + QPointF(w, h / 2), c + QPointF(0, -h)})
-                                     : QPolygonF({c + QPointF(-w, -h / 2), c + QPointF(w, -h / 2), c + QPointF(0, h)});
+        const QPolygonF tri =
+            i == 0 ? QPolygonF({c + QPointF(-w, h / 2), c + QPointF(w, h / 2), c + QPointF(0, -h)})
+                   : QPolygonF({c + QPointF(-w, -h / 2), c + QPointF(w, -h / 2), c + QPointF(0, h)});
         p.setRenderHint(QPainter::Antialiasing);
         p.drawPolygon(tri);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -65,8 +63,7 @@ void TSpinButton::paintEvent(QPaintEvent*)
     }
 }
 
-void TSpinButton::mousePressEvent(QMouseEvent* event)
-{
+void TSpinButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     pressed_ = event->position().y() < height() / 2 ? 1 : -1;
@@ -75,15 +72,13 @@ void TSpinButton::mousePressEvent(QMouseEvent* event)
     Step();
 }
 
-void TSpinButton::mouseReleaseEvent(QMouseEvent*)
-{
+void TSpinButton::mouseReleaseEvent(QMouseEvent*) {
     pressed_ = 0;
     repeat_->stop();
     update();
 }
 
-void TSpinButton::keyPressEvent(QKeyEvent* event)
-{
+void TSpinButton::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up)
         Q_EMIT UpClick();
     else if (event->key() == Qt::Key_Down)

@@ -1,9 +1,9 @@
 // How much the voice adds to the clips it plays: a synchronous announcement against the sum of
 // its clips' lengths, and how soon a request's first frame reaches the device. SDL's dummy driver
 // (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
+#include "bench_sound.h"
 #include "engine/announcer.h"
 #include "platform/resources.h"
-#include "bench_sound.h"
 #include "platform/sound_sdl.h"
 #include "platform/wave.h"
 
@@ -20,8 +20,7 @@ using Steady = std::chrono::steady_clock;
 
 namespace {
 
-double ClipSeconds(const QString& name)
-{
+double ClipSeconds(const QString& name) {
     const WaveResult r = ParseWave(FindResource(QStringLiteral("Wavefile"), name));
     return r.image ? r.image->Seconds() : 0;
 }
@@ -38,8 +37,7 @@ const Time kTimes[] = {
     {12, 0, 0, 0, {"WAVEFILE_12", "WAVEFILE_OCLOCK"}},
 };
 
-void BM_AnnounceOverhead(benchmark::State& state)
-{
+void BM_AnnounceOverhead(benchmark::State& state) {
     Device();
     const Time& t = kTimes[state.range(0)];
     double clips = 0;
@@ -61,13 +59,16 @@ void BM_AnnounceOverhead(benchmark::State& state)
     state.counters["wall_over_clips"] = wall / n / clips;
     state.SetLabel(t.clips.join(u' ').toStdString());
 }
-BENCHMARK(BM_AnnounceOverhead)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AnnounceOverhead)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // From the play request to the callback handing its first frame to the device. The requests come
 // closer together than the device's linger, so it stays open: this is the conversion plus the wait
 // for the next 20 ms callback.
-void BM_RequestToFirstFrame(benchmark::State& state)
-{
+void BM_RequestToFirstFrame(benchmark::State& state) {
     SdlSound& sound = Device();
     const QByteArray clip = FindResource(QStringLiteral("Wavefile"), QStringLiteral("WAVEFILE_7"));
     double worst = 0;
@@ -87,8 +88,7 @@ void BM_RequestToFirstFrame(benchmark::State& state)
 BENCHMARK(BM_RequestToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The part of that path that is ours alone: reading and converting one clip to device frames.
-void BM_ConvertClip(benchmark::State& state)
-{
+void BM_ConvertClip(benchmark::State& state) {
     const QByteArray clip = FindResource(QStringLiteral("Wavefile"), QStringLiteral("WAVEFILE_17"));
     for (auto _ : state) {
         const WaveResult r = ParseWave(clip);

@@ -13,8 +13,7 @@ using namespace mivora;
 
 namespace {
 
-void BM_FullPaint200(benchmark::State& state)
-{
+void BM_FullPaint200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 37)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -28,8 +27,7 @@ BENCHMARK(BM_FullPaint200);
 
 // The repaint of one second's move: the strips of the old and the new hand restored from the
 // picture and the new hand drawn. The regions are what the tick asks for, computed beforehand.
-void BM_SecondsStep200(benchmark::State& state)
-{
+void BM_SecondsStep200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 30)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -49,8 +47,7 @@ void BM_SecondsStep200(benchmark::State& state)
 BENCHMARK(BM_SecondsStep200);
 
 // Rendering a 1-pixel region: what any partial paint costs before the face draws anything.
-void BM_RenderFloor200(benchmark::State& state)
-{
+void BM_RenderFloor200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 30)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -65,8 +62,7 @@ BENCHMARK(BM_RenderFloor200);
 
 // One tick of the control's timer that moves the seconds hand: read the clock, work out and queue
 // the strips (the control is hidden here, so nothing is painted).
-void BM_SecondsTick200(benchmark::State& state)
-{
+void BM_SecondsTick200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 1)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -82,8 +78,7 @@ BENCHMARK(BM_SecondsTick200);
 
 // The same two paints on a shown control, through the window system's backing store and its
 // flush to the screen (run under Xvfb with QT_QPA_PLATFORM=xcb for the real thing).
-void BM_FullPaintShown200(benchmark::State& state)
-{
+void BM_FullPaintShown200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 30)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -94,8 +89,7 @@ void BM_FullPaintShown200(benchmark::State& state)
 }
 BENCHMARK(BM_FullPaintShown200);
 
-void BM_SecondsStepShown200(benchmark::State& state)
-{
+void BM_SecondsStepShown200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 30)));
     TAnalogClock c;
     c.resize(200, 200);
@@ -115,8 +109,7 @@ BENCHMARK(BM_SecondsStepShown200);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -27,8 +27,7 @@ constexpr int kExtraFamilies = 1000;
 
 // Links to the installed TrueType files, each renamed to a family of its own when fontconfig scans
 // it; the system's fonts stay as they are.
-bool InstallManyFonts(const QTemporaryDir& dir)
-{
+bool InstallManyFonts(const QTemporaryDir& dir) {
     QStringList files;
     for (QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
                          QDirIterator::Subdirectories);
@@ -44,9 +43,10 @@ bool InstallManyFonts(const QTemporaryDir& dir)
         const QString link = dir.filePath(QStringLiteral("f%1.ttf").arg(i, 4, 10, QLatin1Char('0')));
         if (!QFile::link(files[i % files.size()], link))
             return false;
-        conf += "<match target=\"scan\"><test name=\"file\"><string>" + link.toUtf8() +
-                "</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Bench Family " +
-                QByteArray::number(i) + "</string></edit></match>\n";
+        conf +=
+            "<match target=\"scan\"><test name=\"file\"><string>" + link.toUtf8() +
+            "</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>Bench Family " +
+            QByteArray::number(i) + "</string></edit></match>\n";
     }
     conf += "</fontconfig>\n";
     const QString confPath = dir.filePath(QStringLiteral("fonts.conf"));
@@ -58,13 +58,11 @@ bool InstallManyFonts(const QTemporaryDir& dir)
 }
 
 // Shows the dialog and runs the event loop until its window has been painted; milliseconds.
-double OpenUntilPainted(QDialog& dialog)
-{
+double OpenUntilPainted(QDialog& dialog) {
     struct PaintWatch : QObject {
         QWidget* window = nullptr;
         bool painted = false;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
+        bool eventFilter(QObject* watched, QEvent* event) override {
             if (event->type() == QEvent::Paint && watched->isWidgetType() &&
                 static_cast<QWidget*>(watched)->window() == window)
                 painted = true;
@@ -84,8 +82,7 @@ double OpenUntilPainted(QDialog& dialog)
     return ms;
 }
 
-void BM_OpenOptionsUntilPainted(benchmark::State& state)
-{
+void BM_OpenOptionsUntilPainted(benchmark::State& state) {
     test::FakeClock clock;
     ClockSettings settings;
     HotKeyCode hotKey = 852;
@@ -117,13 +114,13 @@ BENCHMARK(BM_OpenOptionsUntilPainted)->UseManualTime()->Unit(benchmark::kMillise
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir fonts;
     if (!InstallManyFonts(fonts))
-        std::fprintf(stderr, "bench_options: no TrueType fonts to multiply; measuring with the machine's own\n");
+        std::fprintf(stderr,
+                     "bench_options: no TrueType fonts to multiply; measuring with the machine's own\n");
     QApplication app(argc, argv);
     // The clock has its fonts loaded long before the user opens the options.
     (void)QFontDatabase::families();

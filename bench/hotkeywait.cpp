@@ -207,11 +207,12 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    for (const auto& [name, v] : {std::pair{"device closed", &afterClose}, std::pair{"device open", &whileOpen}})
+    for (const auto& [name, v] :
+         {std::pair{"device closed", &afterClose}, std::pair{"device open", &whileOpen}})
         if (!v->empty())
             std::printf("%s: min %.1f median %.1f max %.1f ms over %zu presses (target under 30 ms)\n", name,
-                        *std::min_element(v->begin(), v->end()), Median(*v), *std::max_element(v->begin(), v->end()),
-                        v->size());
+                        *std::min_element(v->begin(), v->end()), Median(*v),
+                        *std::max_element(v->begin(), v->end()), v->size());
     status = 0;
 end:
     kill(pid, SIGTERM);

@@ -5,9 +5,9 @@
 //     line each: "YYYY-MM-DD hh:mm SLOT CLASS", CLASS being program, message, sound or cmd. A
 //     program alarm runs "RECORDER SLOT"; a sound alarm plays the file SOUND.
 //   mivora_soakhelper watch LOG
-//     closes every window whose title starts with "Message Alarm!" as soon as it is managed, through the window
-//     manager as its close button does, and appends "REALTIME message WINDOW" to LOG for each;
-//     runs until it is ended.
+//     closes every window whose title starts with "Message Alarm!" as soon as it is managed, through the
+//     window manager as its close button does, and appends "REALTIME message WINDOW" to LOG for each; runs
+//     until it is ended.
 #include "alarms/alarmfile.h"
 #include "alarms/schedule.h"
 

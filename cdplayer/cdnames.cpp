@@ -3,8 +3,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-
-
 namespace mivora {
 namespace {
 

@@ -11,16 +11,14 @@
 
 namespace mivora {
 
-QRegion SecondsHandRegion(const FaceLayout& face, int second)
-{
+QRegion SecondsHandRegion(const FaceLayout& face, int second) {
     QRegion region;
     for (const QRect& r : SecondsHandStrips(face, second))
         region += r;
     return region;
 }
 
-TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner)
-{
+TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner) {
     resize(60, 60);
     // Every pixel is ours: no background erase before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,8 +34,7 @@ TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner)
 
 TAnalogClock::~TAnalogClock() = default;
 
-void TAnalogClock::ChangeLook(TColor& field, TColor value)
-{
+void TAnalogClock::ChangeLook(TColor& field, TColor value) {
     if (field == value)
         return;
     field = value;
@@ -45,15 +42,26 @@ void TAnalogClock::ChangeLook(TColor& field, TColor value)
     update();
 }
 
-void TAnalogClock::SetBackColor(TColor value) { ChangeLook(FBackColor, value); }
-void TAnalogClock::SetFaceColor(TColor value) { ChangeLook(FFaceColor, value); }
-void TAnalogClock::SetHandsColor(TColor value) { ChangeLook(FHandsColor, value); }
-void TAnalogClock::SetOutlineColor(TColor value) { ChangeLook(FOutlineColor, value); }
-void TAnalogClock::SetSecHandColor(TColor value) { ChangeLook(FSecHandColor, value); }
-void TAnalogClock::SetTickColor(TColor value) { ChangeLook(FTickColor, value); }
+void TAnalogClock::SetBackColor(TColor value) {
+    ChangeLook(FBackColor, value);
+}
+void TAnalogClock::SetFaceColor(TColor value) {
+    ChangeLook(FFaceColor, value);
+}
+void TAnalogClock::SetHandsColor(TColor value) {
+    ChangeLook(FHandsColor, value);
+}
+void TAnalogClock::SetOutlineColor(TColor value) {
+    ChangeLook(FOutlineColor, value);
+}
+void TAnalogClock::SetSecHandColor(TColor value) {
+    ChangeLook(FSecHandColor, value);
+}
+void TAnalogClock::SetTickColor(TColor value) {
+    ChangeLook(FTickColor, value);
+}
 
-void TAnalogClock::SetShape(TAnalogClockShape value)
-{
+void TAnalogClock::SetShape(TAnalogClockShape value) {
     if (FShape == value)
         return;
     FShape = value;
@@ -61,8 +69,7 @@ void TAnalogClock::SetShape(TAnalogClockShape value)
     update();
 }
 
-void TAnalogClock::SetShowSeconds(bool value)
-{
+void TAnalogClock::SetShowSeconds(bool value) {
     if (FShowSeconds == value)
         return;
     FShowSeconds = value;
@@ -70,8 +77,7 @@ void TAnalogClock::SetShowSeconds(bool value)
     update();
 }
 
-void TAnalogClock::SetInterval(std::uint16_t value)
-{
+void TAnalogClock::SetInterval(std::uint16_t value) {
     if (FInterval == value)
         return;
     FInterval = value;
@@ -79,8 +85,7 @@ void TAnalogClock::SetInterval(std::uint16_t value)
     SwitchTimer();
 }
 
-void TAnalogClock::SwitchTimer()
-{
+void TAnalogClock::SwitchTimer() {
     // A zero interval would spin the event loop; it means "no ticks", as for the platform's timers.
     if (isEnabled() && FInterval > 0)
         ClockTimer->start();
@@ -88,17 +93,17 @@ void TAnalogClock::SwitchTimer()
         ClockTimer->stop();
 }
 
-void TAnalogClock::ReadTime(QTime now)
-{
+void TAnalogClock::ReadTime(QTime now) {
     FHour = now.hour();
     FMinute = now.minute();
     FSecond = now.second();
 }
 
-void TAnalogClock::ClockTimerTimer() { Advance(Clock().Now().time()); }
+void TAnalogClock::ClockTimerTimer() {
+    Advance(Clock().Now().time());
+}
 
-void TAnalogClock::Advance(QTime now)
-{
+void TAnalogClock::Advance(QTime now) {
     ReadTime(now);
     if (FSecond != FLastSecond) {
         if (FSecond == 0) {
@@ -112,8 +117,7 @@ void TAnalogClock::Advance(QTime now)
     Q_EMIT OnTimer(this);
 }
 
-void TAnalogClock::ShowSecond(int second)
-{
+void TAnalogClock::ShowSecond(int second) {
     if (!FShowSeconds)
         return;
     QRegion strips;
@@ -124,8 +128,7 @@ void TAnalogClock::ShowSecond(int second)
     repaint(strips);
 }
 
-void TAnalogClock::DrawFace(QPainter& canvas)
-{
+void TAnalogClock::DrawFace(QPainter& canvas) {
     Face = LayOutFace(width(), height());
     canvas.fillRect(rect(), ToQColor(FBackColor));
     canvas.setPen(ToQColor(FOutlineColor));
@@ -143,8 +146,7 @@ void TAnalogClock::DrawFace(QPainter& canvas)
         canvas.drawEllipse(QRect(mark.Box.topLeft(), mark.Box.size()));
 }
 
-void TAnalogClock::DrawHands(QPainter& canvas) const
-{
+void TAnalogClock::DrawHands(QPainter& canvas) const {
     canvas.setPen(QColor(Qt::black));
     canvas.setBrush(ToQColor(FHandsColor));
     const HandPolygon minute = MinuteHand(Face, FMinute);
@@ -153,8 +155,7 @@ void TAnalogClock::DrawHands(QPainter& canvas) const
     canvas.drawPolygon(hour.data(), int(hour.size()));
 }
 
-void TAnalogClock::DrawSecondsHand(QPainter& canvas) const
-{
+void TAnalogClock::DrawSecondsHand(QPainter& canvas) const {
     if (!FShowSeconds || FLastSecond == -1)
         return;
     // Exclusive-or with hand ^ face: over the dial the hand shows in its own colour.
@@ -165,8 +166,7 @@ void TAnalogClock::DrawSecondsHand(QPainter& canvas) const
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void TAnalogClock::paintEvent(QPaintEvent* event)
-{
+void TAnalogClock::paintEvent(QPaintEvent* event) {
     QPainter canvas(this);
     // A single rectangle over everything: the platform's own repaints and ours at second 0.
     const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
@@ -195,27 +195,28 @@ void TAnalogClock::paintEvent(QPaintEvent* event)
     DrawSecondsHand(canvas);
 }
 
-void TAnalogClock::changeEvent(QEvent* event)
-{
+void TAnalogClock::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         SwitchTimer();
     QWidget::changeEvent(event);
 }
 
-void TAnalogClock::resizeEvent(QResizeEvent* event)
-{
+void TAnalogClock::resizeEvent(QResizeEvent* event) {
     FacePictureStale = true;
     QWidget::resizeEvent(event);
 }
 
-void TAnalogClock::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+void TAnalogClock::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
 
-void TAnalogClock::dragMoveEvent(QDragMoveEvent* event)
-{
+void TAnalogClock::dragMoveEvent(QDragMoveEvent* event) {
     event->ignore();
     Q_EMIT OnDragOver(event);
 }
 
-void TAnalogClock::dropEvent(QDropEvent* event) { Q_EMIT OnDragDrop(event); }
+void TAnalogClock::dropEvent(QDropEvent* event) {
+    Q_EMIT OnDragDrop(event);
+}
 
 } // namespace mivora

@@ -7,10 +7,10 @@
 #include "controls/anaclockgeom.h"
 #include "controls/syscolors.h"
 
+#include "controls/graphiccontrol.h"
 #include <QPixmap>
 #include <QRegion>
 #include <QTime>
-#include "controls/graphiccontrol.h"
 
 #include <cstdint>
 

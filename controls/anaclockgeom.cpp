@@ -9,8 +9,7 @@ namespace {
 
 // n / d rounded, halves to even, d > 0: the hand lengths are exact decimal fractions of the
 // radius and must round like the decimal numbers they stand for.
-int RoundRatio(int n, int d)
-{
+int RoundRatio(int n, int d) {
     int q = n / d;
     int r = n % d;
     if (r < 0) {
@@ -24,8 +23,7 @@ int RoundRatio(int n, int d)
 
 } // namespace
 
-int RoundHalfEven(long double value)
-{
+int RoundHalfEven(long double value) {
     // By hand rather than nearbyint: the result must not depend on the floating-point rounding mode.
     const long double whole = std::floor(value);
     const long double frac = value - whole;
@@ -35,8 +33,7 @@ int RoundHalfEven(long double value)
     return int(result);
 }
 
-FaceLayout LayOutFace(int width, int height)
-{
+FaceLayout LayOutFace(int width, int height) {
     FaceLayout f;
     f.Size = std::max(0, std::min(width, height));
     f.X0 = (width - f.Size) / 2;
@@ -49,28 +46,35 @@ FaceLayout LayOutFace(int width, int height)
     return f;
 }
 
-QPoint ClockPoint(QPoint center, int a, long double distance)
-{
+QPoint ClockPoint(QPoint center, int a, long double distance) {
     const long double angle = kClockStep * a;
     return {center.x() + RoundHalfEven(std::cos(angle) * distance),
             center.y() + RoundHalfEven(std::sin(angle) * distance)};
 }
 
-int MinuteHandLength(int markRadius) { return RoundRatio(markRadius * 9, 10); }
-int HourHandLength(int markRadius) { return RoundRatio(markRadius * 6, 10); }
-int MinuteHandPosition(int minute) { return (minute + 45) % 60; }
+int MinuteHandLength(int markRadius) {
+    return RoundRatio(markRadius * 9, 10);
+}
+int HourHandLength(int markRadius) {
+    return RoundRatio(markRadius * 6, 10);
+}
+int MinuteHandPosition(int minute) {
+    return (minute + 45) % 60;
+}
 
-int HourSteps(int hour, int minute)
-{
+int HourSteps(int hour, int minute) {
     const int h = hour <= 12 ? hour : hour - 12;
     return 5 * (h % 12) + minute / 12;
 }
 
-int HourHandPosition(int hour, int minute) { return (HourSteps(hour, minute) + 45) % 60; }
-int SecondsHandPosition(int second) { return second <= 15 ? second + 45 : second - 15; }
+int HourHandPosition(int hour, int minute) {
+    return (HourSteps(hour, minute) + 45) % 60;
+}
+int SecondsHandPosition(int second) {
+    return second <= 15 ? second + 45 : second - 15;
+}
 
-HandPolygon HandPoints(QPoint center, int tipPosition, int length)
-{
+HandPolygon HandPoints(QPoint center, int tipPosition, int length) {
     const long double shortLength = length * 0.0625L;
     const QPoint tip = ClockPoint(center, tipPosition, length);
     return {tip, ClockPoint(center, (tipPosition + 15) % 60, shortLength),
@@ -78,25 +82,22 @@ HandPolygon HandPoints(QPoint center, int tipPosition, int length)
             ClockPoint(center, (tipPosition + 45) % 60, shortLength), tip};
 }
 
-HandPolygon MinuteHand(const FaceLayout& face, int minute)
-{
-    return HandPoints({face.CenterX, face.CenterY}, MinuteHandPosition(minute), MinuteHandLength(face.MarkRadius));
+HandPolygon MinuteHand(const FaceLayout& face, int minute) {
+    return HandPoints({face.CenterX, face.CenterY}, MinuteHandPosition(minute),
+                      MinuteHandLength(face.MarkRadius));
 }
 
-HandPolygon HourHand(const FaceLayout& face, int hour, int minute)
-{
+HandPolygon HourHand(const FaceLayout& face, int hour, int minute) {
     return HandPoints({face.CenterX, face.CenterY}, HourHandPosition(hour, minute),
                       HourHandLength(face.MarkRadius));
 }
 
-QLine SecondsHand(const FaceLayout& face, int second)
-{
+QLine SecondsHand(const FaceLayout& face, int second) {
     const QPoint center(face.CenterX, face.CenterY);
     return {center, ClockPoint(center, SecondsHandPosition(second), MinuteHandLength(face.MarkRadius))};
 }
 
-std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second)
-{
+std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second) {
     constexpr int kPiece = 40; // pixels along the longer axis per rectangle
     const QLine l = SecondsHand(face, second);
     const int steps = std::max(1, (std::max(std::abs(l.dx()), std::abs(l.dy())) + kPiece - 1) / kPiece);
@@ -114,8 +115,7 @@ std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second)
     return strips;
 }
 
-std::vector<HourMark> HourMarks(const FaceLayout& face)
-{
+std::vector<HourMark> HourMarks(const FaceLayout& face) {
     std::vector<HourMark> marks;
     const QPoint center(face.CenterX, face.CenterY);
     const int r = RoundRatio((face.Size / 2) * 9, 10);

@@ -47,7 +47,7 @@ using HandPolygon = std::array<QPoint, 5>; // tip, three short points, tip again
 [[nodiscard]] std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second);
 
 struct HourMark {
-    int Position = 0;  // 0, 5, ... 55
+    int Position = 0;   // 0, 5, ... 55
     bool Large = false; // the quarters
     QRect Box;          // the filled ellipse's box; right and bottom edges are the last pixels inside
 };

@@ -4,15 +4,13 @@
 
 namespace mivora {
 
-void TGraphicControl::mousePressEvent(QMouseEvent* event)
-{
+void TGraphicControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         FClicked = true;
     Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TGraphicControl::mouseReleaseEvent(QMouseEvent* event)
-{
+void TGraphicControl::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     Q_EMIT OnMouseUp(event->button(), event->modifiers(), pos);
     if (event->button() == Qt::LeftButton && FClicked) {
@@ -22,8 +20,7 @@ void TGraphicControl::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void TGraphicControl::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void TGraphicControl::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click is no click of its own.
     if (event->button() == Qt::LeftButton) {
         FClicked = false;
@@ -32,8 +29,7 @@ void TGraphicControl::mouseDoubleClickEvent(QMouseEvent* event)
     Q_EMIT OnMouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TGraphicControl::mouseMoveEvent(QMouseEvent* event)
-{
+void TGraphicControl::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
 }
 

@@ -8,53 +8,46 @@
 
 namespace mivora {
 
-TLEDGadget::TLEDGadget(QWidget* owner) : TGraphicControl(owner)
-{
+TLEDGadget::TLEDGadget(QWidget* owner) : TGraphicControl(owner) {
     resize(FDesignSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TLEDGadget::SetBackColor(TColor value)
-{
+void TLEDGadget::SetBackColor(TColor value) {
     if (FBackColor == value)
         return;
     FBackColor = value;
     update();
 }
 
-void TLEDGadget::SetUnlitColor(TColor value)
-{
+void TLEDGadget::SetUnlitColor(TColor value) {
     if (FUnlitColor == value)
         return;
     FUnlitColor = value;
     update();
 }
 
-void TLEDGadget::SetLitColor(TColor value)
-{
+void TLEDGadget::SetLitColor(TColor value) {
     if (FLitColor == value)
         return;
     FLitColor = value;
     update();
 }
 
-void TLEDGadget::SetDrawMode(TLEDDrawMode value)
-{
+void TLEDGadget::SetDrawMode(TLEDDrawMode value) {
     if (FDrawMode == value)
         return;
     FDrawMode = value;
     ApplySize();
 }
 
-void TLEDGadget::SetDrawOnScreen(bool value)
-{
+void TLEDGadget::SetDrawOnScreen(bool value) {
     FDrawOnScreen = value;
     update();
 }
 
-void TLEDGadget::SetSegmentSize(int value)
-{
+void TLEDGadget::SetSegmentSize(int value) {
     value = std::clamp(value, 1, 16);
     if (FSegmentSize == value)
         return;
@@ -62,40 +55,35 @@ void TLEDGadget::SetSegmentSize(int value)
     ApplySize();
 }
 
-void TLEDGadget::SetCaption(const QString& value)
-{
+void TLEDGadget::SetCaption(const QString& value) {
     if (FCaption == value)
         return;
     FCaption = value;
     repaint();
 }
 
-void TLEDGadget::SetColumns(int value)
-{
+void TLEDGadget::SetColumns(int value) {
     if (FColumns == value)
         return;
     FColumns = value;
     ApplySize();
 }
 
-void TLEDGadget::SetRows(int value)
-{
+void TLEDGadget::SetRows(int value) {
     if (FRows == value)
         return;
     FRows = value;
     ApplySize();
 }
 
-void TLEDGadget::ApplySize()
-{
+void TLEDGadget::ApplySize() {
     FDesignSize = LedControlSize(FDrawMode, FSegmentSize, FColumns, FRows);
     resize(FDesignSize); // keeps the top left corner
     updateGeometry();
     update();
 }
 
-void TLEDGadget::paintEvent(QPaintEvent*)
-{
+void TLEDGadget::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     if (!FDrawOnScreen) {
         const qreal ratio = devicePixelRatioF();
@@ -113,23 +101,22 @@ void TLEDGadget::paintEvent(QPaintEvent*)
     Draw(canvas);
 }
 
-void TLEDGadget::Draw(QPainter& canvas) const
-{
+void TLEDGadget::Draw(QPainter& canvas) const {
     canvas.fillRect(rect(), ToQColor(FBackColor));
     const LedStyle style = LedStyleFor(FDrawMode, FSegmentSize);
     for (const LedCell& cell : LayOutLedText(FCaption, FColumns, FRows, FDrawMode, FSegmentSize))
         DrawCell(canvas, style, cell);
 }
 
-void TLEDGadget::DrawCell(QPainter& canvas, const LedStyle& style, const LedCell& cell) const
-{
+void TLEDGadget::DrawCell(QPainter& canvas, const LedStyle& style, const LedCell& cell) const {
     const std::uint32_t back = ColorToRGB(FBackColor);
     const auto draw = [&](int segment, TColor colour) {
         if (ColorToRGB(colour) == back)
             return;
         const QColor c = ToQColor(colour);
         if (style.Lines) {
-            QPen pen(c, style.Unit, Qt::SolidLine, style.Unit > 1 ? Qt::RoundCap : Qt::FlatCap, Qt::RoundJoin);
+            QPen pen(c, style.Unit, Qt::SolidLine, style.Unit > 1 ? Qt::RoundCap : Qt::FlatCap,
+                     Qt::RoundJoin);
             canvas.setPen(pen);
             canvas.drawLine(SegmentLine(segment, style.Unit, cell.Origin));
         } else {

@@ -16,8 +16,7 @@ struct SegmentShape {
     HalfPoint From, To;
 };
 
-SegmentShape Shape(std::initializer_list<double> outline, double x1, double y1, double x2, double y2)
-{
+SegmentShape Shape(std::initializer_list<double> outline, double x1, double y1, double x2, double y2) {
     SegmentShape s;
     for (auto it = outline.begin(); it != outline.end(); it += 2)
         s.Outline.push_back({int(*it * 2), int(*(it + 1) * 2)});
@@ -26,8 +25,7 @@ SegmentShape Shape(std::initializer_list<double> outline, double x1, double y1, 
     return s;
 }
 
-const std::vector<SegmentShape>& Segments()
-{
+const std::vector<SegmentShape>& Segments() {
     static const std::vector<SegmentShape> table = {
         Shape({2, 2, 3, 1, 11, 1, 12, 2, 11, 3, 3, 3}, 2, 2, 6, 2),
         Shape({2, 3, 3, 4, 3, 12, 2, 13, 1, 12, 1, 4}, 2, 3, 2, 7),
@@ -52,8 +50,7 @@ const std::vector<SegmentShape>& Segments()
 }
 
 // half-units x u / 2, rounded halves to even; exact, since every value is a multiple of 1/2.
-int Scale(int half, int unit)
-{
+int Scale(int half, int unit) {
     const int n = half * unit;
     if (n % 2 == 0)
         return n / 2;
@@ -61,70 +58,116 @@ int Scale(int half, int unit)
     return down % 2 == 0 ? down : down + 1;
 }
 
-QPoint Place(HalfPoint p, int unit, QPoint origin)
-{
+QPoint Place(HalfPoint p, int unit, QPoint origin) {
     return origin + QPoint(Scale(p.X2, unit), Scale(p.Y2, unit));
 }
 
 } // namespace
 
-LedGlyph LedGlyphOf(QChar c)
-{
+LedGlyph LedGlyphOf(QChar c) {
     switch (c.toUpper().unicode()) {
-    case '*': return {0x3B70};
-    case '+': return {0x1320};
-    case ',': return {0x0001};
-    case '-': return {0x0300};
-    case '.': return {0x0002};
-    case '/': return {0x0840};
-    case '0': return {0xCCCC};
-    case '1': return {0x1020};
-    case '2': return {0x8784};
-    case '3': return {0x870C};
-    case '4': return {0x4708};
-    case '5': return {0xC30C};
-    case '6': return {0xC38C};
-    case '7': return {0x8408};
-    case '8': return {0xC78C};
-    case '9': return {0xC70C};
-    case ':': return {0, true};
-    case '<': return {0x0810};
-    case '>': return {0x2040};
-    case 'A': return {0xC788};
-    case 'B': return {0x952C};
-    case 'C': return {0xC084};
-    case 'D': return {0x942C};
-    case 'E': return {0xC384};
-    case 'F': return {0xC380};
-    case 'G': return {0xC18C};
-    case 'H': return {0x4788};
-    case 'I': return {0x9024};
-    case 'J': return {0x048C};
-    case 'K': return {0x4A90};
-    case 'L': return {0x4084};
-    case 'M': return {0x6C88};
-    case 'N': return {0x6498};
-    case 'O': return {0xC48C};
-    case 'P': return {0xC780};
-    case 'Q': return {0xC49E};
-    case 'R': return {0xC790};
-    case 'S': return {0xC214};
-    case 'T': return {0x9020};
-    case 'U': return {0x448C};
-    case 'V': return {0x48C0};
-    case 'W': return {0x44D8};
-    case 'X': return {0x2850};
-    case 'Y': return {0x2820};
-    case 'Z': return {0x8844};
-    case '\\': return {0x2010};
-    default: return {};
+    case '*':
+        return {0x3B70};
+    case '+':
+        return {0x1320};
+    case ',':
+        return {0x0001};
+    case '-':
+        return {0x0300};
+    case '.':
+        return {0x0002};
+    case '/':
+        return {0x0840};
+    case '0':
+        return {0xCCCC};
+    case '1':
+        return {0x1020};
+    case '2':
+        return {0x8784};
+    case '3':
+        return {0x870C};
+    case '4':
+        return {0x4708};
+    case '5':
+        return {0xC30C};
+    case '6':
+        return {0xC38C};
+    case '7':
+        return {0x8408};
+    case '8':
+        return {0xC78C};
+    case '9':
+        return {0xC70C};
+    case ':':
+        return {0, true};
+    case '<':
+        return {0x0810};
+    case '>':
+        return {0x2040};
+    case 'A':
+        return {0xC788};
+    case 'B':
+        return {0x952C};
+    case 'C':
+        return {0xC084};
+    case 'D':
+        return {0x942C};
+    case 'E':
+        return {0xC384};
+    case 'F':
+        return {0xC380};
+    case 'G':
+        return {0xC18C};
+    case 'H':
+        return {0x4788};
+    case 'I':
+        return {0x9024};
+    case 'J':
+        return {0x048C};
+    case 'K':
+        return {0x4A90};
+    case 'L':
+        return {0x4084};
+    case 'M':
+        return {0x6C88};
+    case 'N':
+        return {0x6498};
+    case 'O':
+        return {0xC48C};
+    case 'P':
+        return {0xC780};
+    case 'Q':
+        return {0xC49E};
+    case 'R':
+        return {0xC790};
+    case 'S':
+        return {0xC214};
+    case 'T':
+        return {0x9020};
+    case 'U':
+        return {0x448C};
+    case 'V':
+        return {0x48C0};
+    case 'W':
+        return {0x44D8};
+    case 'X':
+        return {0x2850};
+    case 'Y':
+        return {0x2820};
+    case 'Z':
+        return {0x8844};
+    case '\\':
+        return {0x2010};
+    default:
+        return {};
     }
 }
 
-bool SegmentLit(std::uint16_t pattern, int segment) { return (pattern >> (16 - segment)) & 1; }
+bool SegmentLit(std::uint16_t pattern, int segment) {
+    return (pattern >> (16 - segment)) & 1;
+}
 
-LedStyle LedStyleFor(TLEDDrawMode mode, int segmentSize)
-{
+LedStyle LedStyleFor(TLEDDrawMode mode, int segmentSize) {
     LedStyle s;
     s.Lines = mode == dmLine || segmentSize == 1;
     s.Unit = s.Lines ? segmentSize : segmentSize - 1;
@@ -133,8 +176,7 @@ LedStyle LedStyleFor(TLEDDrawMode mode, int segmentSize)
     return s;
 }
 
-QSize LedControlSize(TLEDDrawMode mode, int segmentSize, int columns, int rows)
-{
+QSize LedControlSize(TLEDDrawMode mode, int segmentSize, int columns, int rows) {
     int w = 0, h = 0;
     if (segmentSize == 1) {
         w = 9 * columns;
@@ -149,23 +191,20 @@ QSize LedControlSize(TLEDDrawMode mode, int segmentSize, int columns, int rows)
     return {std::max(0, w), std::max(0, h)};
 }
 
-std::vector<QPoint> SegmentOutline(int segment, int unit, QPoint origin)
-{
+std::vector<QPoint> SegmentOutline(int segment, int unit, QPoint origin) {
     std::vector<QPoint> points;
     for (const HalfPoint& p : Segments().at(std::size_t(segment - 1)).Outline)
         points.push_back(Place(p, unit, origin));
     return points;
 }
 
-QLine SegmentLine(int segment, int unit, QPoint origin)
-{
+QLine SegmentLine(int segment, int unit, QPoint origin) {
     const SegmentShape& s = Segments().at(std::size_t(segment - 1));
     return {Place(s.From, unit, origin), Place(s.To, unit, origin)};
 }
 
 std::vector<LedCell> LayOutLedText(const QString& caption, int columns, int rows, TLEDDrawMode mode,
-                                   int segmentSize)
-{
+                                   int segmentSize) {
     const LedStyle style = LedStyleFor(mode, segmentSize);
     std::vector<LedCell> cells;
     QString t = caption;

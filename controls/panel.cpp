@@ -10,8 +10,7 @@ namespace mivora {
 namespace {
 
 // One bevel of the given width, light above and left when raised.
-void DrawBevel(QPainter& p, QRect& r, Bevel bevel, int width, const QColor& light, const QColor& dark)
-{
+void DrawBevel(QPainter& p, QRect& r, Bevel bevel, int width, const QColor& light, const QColor& dark) {
     if (bevel == Bevel::None || width <= 0)
         return;
     const QColor topLeft = bevel == Bevel::Raised ? light : dark;
@@ -29,8 +28,7 @@ void DrawBevel(QPainter& p, QRect& r, Bevel bevel, int width, const QColor& ligh
 
 } // namespace
 
-QFont FontWithCellHeight(QFont font, int cellHeight)
-{
+QFont FontWithCellHeight(QFont font, int cellHeight) {
     const int h = std::max(1, cellHeight);
     font.setPixelSize(h);
     const int cell = QFontMetrics(font).height();
@@ -39,69 +37,58 @@ QFont FontWithCellHeight(QFont font, int cellHeight)
     return font;
 }
 
-TPanel::TPanel(QWidget* parent) : TGraphicControl(parent)
-{
+TPanel::TPanel(QWidget* parent) : TGraphicControl(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPanel::SetCaption(const QString& caption)
-{
+void TPanel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
     update();
 }
 
-void TPanel::SetBevelInner(Bevel b)
-{
+void TPanel::SetBevelInner(Bevel b) {
     bevelInner_ = b;
     update();
 }
 
-void TPanel::SetBevelOuter(Bevel b)
-{
+void TPanel::SetBevelOuter(Bevel b) {
     bevelOuter_ = b;
     update();
 }
 
-void TPanel::SetBevelWidth(int w)
-{
+void TPanel::SetBevelWidth(int w) {
     bevelWidth_ = std::max(0, w);
     update();
 }
 
-void TPanel::SetBorderWidth(int w)
-{
+void TPanel::SetBorderWidth(int w) {
     borderWidth_ = std::max(0, w);
     update();
 }
 
-void TPanel::SetColor(const QColor& c)
-{
+void TPanel::SetColor(const QColor& c) {
     color_ = c;
     update();
 }
 
-void TPanel::SetFontColor(const QColor& c)
-{
+void TPanel::SetFontColor(const QColor& c) {
     fontColor_ = c;
     update();
 }
 
-void TPanel::SetFontHeight(int height)
-{
+void TPanel::SetFontHeight(int height) {
     fontHeight_ = height;
     ApplyFontHeight();
 }
 
-void TPanel::SetCaptionFont(const QFont& f)
-{
+void TPanel::SetCaptionFont(const QFont& f) {
     setFont(f);
     ApplyFontHeight();
 }
 
-void TPanel::ApplyFontHeight()
-{
+void TPanel::ApplyFontHeight() {
     QFont f = font();
     if (fontHeight_ < 0)
         f.setPixelSize(-fontHeight_);
@@ -111,8 +98,7 @@ void TPanel::ApplyFontHeight()
     update();
 }
 
-void TPanel::paintEvent(QPaintEvent*)
-{
+void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor light = ToQColor(clBtnHighlight);
     const QColor dark = ToQColor(clBtnShadow);

@@ -1,9 +1,9 @@
 #pragma once
 // A panel with an outer and an inner bevel, a border between them and a caption in its middle: the
 // clock panel of the main window and the sample panel of the options dialog.
+#include "controls/graphiccontrol.h"
 #include <QColor>
 #include <QString>
-#include "controls/graphiccontrol.h"
 
 namespace mivora {
 

@@ -36,15 +36,13 @@ constexpr PaletteSlot kSystemColours[] = {
     {QPalette::Active, QPalette::Light},             // button highlight
 };
 
-std::uint32_t Pack(const QColor& c)
-{
+std::uint32_t Pack(const QColor& c) {
     return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
 }
 
 } // namespace
 
-std::uint32_t ColorToRGB(TColor color)
-{
+std::uint32_t ColorToRGB(TColor color) {
     if (color >= 0)
         return std::uint32_t(color) & 0x00FFFFFFu;
     const int index = -color - 1;
@@ -55,12 +53,13 @@ std::uint32_t ColorToRGB(TColor color)
     return Pack(palette.color(slot.group, slot.role));
 }
 
-QColor ToQColor(TColor color)
-{
+QColor ToQColor(TColor color) {
     const std::uint32_t rgb = ColorToRGB(color);
     return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }
 
-TColor QColorToTColor(const QColor& color) { return TColor(Pack(color.toRgb())); }
+TColor QColorToTColor(const QColor& color) {
+    return TColor(Pack(color.toRgb()));
+}
 
 } // namespace mivora

@@ -9,24 +9,23 @@ namespace {
 
 const QString kType = QStringLiteral("Wavefile");
 
-void Clip(const ClockSettings& settings, const QString& name)
-{
+void Clip(const ClockSettings& settings, const QString& name) {
     if (settings.PlayVoice)
         PlayResourceWave(name, kType);
 }
 
-void NumberClip(const ClockSettings& settings, int n) { Clip(settings, QStringLiteral("WAVEFILE_") + QString::number(n)); }
+void NumberClip(const ClockSettings& settings, int n) {
+    Clip(settings, QStringLiteral("WAVEFILE_") + QString::number(n));
+}
 
 } // namespace
 
-void PlayResourceWave(const QString& name, const QString& resType)
-{
+void PlayResourceWave(const QString& name, const QString& resType) {
     // The image of a missing resource is empty: the service then stops and plays nothing.
     Sound().PlayMemory(FindResource(resType, name), SND_MEMORY);
 }
 
-void AnnounceTime(const ClockSettings& settings, int hour, int minute, int tens, int ones)
-{
+void AnnounceTime(const ClockSettings& settings, int hour, int minute, int tens, int ones) {
     const bool before = settings.PlayWave && settings.BeforeAfter == 1;
     const bool after = settings.PlayWave && settings.BeforeAfter == 2;
     // Flags 0: synchronous, and the default sound when the file cannot be played.

@@ -12,17 +12,17 @@ using TColor = std::int32_t;
 struct ClockSettings {
     bool Digital = true;
     bool PlayVoice = true;
-    std::int16_t HowOften = 1;    // announce interval in minutes
+    std::int16_t HowOften = 1; // announce interval in minutes
     bool PlayWave = false;
-    QString WaveFile;             // at most 100 characters
-    std::int16_t BeforeAfter = 1; // 1 the wave before the voice, 2 after it
+    QString WaveFile;                                     // at most 100 characters
+    std::int16_t BeforeAfter = 1;                         // 1 the wave before the voice, 2 after it
     QString FontName = QStringLiteral("Times New Roman"); // at most 40 characters
     QString FontStyle = QStringLiteral("Regular");        // at most 15 characters
-    std::int16_t BevelOuter = 2;  // 0 none, 1 lowered, 2 raised
+    std::int16_t BevelOuter = 2;                          // 0 none, 1 lowered, 2 raised
     std::int16_t BevelInner = 0;
-    std::int16_t BevelWidth = 2;  // pixels for a panel of ScaleHeight pixels
+    std::int16_t BevelWidth = 2; // pixels for a panel of ScaleHeight pixels
     std::int16_t BorderWidth = 0;
-    std::int16_t ScaleHeight = 66; // never stored
+    std::int16_t ScaleHeight = 66;  // never stored
     TColor FontColor = 8388608;     // navy
     TColor DisplayColor = 12632256; // silver
     TColor FaceColor = 16777215;    // white

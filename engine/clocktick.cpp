@@ -4,8 +4,7 @@
 
 namespace mivora {
 
-int TickCorrection(int millisecond)
-{
+int TickCorrection(int millisecond) {
     // Any tick after the second has begun shows it; the slack keeps a tick that is a few
     // milliseconds late from being moved every second.
     constexpr int kSlackMs = 40;
@@ -14,8 +13,7 @@ int TickCorrection(int millisecond)
     return 1000 + kTickLeadMs - millisecond;
 }
 
-ClockReading ReadingOf(const QDateTime& now)
-{
+ClockReading ReadingOf(const QDateTime& now) {
     const QDate d = now.date();
     const QTime t = now.time();
     ClockReading r;
@@ -32,8 +30,7 @@ ClockReading ReadingOf(const QDateTime& now)
     return r;
 }
 
-QString ClockTextOf(const QDateTime& now, bool showSec)
-{
+QString ClockTextOf(const QDateTime& now, bool showSec) {
     const QTime t = now.time();
     int hour = t.hour() % 12;
     if (hour == 0)
@@ -58,8 +55,7 @@ QString ClockTextOf(const QDateTime& now, bool showSec)
     return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
-bool MinuteIsSpoken(int howOften, int minute)
-{
+bool MinuteIsSpoken(int howOften, int minute) {
     switch (howOften) {
     case 1:
     case 5:
@@ -73,16 +69,14 @@ bool MinuteIsSpoken(int howOften, int minute)
     }
 }
 
-MinuteSplit SplitMinute(int minute)
-{
+MinuteSplit SplitMinute(int minute) {
     if (minute <= 20)
         return {0, minute};
     const int tens = minute / 10 * 10;
     return {tens, minute - tens};
 }
 
-int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded)
-{
+int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded) {
     if (scaleHeight == 0)
         return width;
     const long long product = static_cast<long long>(width) * panelHeight;
@@ -92,14 +86,12 @@ int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded)
 }
 
 FitArea ComputeFitArea(int panelHeight, int panelWidth, int bevelInner, int bevelOuter, int bevelWidth,
-                       int borderWidth)
-{
+                       int borderWidth) {
     const int k = bevelInner != 0 && bevelOuter != 0 ? 4 : 2;
     return {panelHeight - 2 * borderWidth - k * bevelWidth, panelWidth - 2 * borderWidth - k * bevelWidth};
 }
 
-QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockText, int res)
-{
+QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockText, int res) {
     QString suffix;
     if (titleBarClock)
         suffix += QStringLiteral(" - ") + clockText;
@@ -108,13 +100,11 @@ QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockTe
     return suffix;
 }
 
-bool TitleDecoration::ShowsDecoration(const QString& title) const
-{
+bool TitleDecoration::ShowsDecoration(const QString& title) const {
     return title.startsWith(decoratedTitle_);
 }
 
-void TitleDecoration::TakeUp(Desktop& desktop, const QString& title, const QString& suffix, int resNow)
-{
+void TitleDecoration::TakeUp(Desktop& desktop, const QString& title, const QString& suffix, int resNow) {
     // A title that already ends in this very suffix carries a decoration like ours (a second clock
     // put it there): the window's own title is what comes before it, and there is nothing to write.
     const bool decorated = !suffix.isEmpty() && title.endsWith(suffix);
@@ -125,14 +115,13 @@ void TitleDecoration::TakeUp(Desktop& desktop, const QString& title, const QStri
         desktop.SetWindowTitle(titleWnd_, decoratedTitle_);
 }
 
-bool TitleDecoration::Settled(Desktop& desktop, int allWindows, int resNow) const
-{
+bool TitleDecoration::Settled(Desktop& desktop, int allWindows, int resNow) const {
     const std::uint64_t generation = desktop.Generation();
-    return generation != 0 && generation == settledAt_ && allWindows == settledMode_ && resNow == lastResShown_;
+    return generation != 0 && generation == settledAt_ && allWindows == settledMode_ &&
+           resNow == lastResShown_;
 }
 
-void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow)
-{
+void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& suffix, int resNow) {
     if (Settled(desktop, allWindows, resNow))
         return;
     const std::uint64_t generation = desktop.Generation();
@@ -163,8 +152,7 @@ void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& 
     }
 }
 
-void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNow)
-{
+void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNow) {
     settledAt_ = 0;
     decoratedTitle_ = savedTitle_ + suffix;
     lastResShown_ = resNow;
@@ -173,8 +161,7 @@ void TitleDecoration::Refresh(Desktop& desktop, const QString& suffix, int resNo
         desktop.SetWindowTitle(target_, decoratedTitle_);
 }
 
-void TitleDecoration::Restore(Desktop& desktop)
-{
+void TitleDecoration::Restore(Desktop& desktop) {
     if (titleWnd_ != 0)
         desktop.SetWindowTitle(titleWnd_, savedTitle_);
     settledAt_ = 0;

@@ -12,11 +12,11 @@
 namespace mivora {
 
 struct ClockReading {
-    std::uint16_t Hour = 12;  // 1..12 on the dial
-    std::uint16_t Minute = 0; // 0..59
-    std::uint16_t Second = 0; // 0..59
+    std::uint16_t Hour = 12;       // 1..12 on the dial
+    std::uint16_t Minute = 0;      // 0..59
+    std::uint16_t Second = 0;      // 0..59
     std::uint16_t Millisecond = 0; // 0..999
-    DateTimeValue NowMinute = 0; // today at hour:minute:00
+    DateTimeValue NowMinute = 0;   // today at hour:minute:00
 };
 
 [[nodiscard]] ClockReading ReadingOf(const QDateTime& now);

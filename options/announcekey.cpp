@@ -5,8 +5,7 @@
 namespace mivora {
 namespace {
 
-QString Install(HotKeyService& service, HotKeyCode key, bool use)
-{
+QString Install(HotKeyService& service, HotKeyCode key, bool use) {
     try {
         if (service.HookInstalled())
             service.UninstallHook();
@@ -21,8 +20,8 @@ QString Install(HotKeyService& service, HotKeyCode key, bool use)
 
 } // namespace
 
-QString RenewAnnounceKey(HotKeyService& service, HotKeyCode& key, bool& use, HotKeyCode previousKey, bool previousUse)
-{
+QString RenewAnnounceKey(HotKeyService& service, HotKeyCode& key, bool& use, HotKeyCode previousKey,
+                         bool previousUse) {
     const QString error = Install(service, key, use);
     // Without a hook there is no desktop to take keys from: the choice is kept for a later run.
     if (error.isEmpty() || !service.HookInstalled())

@@ -8,8 +8,7 @@ namespace mivora {
 namespace {
 
 // The entry a line names, -1 for any other line.
-int EntryOfLine(const QString& line, QString* value)
-{
+int EntryOfLine(const QString& line, QString* value) {
     const int eq = line.indexOf(u'=');
     if (eq < 0)
         return -1;
@@ -22,8 +21,7 @@ int EntryOfLine(const QString& line, QString* value)
     return -1;
 }
 
-std::int32_t ColorOfValue(const QString& value)
-{
+std::int32_t ColorOfValue(const QString& value) {
     bool ok = false;
     const std::uint32_t v = value.toUInt(&ok, 16);
     return ok ? static_cast<std::int32_t>(v) : -1;
@@ -31,17 +29,19 @@ std::int32_t ColorOfValue(const QString& value)
 
 } // namespace
 
-CustomColorsFile::CustomColorsFile() { colors_.fill(-1); }
+CustomColorsFile::CustomColorsFile() {
+    colors_.fill(-1);
+}
 
-QString CustomColorsFile::EntryName(int index) { return QStringLiteral("Color") + QChar(u'A' + index); }
+QString CustomColorsFile::EntryName(int index) {
+    return QStringLiteral("Color") + QChar(u'A' + index);
+}
 
-QString CustomColorsFile::ValueText(std::int32_t color)
-{
+QString CustomColorsFile::ValueText(std::int32_t color) {
     return QString::number(static_cast<std::uint32_t>(color), 16).toUpper();
 }
 
-CustomColorsFile CustomColorsFile::FromText(const QByteArray& text)
-{
+CustomColorsFile CustomColorsFile::FromText(const QByteArray& text) {
     CustomColorsFile f;
     QString all = QString::fromLatin1(text);
     all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -62,8 +62,7 @@ CustomColorsFile CustomColorsFile::FromText(const QByteArray& text)
     return f;
 }
 
-bool CustomColorsFile::Load(const QString& path)
-{
+bool CustomColorsFile::Load(const QString& path) {
     QFile file(path);
     if (!file.exists()) {
         *this = CustomColorsFile();
@@ -77,8 +76,7 @@ bool CustomColorsFile::Load(const QString& path)
     return true;
 }
 
-QByteArray CustomColorsFile::ToText() const
-{
+QByteArray CustomColorsFile::ToText() const {
     QStringList lines = lines_;
     for (int i = 0; i < kCustomColorCount; ++i) {
         const QString line = EntryName(i) + u'=' + ValueText(colors_[std::size_t(i)]);
@@ -100,6 +98,8 @@ QByteArray CustomColorsFile::ToText() const
     return out;
 }
 
-int CustomColorsFile::Save(const QString& path) const { return WriteFileAtomically(path, ToText()); }
+int CustomColorsFile::Save(const QString& path) const {
+    return WriteFileAtomically(path, ToText());
+}
 
 } // namespace mivora

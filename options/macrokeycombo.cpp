@@ -4,8 +4,7 @@
 
 namespace mivora {
 
-TMacroKeyComboBox::TMacroKeyComboBox(QWidget* parent) : QComboBox(parent)
-{
+TMacroKeyComboBox::TMacroKeyComboBox(QWidget* parent) : QComboBox(parent) {
     const QList<HotKeyCode> keys = PossibleHotKeys();
     for (HotKeyCode k : keys)
         addItem(HotKeyName(k), QVariant::fromValue(k));
@@ -14,30 +13,26 @@ TMacroKeyComboBox::TMacroKeyComboBox(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, &TMacroKeyComboBox::ItemActivated);
 }
 
-void TMacroKeyComboBox::SetKey(HotKeyCode key)
-{
+void TMacroKeyComboBox::SetKey(HotKeyCode key) {
     key_ = key;
     const int index = PossibleHotKeyIndex(key);
     setCurrentIndex(index);
     setPlaceholderText(index < 0 ? HotKeyName(key) : QString());
 }
 
-void TMacroKeyComboBox::Take(HotKeyCode key)
-{
+void TMacroKeyComboBox::Take(HotKeyCode key) {
     if (key == key_)
         return;
     SetKey(key);
     Q_EMIT KeyChanged(key);
 }
 
-void TMacroKeyComboBox::ItemActivated(int index)
-{
+void TMacroKeyComboBox::ItemActivated(int index) {
     if (index >= 0)
         Take(itemData(index).value<HotKeyCode>());
 }
 
-bool TMacroKeyComboBox::event(QEvent* event)
-{
+bool TMacroKeyComboBox::event(QEvent* event) {
     // An offered key is the chooser's before it is anyone's shortcut (F1 for help, for one).
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -49,8 +44,7 @@ bool TMacroKeyComboBox::event(QEvent* event)
     return QComboBox::event(event);
 }
 
-void TMacroKeyComboBox::keyPressEvent(QKeyEvent* event)
-{
+void TMacroKeyComboBox::keyPressEvent(QKeyEvent* event) {
     const HotKeyCode key = HotKeyFromKeyEvent(event->key(), event->modifiers());
     // A key it offers is taken. Plain keys (arrows, letters) keep working the list, and Alt+Down
     // opens it; another combination with Ctrl or Alt would only find a name by its first letter,

@@ -8,31 +8,29 @@ namespace {
 constexpr std::array<std::int16_t, 6> kIntervals = {1, 5, 10, 15, 30, 60};
 } // namespace
 
-QStringList IntervalItems()
-{
+QStringList IntervalItems() {
     QStringList items;
     for (std::int16_t m : kIntervals)
         items << QString::number(m);
     return items;
 }
 
-int IntervalIndexOf(int howOften)
-{
+int IntervalIndexOf(int howOften) {
     const auto it = std::find(kIntervals.begin(), kIntervals.end(), howOften);
     return it == kIntervals.end() ? -1 : int(it - kIntervals.begin());
 }
 
-std::optional<std::int16_t> IntervalOfIndex(int index)
-{
+std::optional<std::int16_t> IntervalOfIndex(int index) {
     if (index < 0 || index >= int(kIntervals.size()))
         return std::nullopt;
     return kIntervals[std::size_t(index)];
 }
 
-QStringList BevelItems() { return {QStringLiteral("Raised"), QStringLiteral("Lowered"), QStringLiteral("None")}; }
+QStringList BevelItems() {
+    return {QStringLiteral("Raised"), QStringLiteral("Lowered"), QStringLiteral("None")};
+}
 
-std::optional<std::int16_t> BevelCodeOf(const QString& text)
-{
+std::optional<std::int16_t> BevelCodeOf(const QString& text) {
     if (text == QLatin1String("Lowered"))
         return 1;
     if (text == QLatin1String("None"))
@@ -42,8 +40,7 @@ std::optional<std::int16_t> BevelCodeOf(const QString& text)
     return std::nullopt;
 }
 
-QString BevelTextOf(int code)
-{
+QString BevelTextOf(int code) {
     switch (code) {
     case 0:
         return QStringLiteral("None");
@@ -56,13 +53,12 @@ QString BevelTextOf(int code)
     }
 }
 
-QStringList FontStyleItems()
-{
-    return {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("BoldItalic")};
+QStringList FontStyleItems() {
+    return {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"),
+            QStringLiteral("BoldItalic")};
 }
 
-std::optional<FontStyleFlags> FontStyleFlagsOf(const QString& style)
-{
+std::optional<FontStyleFlags> FontStyleFlagsOf(const QString& style) {
     const QStringList items = FontStyleItems();
     const qsizetype i = items.indexOf(style);
     if (i < 0)
@@ -71,20 +67,24 @@ std::optional<FontStyleFlags> FontStyleFlagsOf(const QString& style)
     return FontStyleFlags{(i & 1) != 0, (i & 2) != 0};
 }
 
-QString FontStyleTextOf(bool bold, bool italic) { return FontStyleItems()[int(bold) | int(italic) << 1]; }
+QString FontStyleTextOf(bool bold, bool italic) {
+    return FontStyleItems()[int(bold) | int(italic) << 1];
+}
 
-int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bothBevels)
-{
+int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bothBevels) {
     const int bevels = bothBevels ? 4 : 2;
     return std::max(1, sampleHeight - (2 * borderWidth + bevels * bevelWidth));
 }
 
-int PickedFontHeight(int sampleHeight) { return std::max(1, sampleHeight - 40); }
+int PickedFontHeight(int sampleHeight) {
+    return std::max(1, sampleHeight - 40);
+}
 
-bool WaveFileFits(const QString& path) { return path.size() <= kMaxWaveFile; }
+bool WaveFileFits(const QString& path) {
+    return path.size() <= kMaxWaveFile;
+}
 
-bool ReachableOnScreens(const QRect& window, const QList<QRect>& screens)
-{
+bool ReachableOnScreens(const QRect& window, const QList<QRect>& screens) {
     if (window.isEmpty())
         return false;
     const int needW = std::min(window.width(), 40);

@@ -41,8 +41,7 @@ namespace mivora {
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
-    explicit TSpinEdit(QWidget* parent) : QSpinBox(parent)
-    {
+    explicit TSpinEdit(QWidget* parent) : QSpinBox(parent) {
         setRange(-32768, 32767);
         connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::BringIntoRange);
         // Every text, also one that is no number yet (its rule reports that); the spin box tells of
@@ -56,8 +55,7 @@ Q_SIGNALS:
     void Change(const QString& text);
 
 protected:
-    [[nodiscard]] StepEnabled stepEnabled() const override
-    {
+    [[nodiscard]] StepEnabled stepEnabled() const override {
         StepEnabled e = StepNone;
         if (value() > kMinWidth)
             e |= StepDownEnabled;
@@ -68,8 +66,7 @@ protected:
 
 private:
     void BringIntoRange() { setValue(std::clamp(value(), kMinWidth, kMaxWidth)); }
-    void Report(const QString& text)
-    {
+    void Report(const QString& text) {
         if (text == reported_)
             return;
         reported_ = text;
@@ -92,8 +89,7 @@ class TReachablePlacement : public TPlacement {
     Q_OBJECT
 public:
     using TPlacement::TPlacement;
-    void RestorePlacement() override
-    {
+    void RestorePlacement() override {
         const WindowPlacement p = ReadPlacement(ProfileFile(SettingsFilePath()), Section);
         const QRect stored(p.NormPosL, p.NormPosT, p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT);
         QList<QRect> screens;
@@ -106,33 +102,32 @@ public:
 
 // The design is laid out at 96 dpi for a bold caption font whose line is 13 pixels; a larger
 // desktop font takes the whole dialog up with it, so that every caption fits its control.
-double LayoutScale(const QFont& font)
-{
+double LayoutScale(const QFont& font) {
     const QFontMetricsF fm(font);
-    return std::max({1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("Title Bar Resources")) / 118.0});
+    return std::max(
+        {1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("Title Bar Resources")) / 118.0});
 }
 
 // F1 and a Help button for the dialogs the options open, where the dialog has a button row.
-void AddHelp(QDialog* dialog, int topic)
-{
+void AddHelp(QDialog* dialog, int topic) {
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     QObject::connect(f1, &QShortcut::activated, dialog, [dialog, topic] { OpenHelpTopic(topic, dialog); });
     if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
         QPushButton* help = box->addButton(QDialogButtonBox::Help);
-        QObject::connect(help, &QPushButton::clicked, dialog, [dialog, topic] { OpenHelpTopic(topic, dialog); });
+        QObject::connect(help, &QPushButton::clicked, dialog,
+                         [dialog, topic] { OpenHelpTopic(topic, dialog); });
     }
 }
 
 // The setting holds 100 characters and a cut path names another file: the path is refused instead.
-void RefuseWavePath(const QString& path)
-{
-    ShowErrorBox(QStringLiteral("The wave file's path is longer than %1 characters, so it cannot be kept:\n%2")
-                     .arg(kMaxWaveFile)
-                     .arg(path));
+void RefuseWavePath(const QString& path) {
+    ShowErrorBox(
+        QStringLiteral("The wave file's path is longer than %1 characters, so it cannot be kept:\n%2")
+            .arg(kMaxWaveFile)
+            .arg(path));
 }
 
-Bevel BevelOfCode(int code, Bevel current)
-{
+Bevel BevelOfCode(int code, Bevel current) {
     return code >= 0 && code <= 2 ? static_cast<Bevel>(code) : current;
 }
 
@@ -145,8 +140,7 @@ public:
 
     template <typename W>
     W* Add(QWidget* parent, const char* name, const QRect& r, const QString& text = {}, int help = 0,
-           const char* hint = nullptr) const
-    {
+           const char* hint = nullptr) const {
         auto* w = new W(parent);
         w->setObjectName(QLatin1String(name));
         w->setGeometry(r);
@@ -167,9 +161,10 @@ private:
 
 } // namespace
 
-TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, QString programDir, QWidget* parent)
-    : QDialog(parent), settings_(settings), hotKey_(hotKey), useHotKey_(useHotKey), programDir_(std::move(programDir))
-{
+TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, QString programDir,
+                 QWidget* parent)
+    : QDialog(parent), settings_(settings), hotKey_(hotKey), useHotKey_(useHotKey),
+      programDir_(std::move(programDir)) {
     setObjectName(QStringLiteral("Option"));
     setWindowTitle(QStringLiteral("Program Options"));
     CreateControls();
@@ -180,14 +175,12 @@ TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, Q
             [this] { OpenHelpTopic(HelpContextOf(QApplication::focusWidget()), this); });
 }
 
-TOption::~TOption()
-{
+TOption::~TOption() {
     // Nothing may leave a destructor: a placement that cannot be written shows its box or nothing.
     Guarded([this] { FormDestroy(); });
 }
 
-int TOption::HelpContextOf(const QWidget* control) const
-{
+int TOption::HelpContextOf(const QWidget* control) const {
     for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
         const QVariant v = w->property(kHelpProperty);
         if (v.isValid())
@@ -196,8 +189,7 @@ int TOption::HelpContextOf(const QWidget* control) const
     return TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt();
 }
 
-void TOption::CreateControls()
-{
+void TOption::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
@@ -232,32 +224,34 @@ void TOption::CreateControls()
     connect(HelpBtn, &QPushButton::clicked, this, &TOption::HelpBtnClick);
 }
 
-void TOption::CreateVoicePage(QWidget* page)
-{
+void TOption::CreateVoicePage(QWidget* page) {
     const Builder b(LayoutScale(font()));
     PlayVoice = b.Add<QCheckBox>(page, "PlayVoice", b.R(10, 10, 110, 17), QStringLiteral("Play &Voice"), 1,
                                  "Announce the time at given interval");
-    IntervalLabel = b.Add<QLabel>(page, "IntervalLabel", b.R(130, 11, 100, 15), QStringLiteral("&Minute intervals"));
+    IntervalLabel =
+        b.Add<QLabel>(page, "IntervalLabel", b.R(130, 11, 100, 15), QStringLiteral("&Minute intervals"));
     IntervalList = b.Add<QComboBox>(page, "ComboBox1", b.R(236, 8, 70, 21));
     IntervalList->addItems(IntervalItems());
     IntervalList->setPlaceholderText(QStringLiteral("ComboBox1"));
     IntervalList->setCurrentIndex(-1);
     IntervalLabel->setBuddy(IntervalList);
 
-    HotKeyGroup = b.Add<QGroupBox>(page, "HotKeyGroup", b.R(10, 36, 296, 54), QStringLiteral("Voice Hot Key"));
-    HotKeyEnabledBox = b.Add<QCheckBox>(HotKeyGroup, "CheckBox2", b.R(10, 24, 76, 17), QStringLiteral("&Enabled"));
+    HotKeyGroup =
+        b.Add<QGroupBox>(page, "HotKeyGroup", b.R(10, 36, 296, 54), QStringLiteral("Voice Hot Key"));
+    HotKeyEnabledBox =
+        b.Add<QCheckBox>(HotKeyGroup, "CheckBox2", b.R(10, 24, 76, 17), QStringLiteral("&Enabled"));
     MacroKeyComboBox1 = b.Add<TMacroKeyComboBox>(HotKeyGroup, "MacroKeyComboBox1", b.R(92, 22, 194, 21));
 
     PlayWave = b.Add<QCheckBox>(page, "PlayWave", b.R(10, 102, 150, 17), QStringLiteral("Play &Wave File"), 4,
                                 "Play the selected wave file at the above intervals");
     WaveFileName = b.Add<QLineEdit>(page, "WaveFileName", b.R(10, 126, 220, 21), {}, 5,
                                     "WAVE file to be played at above interval");
-    BrowseWaveButton = b.Add<QPushButton>(page, "Button2", b.R(236, 124, 70, 25), QStringLiteral("&Browse"), 5,
-                                          "Choose the WAVE file to be played");
-    BeforeBtn = b.Add<QRadioButton>(page, "BeforeBtn", b.R(10, 160, 130, 17), QStringLiteral("Be&fore Voice"), 6,
-                                    "Play selected WAVE file before voice");
-    AfterBtn = b.Add<QRadioButton>(page, "AfterBtn", b.R(150, 160, 130, 17), QStringLiteral("&After Voice"), 6,
-                                   "Play selected WAVE file after voice");
+    BrowseWaveButton = b.Add<QPushButton>(page, "Button2", b.R(236, 124, 70, 25), QStringLiteral("&Browse"),
+                                          5, "Choose the WAVE file to be played");
+    BeforeBtn = b.Add<QRadioButton>(page, "BeforeBtn", b.R(10, 160, 130, 17), QStringLiteral("Be&fore Voice"),
+                                    6, "Play selected WAVE file before voice");
+    AfterBtn = b.Add<QRadioButton>(page, "AfterBtn", b.R(150, 160, 130, 17), QStringLiteral("&After Voice"),
+                                   6, "Play selected WAVE file after voice");
 
     connect(PlayVoice, &QCheckBox::toggled, this, &TOption::PlayVoiceClick);
     connect(IntervalList, &QComboBox::activated, this, &TOption::IntervalListChange);
@@ -269,11 +263,12 @@ void TOption::CreateVoicePage(QWidget* page)
     connect(AfterBtn, &QRadioButton::toggled, this, &TOption::AfterBtnClick);
 }
 
-void TOption::CreateDisplayPage(QWidget* page)
-{
+void TOption::CreateDisplayPage(QWidget* page) {
     const Builder b(LayoutScale(font()));
-    DigitalButton = b.Add<QRadioButton>(page, "RadioButton1", b.R(10, 8, 110, 17), QStringLiteral("Digital Clock"));
-    AnalogButton = b.Add<QRadioButton>(page, "RadioButton2", b.R(130, 8, 110, 17), QStringLiteral("Analog Clock"));
+    DigitalButton =
+        b.Add<QRadioButton>(page, "RadioButton1", b.R(10, 8, 110, 17), QStringLiteral("Digital Clock"));
+    AnalogButton =
+        b.Add<QRadioButton>(page, "RadioButton2", b.R(130, 8, 110, 17), QStringLiteral("Analog Clock"));
     DigitalButton->setChecked(true);
 
     FontNameLabel = b.Add<QLabel>(page, "FontNameLabel", b.R(10, 32, 60, 15), QStringLiteral("Name"));
@@ -281,11 +276,15 @@ void TOption::CreateDisplayPage(QWidget* page)
     FontStyleLabel = b.Add<QLabel>(page, "FontStyleLabel", b.R(192, 32, 60, 15), QStringLiteral("Style"));
     FontStyle = b.Add<QComboBox>(page, "FontStyle", b.R(192, 48, 114, 21), {}, 9, "Font Style");
     OutsideLabel = b.Add<QLabel>(page, "OutsideLabel", b.R(10, 76, 80, 15), QStringLiteral("Outside"));
-    BevelOutside = b.Add<QComboBox>(page, "BevelOutside", b.R(10, 92, 84, 21), {}, 10, "Clock face outside style");
+    BevelOutside =
+        b.Add<QComboBox>(page, "BevelOutside", b.R(10, 92, 84, 21), {}, 10, "Clock face outside style");
     InsideLabel = b.Add<QLabel>(page, "InsideLabel", b.R(100, 76, 80, 15), QStringLiteral("Inside"));
-    BevelInside = b.Add<QComboBox>(page, "BevelInside", b.R(100, 92, 84, 21), {}, 11, "Clock face inner style");
-    BevelWidth = b.Add<TSpinEdit>(page, "BevelWidth", b.R(190, 92, 56, 21), {}, 12, "Clock face outside border width");
-    BorderWidth = b.Add<TSpinEdit>(page, "BorderWidth", b.R(250, 92, 56, 21), {}, 13, "Clock face inside border width");
+    BevelInside =
+        b.Add<QComboBox>(page, "BevelInside", b.R(100, 92, 84, 21), {}, 11, "Clock face inner style");
+    BevelWidth =
+        b.Add<TSpinEdit>(page, "BevelWidth", b.R(190, 92, 56, 21), {}, 12, "Clock face outside border width");
+    BorderWidth =
+        b.Add<TSpinEdit>(page, "BorderWidth", b.R(250, 92, 56, 21), {}, 13, "Clock face inside border width");
     FontNameLabel->setBuddy(FontName);
     FontStyleLabel->setBuddy(FontStyle);
     OutsideLabel->setBuddy(BevelOutside);
@@ -299,9 +298,12 @@ void TOption::CreateDisplayPage(QWidget* page)
     AnalogClock1->setEnabled(false); // its timer runs only while it is shown
 
     ColorsGroup = b.Add<QGroupBox>(page, "ColorsGroup", b.R(10, 118, 296, 50), QStringLiteral("Colors"), 15);
-    FontColorBtn = b.Add<QPushButton>(ColorsGroup, "FontColorBtn", b.R(6, 20, 100, 25), QStringLiteral("Font / Hands"));
-    BackColorBtn = b.Add<QPushButton>(ColorsGroup, "BackColorBtn", b.R(112, 20, 100, 25), QStringLiteral("Background"));
-    FaceColorButton = b.Add<QPushButton>(ColorsGroup, "Button1", b.R(218, 20, 72, 25), QStringLiteral("Face"));
+    FontColorBtn =
+        b.Add<QPushButton>(ColorsGroup, "FontColorBtn", b.R(6, 20, 100, 25), QStringLiteral("Font / Hands"));
+    BackColorBtn =
+        b.Add<QPushButton>(ColorsGroup, "BackColorBtn", b.R(112, 20, 100, 25), QStringLiteral("Background"));
+    FaceColorButton =
+        b.Add<QPushButton>(ColorsGroup, "Button1", b.R(218, 20, 72, 25), QStringLiteral("Face"));
 
     connect(DigitalButton, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -322,8 +324,7 @@ void TOption::CreateDisplayPage(QWidget* page)
     connect(FaceColorButton, &QPushButton::clicked, this, &TOption::FaceColorButtonClick);
 }
 
-void TOption::CreateControlPage(QWidget* page)
-{
+void TOption::CreateControlPage(QWidget* page) {
     const Builder b(LayoutScale(font()));
     StayOnTop = b.Add<QCheckBox>(page, "StayOnTop", b.R(10, 10, 140, 17), QStringLiteral("Stay on &Top"), 18,
                                  "Keep Mivora on Top of all windows");
@@ -331,29 +332,36 @@ void TOption::CreateControlPage(QWidget* page)
                                  "Start Alarms when Mivora is launched");
     ShowSec = b.Add<QCheckBox>(page, "ShowSec", b.R(10, 58, 140, 17), QStringLiteral("&Show Seconds"), 20,
                                "Display seconds on display and title bar");
-    AllShowHints = b.Add<QCheckBox>(page, "AllShowHints", b.R(10, 82, 140, 17), QStringLiteral("Show &Hints"), 21,
-                                    "Turn off / on Hints");
-    BalloonHintsBox = b.Add<QCheckBox>(page, "CheckBox1", b.R(10, 106, 140, 17), QStringLiteral("&Baloon Hints"));
+    AllShowHints = b.Add<QCheckBox>(page, "AllShowHints", b.R(10, 82, 140, 17), QStringLiteral("Show &Hints"),
+                                    21, "Turn off / on Hints");
+    BalloonHintsBox =
+        b.Add<QCheckBox>(page, "CheckBox1", b.R(10, 106, 140, 17), QStringLiteral("&Baloon Hints"));
 
-    MenuBarGroup = b.Add<QGroupBox>(page, "MenuBarGroup", b.R(150, 6, 160, 150), QStringLiteral("Menu Bar Options"));
-    TitleRes = b.Add<QCheckBox>(MenuBarGroup, "TitleRes", b.R(8, 22, 148, 17), QStringLiteral("Title Bar &Resources"),
-                                22, "Display System Resources on Title Bars");
-    TitleClock = b.Add<QCheckBox>(MenuBarGroup, "TitleClock", b.R(8, 44, 148, 17), QStringLiteral("Title Bar &Clock"),
-                                  23, "Display the time on Title Bars");
-    ParentControlBox =
-        b.Add<QGroupBox>(MenuBarGroup, "ParentControlBox", b.R(8, 70, 144, 70), QStringLiteral("Parent Control"));
-    AllWin = b.Add<QRadioButton>(ParentControlBox, "AllWin", b.R(8, 22, 116, 17), QStringLiteral("All &Windows"), 24,
-                                 "Show Title Bar info on All Windows");
-    ParentWin = b.Add<QRadioButton>(ParentControlBox, "ParentWin", b.R(8, 44, 116, 17), QStringLiteral("&Parent only"),
-                                    25, "Show Title info on the Parent (Main) program windows only");
+    MenuBarGroup =
+        b.Add<QGroupBox>(page, "MenuBarGroup", b.R(150, 6, 160, 150), QStringLiteral("Menu Bar Options"));
+    TitleRes = b.Add<QCheckBox>(MenuBarGroup, "TitleRes", b.R(8, 22, 148, 17),
+                                QStringLiteral("Title Bar &Resources"), 22,
+                                "Display System Resources on Title Bars");
+    TitleClock = b.Add<QCheckBox>(MenuBarGroup, "TitleClock", b.R(8, 44, 148, 17),
+                                  QStringLiteral("Title Bar &Clock"), 23, "Display the time on Title Bars");
+    ParentControlBox = b.Add<QGroupBox>(MenuBarGroup, "ParentControlBox", b.R(8, 70, 144, 70),
+                                        QStringLiteral("Parent Control"));
+    AllWin = b.Add<QRadioButton>(ParentControlBox, "AllWin", b.R(8, 22, 116, 17),
+                                 QStringLiteral("All &Windows"), 24, "Show Title Bar info on All Windows");
+    ParentWin = b.Add<QRadioButton>(ParentControlBox, "ParentWin", b.R(8, 44, 116, 17),
+                                    QStringLiteral("&Parent only"), 25,
+                                    "Show Title info on the Parent (Main) program windows only");
     AllWin->setChecked(true);
 
     const struct {
         QCheckBox* box;
         bool ClockSettings::*field;
-    } boxes[] = {{StayOnTop, &ClockSettings::StayOnTop},       {AutoStart, &ClockSettings::AutoStart},
-                 {ShowSec, &ClockSettings::ShowSec},           {AllShowHints, &ClockSettings::ShowHints},
-                 {BalloonHintsBox, &ClockSettings::BalloonHints}, {TitleRes, &ClockSettings::TitleBarRes},
+    } boxes[] = {{StayOnTop, &ClockSettings::StayOnTop},
+                 {AutoStart, &ClockSettings::AutoStart},
+                 {ShowSec, &ClockSettings::ShowSec},
+                 {AllShowHints, &ClockSettings::ShowHints},
+                 {BalloonHintsBox, &ClockSettings::BalloonHints},
+                 {TitleRes, &ClockSettings::TitleBarRes},
                  {TitleClock, &ClockSettings::TitleBarClock}};
     // Each box copies its mark into its field: one rule for all seven.
     for (const auto& c : boxes)
@@ -362,8 +370,7 @@ void TOption::CreateControlPage(QWidget* page)
     connect(ParentWin, &QRadioButton::toggled, this, &TOption::ParentWinClick);
 }
 
-void TOption::showEvent(QShowEvent* event)
-{
+void TOption::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         FormShow();
@@ -371,8 +378,7 @@ void TOption::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TOption::FormShow()
-{
+void TOption::FormShow() {
     HotKeyEnabledBox->setChecked(useHotKey_);
     MacroKeyComboBox1->setEnabled(HotKeyEnabledBox->isChecked());
     MacroKeyComboBox1->SetKey(hotKey_);
@@ -427,8 +433,7 @@ void TOption::FormShow()
     FillLists();
 }
 
-void TOption::FillLists()
-{
+void TOption::FillLists() {
     QStringList families;
     for (const QString& family : QFontDatabase::families())
         if (!QFontDatabase::isPrivateFamily(family))
@@ -436,7 +441,8 @@ void TOption::FillLists()
     families.sort(Qt::CaseInsensitive);
     FontName->addItems(families);
     FontStyle->addItems(FontStyleItems());
-    FontStyle->setCurrentIndex(FontStyle->findText(FontStyleTextOf(Sample->font().bold(), Sample->font().italic())));
+    FontStyle->setCurrentIndex(
+        FontStyle->findText(FontStyleTextOf(Sample->font().bold(), Sample->font().italic())));
     // A name the machine has no font of (one a substitute stands in for) is shown, not replaced.
     const QString name = Sample->font().family();
     FontName->setPlaceholderText(name);
@@ -447,10 +453,11 @@ void TOption::FillLists()
     BevelInside->setCurrentIndex(BevelInside->findText(BevelTextOf(int(Sample->BevelInner()))));
 }
 
-void TOption::FormDestroy() { Placement1->SavePlacement(); }
+void TOption::FormDestroy() {
+    Placement1->SavePlacement();
+}
 
-void TOption::OKBtnClick()
-{
+void TOption::OKBtnClick() {
     if (!WaveFileFits(WaveFileName->text())) {
         RefuseWavePath(WaveFileName->text());
         TabbedNotebook1->setCurrentWidget(WaveFileName->parentWidget());
@@ -463,29 +470,34 @@ void TOption::OKBtnClick()
     accept();
 }
 
-void TOption::HelpBtnClick() { OpenHelpTopic(TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt(), this); }
+void TOption::HelpBtnClick() {
+    OpenHelpTopic(TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt(), this);
+}
 
-void TOption::PlayVoiceClick() { Working.PlayVoice = PlayVoice->isChecked(); }
+void TOption::PlayVoiceClick() {
+    Working.PlayVoice = PlayVoice->isChecked();
+}
 
-void TOption::IntervalListChange(int index)
-{
+void TOption::IntervalListChange(int index) {
     if (const auto minutes = IntervalOfIndex(index))
         Working.HowOften = *minutes;
 }
 
-void TOption::HotKeyEnabledClick() { MacroKeyComboBox1->setEnabled(HotKeyEnabledBox->isChecked()); }
+void TOption::HotKeyEnabledClick() {
+    MacroKeyComboBox1->setEnabled(HotKeyEnabledBox->isChecked());
+}
 
-void TOption::PlayWaveClick() { Working.PlayWave = PlayWave->isChecked(); }
+void TOption::PlayWaveClick() {
+    Working.PlayWave = PlayWave->isChecked();
+}
 
-void TOption::WaveFileNameChange(const QString& text)
-{
+void TOption::WaveFileNameChange(const QString& text) {
     // A longer path is not cut (it would name another file): OK refuses it.
     if (WaveFileFits(text))
         Working.WaveFile = text;
 }
 
-void TOption::BrowseWaveButtonClick()
-{
+void TOption::BrowseWaveButtonClick() {
     if (!OpenDialog1) {
         OpenDialog1 = new QFileDialog(this, QString(), QFileInfo(WaveFileName->text()).absolutePath());
         OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -503,20 +515,17 @@ void TOption::BrowseWaveButtonClick()
     WaveFileName->setText(path);
 }
 
-void TOption::BeforeBtnClick()
-{
+void TOption::BeforeBtnClick() {
     if (BeforeBtn->isChecked())
         Working.BeforeAfter = 1;
 }
 
-void TOption::AfterBtnClick()
-{
+void TOption::AfterBtnClick() {
     if (AfterBtn->isChecked())
         Working.BeforeAfter = 2;
 }
 
-void TOption::DisplayModeClick()
-{
+void TOption::DisplayModeClick() {
     Working.Digital = DigitalButton->isChecked();
     const bool analog = !Working.Digital;
     LayoutSample();
@@ -527,8 +536,7 @@ void TOption::DisplayModeClick()
         w->setEnabled(!analog);
 }
 
-void TOption::ApplySampleStyle(const QString& style)
-{
+void TOption::ApplySampleStyle(const QString& style) {
     const auto flags = FontStyleFlagsOf(style);
     if (!flags)
         return;
@@ -538,8 +546,7 @@ void TOption::ApplySampleStyle(const QString& style)
     Sample->SetCaptionFont(f);
 }
 
-void TOption::FontNameChange(int index)
-{
+void TOption::FontNameChange(int index) {
     if (index < 0)
         return;
     Working.FontName = FontName->itemText(index).left(kMaxFontName);
@@ -551,26 +558,23 @@ void TOption::FontNameChange(int index)
     Sample->SetFontHeight(PickedFontHeight(Sample->height()));
 }
 
-void TOption::FontStyleChange(int index)
-{
+void TOption::FontStyleChange(int index) {
     if (index < 0)
         return;
     Working.FontStyle = FontStyle->itemText(index).left(kMaxFontStyle);
     ApplySampleStyle(Working.FontStyle);
 }
 
-void TOption::BevelOutsideChange(int index)
-{
+void TOption::BevelOutsideChange(int index) {
     BevelListChange(BevelOutside->itemText(index), &ClockSettings::BevelOuter, &TPanel::SetBevelOuter);
 }
 
-void TOption::BevelInsideChange(int index)
-{
+void TOption::BevelInsideChange(int index) {
     BevelListChange(BevelInside->itemText(index), &ClockSettings::BevelInner, &TPanel::SetBevelInner);
 }
 
-void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel))
-{
+void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*field,
+                              void (TPanel::*set)(Bevel)) {
     const auto code = BevelCodeOf(text);
     if (!code)
         return;
@@ -580,18 +584,15 @@ void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*
     LayoutSample();
 }
 
-void TOption::BevelWidthChange(const QString& text)
-{
+void TOption::BevelWidthChange(const QString& text) {
     WidthChange(text, &ClockSettings::BevelWidth, &TPanel::SetBevelWidth);
 }
 
-void TOption::BorderWidthChange(const QString& text)
-{
+void TOption::BorderWidthChange(const QString& text) {
     WidthChange(text, &ClockSettings::BorderWidth, &TPanel::SetBorderWidth);
 }
 
-void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int))
-{
+void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int)) {
     // A text that is no number reports itself and leaves the width as it was.
     Guarded([&] {
         Working.*field = static_cast<std::int16_t>(StrToInt(text));
@@ -601,26 +602,30 @@ void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*fiel
     });
 }
 
-void TOption::FitSampleFont()
-{
+void TOption::FitSampleFont() {
     const bool both = Sample->BevelOuter() != Bevel::None && Sample->BevelInner() != Bevel::None;
-    Sample->SetFontHeight(SampleFontHeight(Sample->height(), Sample->BorderWidth(), Sample->BevelWidth(), both));
+    Sample->SetFontHeight(
+        SampleFontHeight(Sample->height(), Sample->BorderWidth(), Sample->BevelWidth(), both));
 }
 
-void TOption::LayoutSample()
-{
+void TOption::LayoutSample() {
     // The face fills the sample inside its bevels and border, as a control aligned in it does.
     const int inset = Sample->BorderWidth() + Sample->BevelWidth() * ((Sample->BevelInner() != Bevel::None) +
-                                                                       (Sample->BevelOuter() != Bevel::None));
+                                                                      (Sample->BevelOuter() != Bevel::None));
     AnalogClock1->setGeometry(Sample->rect().adjusted(inset, inset, -inset, -inset));
 }
 
-void TOption::FontColorBtnClick() { PickColor(ColorTarget::FontAndHands); }
-void TOption::BackColorBtnClick() { PickColor(ColorTarget::Background); }
-void TOption::FaceColorButtonClick() { PickColor(ColorTarget::Face); }
+void TOption::FontColorBtnClick() {
+    PickColor(ColorTarget::FontAndHands);
+}
+void TOption::BackColorBtnClick() {
+    PickColor(ColorTarget::Background);
+}
+void TOption::FaceColorButtonClick() {
+    PickColor(ColorTarget::Face);
+}
 
-void TOption::PickColor(ColorTarget target)
-{
+void TOption::PickColor(ColorTarget target) {
     const QString path = programDir_ + QLatin1String(kCustomColorsFileName);
     CustomColorsFile file;
     // An unreadable file counts as one without colours for the dialog, and is never written over:
@@ -684,14 +689,12 @@ void TOption::PickColor(ColorTarget target)
     }
 }
 
-void TOption::AllWinClick()
-{
+void TOption::AllWinClick() {
     if (AllWin->isChecked())
         Working.AllWindows = 1;
 }
 
-void TOption::ParentWinClick()
-{
+void TOption::ParentWinClick() {
     if (ParentWin->isChecked())
         Working.AllWindows = 2;
 }

@@ -51,8 +51,8 @@ public:
         if (!drive_ || cdio_cddap_open(drive_) != 0)
             return;
         paranoia_ = cdio_paranoia_init(drive_);
-        cdio_paranoia_modeset(paranoia_, verify ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP
-                                                : PARANOIA_MODE_DISABLE);
+        cdio_paranoia_modeset(paranoia_,
+                              verify ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
     }
     ~SectorReader() {
         if (paranoia_)
@@ -66,7 +66,9 @@ public:
     [[nodiscard]] bool Ok() const { return paranoia_ != nullptr; }
     void Seek(lsn_t sector) { cdio_paranoia_seek(paranoia_, sector, SEEK_SET); }
     // The next sector, as native 16-bit samples; null when the drive fails.
-    [[nodiscard]] const qint16* Next() { return cdio_paranoia_read_limited(paranoia_, nullptr, kSectorRetries); }
+    [[nodiscard]] const qint16* Next() {
+        return cdio_paranoia_read_limited(paranoia_, nullptr, kSectorRetries);
+    }
 
 private:
     cdrom_drive_t* drive_ = nullptr;
@@ -133,11 +135,13 @@ QString WithWholeNames(const QString& tocPath, QTemporaryFile& copy) {
 Disc OpenDisc(const QString& device) {
     Disc disc;
     QTemporaryFile tocCopy;
-    const QString path = device.endsWith(QLatin1String(".toc"), Qt::CaseInsensitive) ? WithWholeNames(device, tocCopy)
-                                                                                      : device;
+    const QString path = device.endsWith(QLatin1String(".toc"), Qt::CaseInsensitive)
+                             ? WithWholeNames(device, tocCopy)
+                             : device;
     const QByteArray name = QFile::encodeName(path);
     // An image by the name of its file; otherwise libcdio finds the drive (or the default one).
-    disc.handle.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE) : cdio_open(name.constData(), DRIVER_UNKNOWN));
+    disc.handle.reset(device.isEmpty() ? cdio_open(nullptr, DRIVER_DEVICE)
+                                       : cdio_open(name.constData(), DRIVER_UNKNOWN));
     if (!disc.handle)
         return disc;
     CdIo_t* h = disc.handle.get();
@@ -496,7 +500,8 @@ void CdioAudio::Read(lsn_t from, lsn_t to, quint64 serial) {
             const qint16* sector = reader.Next();
             failed = sector == nullptr;
             if (sector)
-                std::memcpy(frames.data() + qsizetype(i) * CDIO_CD_FRAMESIZE_RAW, sector, CDIO_CD_FRAMESIZE_RAW);
+                std::memcpy(frames.data() + qsizetype(i) * CDIO_CD_FRAMESIZE_RAW, sector,
+                            CDIO_CD_FRAMESIZE_RAW);
         }
         if (failed)
             break;

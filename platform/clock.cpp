@@ -6,7 +6,11 @@ SystemClock systemClock;
 ClockSource* current = &systemClock;
 } // namespace
 
-ClockSource& Clock() { return *current; }
-void SetClock(ClockSource* source) { current = source ? source : &systemClock; }
+ClockSource& Clock() {
+    return *current;
+}
+void SetClock(ClockSource* source) {
+    current = source ? source : &systemClock;
+}
 
 } // namespace mivora

@@ -20,8 +20,7 @@ public:
 class SystemClock final : public ClockSource {
 public:
     [[nodiscard]] QDateTime Now() const override { return QDateTime::currentDateTime(); }
-    [[nodiscard]] std::int64_t MonotonicMs() const override
-    {
+    [[nodiscard]] std::int64_t MonotonicMs() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();

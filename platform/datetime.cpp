@@ -2,18 +2,18 @@
 
 namespace mivora {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
         return 0;
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-std::int32_t DayNumber(int year, int month, int day)
-{
+std::int32_t DayNumber(int year, int month, int day) {
     if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month))
         return 0;
     std::int32_t n = day;
@@ -23,8 +23,7 @@ std::int32_t DayNumber(int year, int month, int day)
     return n + y * 365 + y / 4 - y / 100 + y / 400;
 }
 
-CivilDate DateOfDay(std::int32_t day)
-{
+CivilDate DateOfDay(std::int32_t day) {
     // Walk 400-, 100-, 4- and 1-year cycles from 1 January of year 1.
     constexpr std::int32_t d400 = 146097, d100 = 36524, d4 = 1461;
     CivilDate out;
@@ -57,15 +56,15 @@ CivilDate DateOfDay(std::int32_t day)
     return out;
 }
 
-int WeekdayOfDay(std::int32_t day) { return static_cast<int>(day % 7) + 1; }
+int WeekdayOfDay(std::int32_t day) {
+    return static_cast<int>(day % 7) + 1;
+}
 
-double EncodeTime(int hour, int minute, int second, int msec)
-{
+double EncodeTime(int hour, int minute, int second, int msec) {
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / 86400000.0;
 }
 
-DateTimeValue EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
-{
+DateTimeValue EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) {
     return DayNumber(year, month, day) + EncodeTime(hour, minute, second, msec);
 }
 

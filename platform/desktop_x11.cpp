@@ -32,8 +32,7 @@ namespace mivora {
 namespace {
 
 // The kilobytes of a meminfo value: blanks, then digits up to a blank or the end of the line.
-bool KilobytesOf(QByteArrayView value, qint64& kb)
-{
+bool KilobytesOf(QByteArrayView value, qint64& kb) {
     qsizetype i = 0;
     while (i < value.size() && value[i] == ' ')
         ++i;
@@ -52,8 +51,7 @@ bool KilobytesOf(QByteArrayView value, qint64& kb)
 
 } // namespace
 
-int FreeResourcesFromMeminfo(const QByteArray& meminfo)
-{
+int FreeResourcesFromMeminfo(const QByteArray& meminfo) {
     // Read all day long: views into the text, nothing allocated, only the wanted values converted,
     // and the rest of the text (some forty lines) skipped once all of them are known.
     enum Key { MemTotal, MemAvailable, MemFree, Buffers, Cached, SwapTotal, SwapFree, kKeys };
@@ -113,14 +111,12 @@ struct Property {
 // selected before a window is first read, so no change can slip between the read and the watch.
 class X11Desktop final : public Desktop, public QAbstractNativeEventFilter {
 public:
-    ~X11Desktop() override
-    {
+    ~X11Desktop() override {
         if (meminfo_ >= 0)
             ::close(meminfo_);
     }
 
-    WindowHandle ActiveWindow() override
-    {
+    WindowHandle ActiveWindow() override {
         if (!Connect())
             return 0;
         const WindowHandle active = active_ ? *active_ : ReadActiveWindow();
@@ -132,8 +128,7 @@ public:
         return active;
     }
 
-    WindowHandle ParentOf(WindowHandle window) override
-    {
+    WindowHandle ParentOf(WindowHandle window) override {
         if (!window || !Connect())
             return 0;
         Known* known = Watch(window);
@@ -145,16 +140,16 @@ public:
             return 0;
         }
         // Toolkits mark a dialog without an owner as transient for the root window.
-        const WindowHandle parent = owner->type == XCB_ATOM_WINDOW && owner->format == 32 && owner->data.size() >= 4
-                                        ? ValidWindow(Window32(owner->data))
-                                        : 0;
+        const WindowHandle parent =
+            owner->type == XCB_ATOM_WINDOW && owner->format == 32 && owner->data.size() >= 4
+                ? ValidWindow(Window32(owner->data))
+                : 0;
         if (known)
             known->parent = parent;
         return parent;
     }
 
-    QString WindowTitle(WindowHandle window) override
-    {
+    QString WindowTitle(WindowHandle window) override {
         if (!window || !Connect())
             return {};
         Known* known = Watch(window);
@@ -185,8 +180,7 @@ public:
         return title;
     }
 
-    void SetWindowTitle(WindowHandle window, const QString& title) override
-    {
+    void SetWindowTitle(WindowHandle window, const QString& title) override {
         if (!window || !Connect())
             return;
         // Only a window that uses _NET_WM_NAME gets one: written onto a window that sets WM_NAME
@@ -221,22 +215,20 @@ public:
         }
     }
 
-    void SetTitleBar(WindowHandle window, bool shown) override
-    {
+    void SetTitleBar(WindowHandle window, bool shown) override {
         if (!window || !Connect())
             return;
         // The Motif hints every window manager still reads: flags, functions, decorations,
         // input mode, status. Decorations 1 is "all", 2 the border alone.
         constexpr std::uint32_t kDecorations = 1u << 1, kDecorAll = 1u << 0, kDecorBorder = 1u << 1;
         const std::uint32_t hints[5] = {kDecorations, 0, shown ? kDecorAll : kDecorBorder, 0, 0};
-        xcb_generic_error_t* error = xcb_request_check(
-            c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, motifWmHints_, motifWmHints_, 32, 5,
-                                            hints));
+        xcb_generic_error_t* error =
+            xcb_request_check(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window,
+                                                              motifWmHints_, motifWmHints_, 32, 5, hints));
         std::free(error);
     }
 
-    int FreeResourcesPercent() override
-    {
+    int FreeResourcesPercent() override {
         // The kernel composes the whole of /proc/meminfo on every read, which costs more than all
         // the rest of a tick; a whole-percent figure of memory does not move from second to
         // second, so a reading serves for a few seconds.
@@ -258,8 +250,7 @@ public:
         return percent_;
     }
 
-    std::uint64_t Generation() override
-    {
+    std::uint64_t Generation() override {
         // Counted only while the active window is kept current by the window manager's events.
         return c_ && active_ ? changes_ : 0;
     }
@@ -277,10 +268,10 @@ private:
         int ownNetWrites = 0, ownNameWrites = 0; // our title writes whose events are still to come
     };
     static constexpr std::size_t kMaxKnown = 8;
-    static constexpr std::uint32_t kWatchMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    static constexpr std::uint32_t kWatchMask =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
-    bool Connect()
-    {
+    bool Connect() {
         // Asked several times a tick: the application's connection does not change while it lives.
         if (c_ && QCoreApplication::instance() == app_)
             return true;
@@ -290,7 +281,8 @@ private:
         if (!c) {
             if (!toldUnavailable_) {
                 toldUnavailable_ = true;
-                std::fprintf(stderr, "mivora: not running on an X11 display; the title-bar clock is unavailable\n");
+                std::fprintf(stderr,
+                             "mivora: not running on an X11 display; the title-bar clock is unavailable\n");
             }
             c_ = nullptr;
             return false;
@@ -314,9 +306,10 @@ private:
         for (int i = 0; i < screen && it.rem > 1; ++i)
             xcb_screen_next(&it);
         root_ = it.data->root;
-        const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "COMPOUND_TEXT", "WM_STATE",
-                               "_MOTIF_WM_HINTS"};
-        xcb_atom_t* atoms[] = {&netActiveWindow_, &netWmName_, &utf8String_, &compoundText_, &wmState_, &motifWmHints_};
+        const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "UTF8_STRING",
+                               "COMPOUND_TEXT",      "WM_STATE",     "_MOTIF_WM_HINTS"};
+        xcb_atom_t* atoms[] = {&netActiveWindow_, &netWmName_, &utf8String_,
+                               &compoundText_,    &wmState_,   &motifWmHints_};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (std::size_t i = 0; i < std::size(names); ++i)
             cookies[i] = xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(names[i])), names[i]);
@@ -341,8 +334,7 @@ private:
         return true;
     }
 
-    WindowHandle ReadActiveWindow()
-    {
+    WindowHandle ReadActiveWindow() {
         if (const auto active = GetProperty(root_, netActiveWindow_, XCB_ATOM_WINDOW, 1)) {
             // An EWMH window manager is running; 0 there means that no window is active, and the
             // input focus then sits on one of the manager's own windows.
@@ -358,15 +350,14 @@ private:
         // No focus events are heard, so the focus is asked for every time.
         auto reply = XcbReply<xcb_get_input_focus_reply_t>(
             xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT
-            || reply->focus == root_)
+        if (!reply || reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
+            reply->focus == root_)
             return 0;
         return ClientOf(reply->focus);
     }
 
     // The entry of a window whose changes we hear; nullptr when they cannot be heard.
-    Known* Watch(xcb_window_t w)
-    {
+    Known* Watch(xcb_window_t w) {
         if (const auto it = known_.find(w); it != known_.end())
             return &it->second;
         if (known_.size() >= kMaxKnown)
@@ -381,14 +372,14 @@ private:
                 return nullptr;
         } else {
             // Another client's window, where this connection has chosen no events before.
-            xcb_discard_reply(c_, xcb_change_window_attributes_checked(c_, w, XCB_CW_EVENT_MASK, &kWatchMask).sequence);
+            xcb_discard_reply(
+                c_, xcb_change_window_attributes_checked(c_, w, XCB_CW_EVENT_MASK, &kWatchMask).sequence);
             known.selected = true;
         }
         return &known_.emplace(w, known).first->second;
     }
 
-    void Forget(xcb_window_t w)
-    {
+    void Forget(xcb_window_t w) {
         const auto it = known_.find(w);
         if (it == known_.end())
             return;
@@ -397,16 +388,14 @@ private:
         ++changes_;
     }
 
-    void ForgetAll()
-    {
+    void ForgetAll() {
         for (const auto& [w, known] : known_)
             Unselect(w, known);
         known_.clear();
         ++changes_;
     }
 
-    void Unselect(xcb_window_t w, const Known& known)
-    {
+    void Unselect(xcb_window_t w, const Known& known) {
         if (!known.selected)
             return;
         const std::uint32_t none = 0;
@@ -414,8 +403,7 @@ private:
         xcb_flush(c_);
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -456,8 +444,7 @@ private:
     }
 
     // A title property changed: our own write, or the window renaming itself.
-    static void Heard(Known& k, int& ownWrites, bool deleted)
-    {
+    static void Heard(Known& k, int& ownWrites, bool deleted) {
         if (!deleted && ownWrites > 0) {
             --ownWrites;
             return;
@@ -468,13 +455,11 @@ private:
     // Empty optional: the window has gone (or the server refused). A property that is not set
     // comes back with type XCB_NONE.
     std::optional<Property> GetProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                        std::uint32_t longs)
-    {
+                                        std::uint32_t longs) {
         return PropertyReply(xcb_get_property(c_, 0, window, property, type, 0, longs));
     }
 
-    std::optional<Property> PropertyReply(xcb_get_property_cookie_t cookie)
-    {
+    std::optional<Property> PropertyReply(xcb_get_property_cookie_t cookie) {
         xcb_generic_error_t* error = nullptr;
         auto reply = XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c_, cookie, &error));
         std::free(error);
@@ -488,15 +473,13 @@ private:
         return p;
     }
 
-    void ChangeUnwaited(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const QByteArray& bytes)
-    {
-        xcb_discard_reply(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, property, type, 8,
-                                                          std::uint32_t(bytes.size()), bytes.constData())
+    void ChangeUnwaited(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, const QByteArray& bytes) {
+        xcb_discard_reply(c_, xcb_change_property_checked(c_, XCB_PROP_MODE_REPLACE, window, property, type,
+                                                          8, std::uint32_t(bytes.size()), bytes.constData())
                                   .sequence);
     }
 
-    static xcb_window_t Window32(const QByteArray& data)
-    {
+    static xcb_window_t Window32(const QByteArray& data) {
         xcb_window_t w = 0;
         std::memcpy(&w, data.constData(), sizeof w);
         return w;
@@ -504,8 +487,7 @@ private:
 
     WindowHandle ValidWindow(xcb_window_t w) const { return w == root_ ? 0 : w; }
 
-    bool HasWmState(xcb_window_t w)
-    {
+    bool HasWmState(xcb_window_t w) {
         const auto state = GetProperty(w, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0);
         return state && state->type != XCB_NONE;
     }
@@ -514,9 +496,9 @@ private:
         xcb_window_t parent = XCB_NONE;
         std::vector<xcb_window_t> children;
     };
-    std::optional<Tree> QueryTree(xcb_window_t w)
-    {
-        auto reply = XcbReply<xcb_query_tree_reply_t>(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
+    std::optional<Tree> QueryTree(xcb_window_t w) {
+        auto reply =
+            XcbReply<xcb_query_tree_reply_t>(xcb_query_tree_reply(c_, xcb_query_tree(c_, w), nullptr));
         if (!reply)
             return std::nullopt;
         const xcb_window_t* kids = xcb_query_tree_children(reply.get());
@@ -525,8 +507,7 @@ private:
 
     // The client window that a focused window belongs to: the nearest ancestor with WM_STATE; when
     // the focus sits on a frame, the frame's child that has it; else the top-level window itself.
-    WindowHandle ClientOf(xcb_window_t w)
-    {
+    WindowHandle ClientOf(xcb_window_t w) {
         for (;;) {
             if (HasWmState(w))
                 return w;
@@ -542,8 +523,7 @@ private:
         return w;
     }
 
-    xcb_window_t ClientBelow(xcb_window_t w, int depth)
-    {
+    xcb_window_t ClientBelow(xcb_window_t w, int depth) {
         const auto tree = QueryTree(w);
         if (!tree)
             return 0;
@@ -557,8 +537,7 @@ private:
         return 0;
     }
 
-    QString FromCompoundText(const QByteArray& bytes) const
-    {
+    QString FromCompoundText(const QByteArray& bytes) const {
         if (!display_)
             return QString::fromLatin1(bytes);
         XTextProperty prop{reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData())),
@@ -575,16 +554,17 @@ private:
     }
 
     // WM_NAME is Latin-1 (STRING) where the title allows it, else compound text as ICCCM asks.
-    std::pair<xcb_atom_t, QByteArray> ToWmName(const QString& title) const
-    {
-        const bool latin1 = std::all_of(title.begin(), title.end(), [](QChar ch) { return ch.unicode() < 0x100; });
+    std::pair<xcb_atom_t, QByteArray> ToWmName(const QString& title) const {
+        const bool latin1 =
+            std::all_of(title.begin(), title.end(), [](QChar ch) { return ch.unicode() < 0x100; });
         if (latin1)
             return {XCB_ATOM_STRING, title.toLatin1()};
         if (display_) {
             QByteArray utf8 = title.toUtf8();
             char* list[] = {utf8.data()};
             XTextProperty prop{};
-            if (Xutf8TextListToTextProperty(display_, list, 1, XCompoundTextStyle, &prop) >= Success && prop.value) {
+            if (Xutf8TextListToTextProperty(display_, list, 1, XCompoundTextStyle, &prop) >= Success &&
+                prop.value) {
                 QByteArray bytes(reinterpret_cast<const char*>(prop.value), int(prop.nitems));
                 XFree(prop.value);
                 return {compoundText_, bytes};
@@ -616,30 +596,29 @@ Desktop* g_desktop = nullptr;
 
 } // namespace
 
-Desktop& TheDesktop()
-{
+Desktop& TheDesktop() {
     static X11Desktop real;
     return g_desktop ? *g_desktop : real;
 }
 
-void SetDesktop(Desktop* desktop) { g_desktop = desktop; }
-
-bool WaylandSession()
-{
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+void SetDesktop(Desktop* desktop) {
+    g_desktop = desktop;
 }
 
-void FlushWindowRequests()
-{
+bool WaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) ==
+               0;
+}
+
+void FlushWindowRequests() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
         xcb_flush(c);
 }
 
-bool CompositorRunning()
-{
+bool CompositorRunning() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -649,8 +628,8 @@ bool CompositorRunning()
     if (Display* d = x11->display())
         screen = DefaultScreen(d);
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    const auto atom = XcbReply<xcb_intern_atom_reply_t>(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, std::uint16_t(name.size()), name.constData()), nullptr));
+    const auto atom = XcbReply<xcb_intern_atom_reply_t>(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, std::uint16_t(name.size()), name.constData()), nullptr));
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;
     const auto owner = XcbReply<xcb_get_selection_owner_reply_t>(

@@ -6,8 +6,7 @@
 
 namespace mivora {
 
-int StrToInt(const QString& text)
-{
+int StrToInt(const QString& text) {
     bool ok = false;
     const int n = ParseWholeNumber(text, &ok);
     if (!ok)
@@ -15,8 +14,7 @@ int StrToInt(const QString& text)
     return n;
 }
 
-double StrToFloat(const QString& text)
-{
+double StrToFloat(const QString& text) {
     bool ok = false;
     const double d = text.trimmed().toDouble(&ok);
     if (!ok)
@@ -24,8 +22,7 @@ double StrToFloat(const QString& text)
     return d;
 }
 
-void ShowErrorBox(const QString& message)
-{
+void ShowErrorBox(const QString& message) {
     std::fprintf(stderr, "mivora: %s\n", message.toLocal8Bit().constData());
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
@@ -40,8 +37,7 @@ void ShowErrorBox(const QString& message)
 
 MivoraApplication::MivoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool MivoraApplication::notify(QObject* receiver, QEvent* event)
-{
+bool MivoraApplication::notify(QObject* receiver, QEvent* event) {
     // The one place where a run-time error raised inside an event handler ends up.
     try {
         return QApplication::notify(receiver, event);

@@ -10,7 +10,8 @@ namespace mivora {
 
 class RunError : public std::runtime_error {
 public:
-    explicit RunError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit RunError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     [[nodiscard]] const QString& Message() const { return message_; }
 
 private:
@@ -31,8 +32,7 @@ public:
 void ShowErrorBox(const QString& message);
 
 // Runs a handler body, turning a run-time error into the error box.
-template <typename F> void Guarded(F&& body)
-{
+template <typename F> void Guarded(F&& body) {
     try {
         body();
     } catch (const RunError& e) {

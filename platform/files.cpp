@@ -11,15 +11,13 @@
 
 namespace mivora {
 
-QString IoErrorText(int systemError)
-{
+QString IoErrorText(int systemError) {
     if (systemError == ENOSPC || systemError == EDQUOT)
         return QStringLiteral("Disk full");
     return QStringLiteral("I/O error %1").arg(systemError);
 }
 
-int FileErrorCode(const QFileDevice& f, int savedErrno)
-{
+int FileErrorCode(const QFileDevice& f, int savedErrno) {
     if (savedErrno != 0)
         return savedErrno;
     switch (f.error()) {
@@ -32,8 +30,7 @@ int FileErrorCode(const QFileDevice& f, int savedErrno)
     }
 }
 
-RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes)
-{
+RecordFileRead ReadOrCreateRecordFile(const QString& path, qint64 maxBytes) {
     RecordFileRead r;
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -68,11 +65,11 @@ namespace {
 // The rename lives in the folder: until the folder is synced, a power cut can bring back the old
 // name, or on some file systems no file at all. The new file is whole either way, so a failure
 // here is not one of the save.
-void SyncFolderOf(const QString& path)
-{
+void SyncFolderOf(const QString& path) {
     // Through a link the rename happened beside the file it leads to.
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QByteArray folder = QFile::encodeName(QFileInfo(canonical.isEmpty() ? path : canonical).absolutePath());
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(canonical.isEmpty() ? path : canonical).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -81,8 +78,7 @@ void SyncFolderOf(const QString& path)
 }
 } // namespace
 
-int WriteFileAtomically(const QString& path, const QByteArray& data)
-{
+int WriteFileAtomically(const QString& path, const QByteArray& data) {
     // Unbuffered: Qt 6.4's QSaveFile drops a short write of the buffered flush inside commit() and
     // renames a cut-off file over the old one. Written directly, each call reports what went out, and
     // the call after a short write gives the reason (a full disk, a size limit).
@@ -106,8 +102,7 @@ int WriteFileAtomically(const QString& path, const QByteArray& data)
     return 0;
 }
 
-void SaveFileOrThrow(const QString& path, const QByteArray& data)
-{
+void SaveFileOrThrow(const QString& path, const QByteArray& data) {
     if (const int code = WriteFileAtomically(path, data))
         throw RunError(IoErrorText(code));
 }

@@ -69,20 +69,24 @@ constexpr KeyInfo kKeys[] = {
 constexpr std::uint8_t kVkF1 = 0x70, kVkF24 = 0x87;
 constexpr std::uint8_t kVkNumpad0 = 0x60;
 
-bool IsLetter(std::uint8_t vk) { return vk >= 'A' && vk <= 'Z'; }
-bool IsDigit(std::uint8_t vk) { return vk >= '0' && vk <= '9'; }
-bool IsFKey(std::uint8_t vk) { return vk >= kVkF1 && vk <= kVkF24; }
+bool IsLetter(std::uint8_t vk) {
+    return vk >= 'A' && vk <= 'Z';
+}
+bool IsDigit(std::uint8_t vk) {
+    return vk >= '0' && vk <= '9';
+}
+bool IsFKey(std::uint8_t vk) {
+    return vk >= kVkF1 && vk <= kVkF24;
+}
 
-const KeyInfo* Find(std::uint8_t vk)
-{
+const KeyInfo* Find(std::uint8_t vk) {
     for (const KeyInfo& k : kKeys)
         if (k.vk == vk)
             return &k;
     return nullptr;
 }
 
-QString KeyName(std::uint8_t vk)
-{
+QString KeyName(std::uint8_t vk) {
     if (IsLetter(vk) || IsDigit(vk))
         return QString(QChar(vk));
     if (IsFKey(vk))
@@ -92,14 +96,15 @@ QString KeyName(std::uint8_t vk)
     return QStringLiteral("Key 0x") + QString::number(vk, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
 
-HotKeyCode Code(std::uint8_t modifiers, std::uint8_t vk) { return HotKeyCode(modifiers << 8 | vk); }
+HotKeyCode Code(std::uint8_t modifiers, std::uint8_t vk) {
+    return HotKeyCode(modifiers << 8 | vk);
+}
 
-QList<HotKeyCode> BuildPossibleHotKeys()
-{
+QList<HotKeyCode> BuildPossibleHotKeys() {
     // Letters and digits only with two or three modifiers, so that no program loses Ctrl+C or
     // Alt+F to the clock; function keys also alone and with one modifier.
-    constexpr std::uint8_t kWide[] = {kHotKeyCtrl | kHotKeyAlt, kHotKeyCtrl | kHotKeyShift, kHotKeyAlt | kHotKeyShift,
-                                      kHotKeyCtrl | kHotKeyAlt | kHotKeyShift};
+    constexpr std::uint8_t kWide[] = {kHotKeyCtrl | kHotKeyAlt, kHotKeyCtrl | kHotKeyShift,
+                                      kHotKeyAlt | kHotKeyShift, kHotKeyCtrl | kHotKeyAlt | kHotKeyShift};
     constexpr std::uint8_t kNarrow[] = {0, kHotKeyCtrl, kHotKeyAlt, kHotKeyShift};
     QList<HotKeyCode> keys;
     for (std::uint8_t m : kWide) {
@@ -116,20 +121,26 @@ QList<HotKeyCode> BuildPossibleHotKeys()
     return keys;
 }
 
-std::optional<std::uint8_t> VirtualKeyOfQtKey(int key, bool keypad)
-{
+std::optional<std::uint8_t> VirtualKeyOfQtKey(int key, bool keypad) {
     if (keypad) {
         if (key >= Qt::Key_0 && key <= Qt::Key_9)
             return std::uint8_t(kVkNumpad0 + (key - Qt::Key_0));
         switch (key) {
-        case Qt::Key_Asterisk: return 0x6A;
-        case Qt::Key_Plus: return 0x6B;
-        case Qt::Key_Minus: return 0x6D;
+        case Qt::Key_Asterisk:
+            return 0x6A;
+        case Qt::Key_Plus:
+            return 0x6B;
+        case Qt::Key_Minus:
+            return 0x6D;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return 0x6E;
-        case Qt::Key_Slash: return 0x6F;
-        case Qt::Key_Enter: return 0x0D;
-        default: break; // navigation keys of the keypad with NumLock off: the plain keys below
+        case Qt::Key_Comma:
+            return 0x6E;
+        case Qt::Key_Slash:
+            return 0x6F;
+        case Qt::Key_Enter:
+            return 0x0D;
+        default:
+            break; // navigation keys of the keypad with NumLock off: the plain keys below
         }
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -139,78 +150,115 @@ std::optional<std::uint8_t> VirtualKeyOfQtKey(int key, bool keypad)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return std::uint8_t(kVkF1 + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Backspace:
+        return 0x08;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Backtab:
+        return 0x09;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Pause: return 0x13;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Print: return 0x2C;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Enter:
+        return 0x0D;
+    case Qt::Key_Pause:
+        return 0x13;
+    case Qt::Key_Escape:
+        return 0x1B;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_PageUp:
+        return 0x21;
+    case Qt::Key_PageDown:
+        return 0x22;
+    case Qt::Key_End:
+        return 0x23;
+    case Qt::Key_Home:
+        return 0x24;
+    case Qt::Key_Left:
+        return 0x25;
+    case Qt::Key_Up:
+        return 0x26;
+    case Qt::Key_Right:
+        return 0x27;
+    case Qt::Key_Down:
+        return 0x28;
+    case Qt::Key_Print:
+        return 0x2C;
+    case Qt::Key_Insert:
+        return 0x2D;
+    case Qt::Key_Delete:
+        return 0x2E;
     // With Shift held Qt reports the shifted character; the virtual key is the key itself (US layout).
-    case Qt::Key_ParenRight: return '0';
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_Asterisk: return '8';
-    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight:
+        return '0';
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_Asterisk:
+        return '8';
+    case Qt::Key_ParenLeft:
+        return '9';
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 0xBA;
+    case Qt::Key_Colon:
+        return 0xBA;
     case Qt::Key_Equal:
-    case Qt::Key_Plus: return 0xBB;
-    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Plus:
+        return 0xBB;
+    case Qt::Key_Comma:
+        return 0xBC;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Underscore:
+        return 0xBD;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Greater:
+        return 0xBE;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_Question:
+        return 0xBF;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_AsciiTilde:
+        return 0xC0;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_BraceLeft:
+        return 0xDB;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_Bar:
+        return 0xDC;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_BraceRight:
+        return 0xDD;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return 0xDE;
+    case Qt::Key_QuoteDbl:
+        return 0xDE;
     // Shift+comma on a US keyboard; a key of its own (VK_OEM_102) on European ones.
-    case Qt::Key_Less: return 0xE2;
-    default: return std::nullopt;
+    case Qt::Key_Less:
+        return 0xE2;
+    default:
+        return std::nullopt;
     }
 }
 
 } // namespace
 
-QList<HotKeyCode> PossibleHotKeys()
-{
+QList<HotKeyCode> PossibleHotKeys() {
     static const QList<HotKeyCode> keys = BuildPossibleHotKeys();
     return keys;
 }
 
-int PossibleHotKeyIndex(HotKeyCode key)
-{
+int PossibleHotKeyIndex(HotKeyCode key) {
     return key ? int(PossibleHotKeys().indexOf(key)) : -1;
 }
 
-QString HotKeyName(HotKeyCode key)
-{
+QString HotKeyName(HotKeyCode key) {
     if (!key)
         return {};
     const std::uint8_t modifiers = key >> 8;
@@ -224,8 +272,7 @@ QString HotKeyName(HotKeyCode key)
     return name + KeyName(std::uint8_t(key & 0xFF));
 }
 
-HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers)
-{
+HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers) {
     const auto vk = VirtualKeyOfQtKey(qtKey, modifiers.testFlag(Qt::KeypadModifier));
     if (!vk)
         return 0;
@@ -239,8 +286,7 @@ HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers)
     return Code(m, *vk);
 }
 
-std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey)
-{
+std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey) {
     if (IsLetter(virtualKey))
         return XK_a + (virtualKey - 'A');
     if (IsDigit(virtualKey))

@@ -1,6 +1,6 @@
-#include "hotkey.h"
 #include "desktop.h"
 #include "errors.h"
+#include "hotkey.h"
 #include "shortcutportal.h"
 
 #include <QAbstractNativeEventFilter>
@@ -33,8 +33,7 @@ struct Grab {
     std::uint16_t modifiers = 0; // without the lock keys
 };
 
-xcb_connection_t* QtConnection()
-{
+xcb_connection_t* QtConnection() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
@@ -60,8 +59,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
 
     [[nodiscard]] bool Installed() const { return c_ != nullptr; }
 
-    void Install()
-    {
+    void Install() {
         xcb_connection_t* c = QtConnection();
         if (!c || xcb_connection_has_error(c))
             throw RunError(kMacroContextError);
@@ -79,8 +77,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    void ReleaseGrabs()
-    {
+    void ReleaseGrabs() {
         if (!c_)
             return;
         for (const Grab& g : grabs_)
@@ -91,8 +88,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         keyDown_ = false;
     }
 
-    void Uninstall()
-    {
+    void Uninstall() {
         if (!c_)
             return;
         ReleaseGrabs();
@@ -104,8 +100,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
     }
 
     // Which of Mod1..Mod5 the keyboard uses for Alt, NumLock and ScrollLock.
-    void ReadModifierMasks()
-    {
+    void ReadModifierMasks() {
         altMask_ = XCB_MOD_MASK_1;
         numLockMask_ = scrollLockMask_ = 0;
         std::unique_ptr<xcb_get_modifier_mapping_reply_t, FreeDeleter> map(
@@ -134,8 +129,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         }
     }
 
-    [[nodiscard]] std::vector<std::uint16_t> LockVariants() const
-    {
+    [[nodiscard]] std::vector<std::uint16_t> LockVariants() const {
         std::vector<std::uint16_t> variants{0};
         for (std::uint16_t lock : {std::uint16_t(XCB_MOD_MASK_LOCK), numLockMask_, scrollLockMask_}) {
             if (!lock)
@@ -147,10 +141,11 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         return variants;
     }
 
-    [[nodiscard]] std::uint16_t LockMasks() const { return XCB_MOD_MASK_LOCK | numLockMask_ | scrollLockMask_; }
+    [[nodiscard]] std::uint16_t LockMasks() const {
+        return XCB_MOD_MASK_LOCK | numLockMask_ | scrollLockMask_;
+    }
 
-    void InstallMacro(HotKeyCode key)
-    {
+    void InstallMacro(HotKeyCode key) {
         if (!c_)
             throw RunError(kMacroError);
         const std::uint8_t flags = key >> 8;
@@ -166,7 +161,8 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
             modifiers |= XCB_MOD_MASK_SHIFT;
 
         std::vector<xcb_keycode_t> keycodes;
-        if (std::unique_ptr<xcb_keycode_t, FreeDeleter> list{xcb_key_symbols_get_keycode(symbols_.get(), keysym)})
+        if (std::unique_ptr<xcb_keycode_t, FreeDeleter> list{
+                xcb_key_symbols_get_keycode(symbols_.get(), keysym)})
             for (const xcb_keycode_t* k = list.get(); *k != XCB_NO_SYMBOL; ++k)
                 if (std::find(keycodes.begin(), keycodes.end(), *k) == keycodes.end())
                     keycodes.push_back(*k);
@@ -199,8 +195,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
             grabs_.push_back({code, modifiers});
     }
 
-    [[nodiscard]] bool Matches(const xcb_key_press_event_t* e) const
-    {
+    [[nodiscard]] bool Matches(const xcb_key_press_event_t* e) const {
         if (e->event != root_)
             return false;
         const std::uint16_t state = e->state & 0xFF & ~LockMasks();
@@ -208,8 +203,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
                            [&](const Grab& g) { return g.keycode == e->detail && g.modifiers == state; });
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t" || grabs_.empty())
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -217,7 +211,8 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        if (std::none_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.keycode == key->detail; }))
+        if (std::none_of(grabs_.begin(), grabs_.end(),
+                         [&](const Grab& g) { return g.keycode == key->detail; }))
             return false;
         if (type == XCB_KEY_RELEASE) {
             // A release that reached one of our windows still ends the press; the window keeps it.
@@ -235,13 +230,13 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         const bool repeat = keyDown_ || (key->detail == lastReleaseKey_ && key->time == lastReleaseTime_);
         keyDown_ = true;
         if (!repeat)
-            QMetaObject::invokeMethod(owner_, [o = owner_] { Q_EMIT o->Pressed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner_, [o = owner_] { Q_EMIT o->Pressed(); }, Qt::QueuedConnection);
         return true;
     }
 };
 
-QString ShortcutTrigger(HotKeyCode key)
-{
+QString ShortcutTrigger(HotKeyCode key) {
     const char* name = XKeysymToString(KeysymOfVirtualKey(std::uint8_t(key & 0xFF)));
     if (!name)
         return {};
@@ -258,18 +253,20 @@ QString ShortcutTrigger(HotKeyCode key)
 
 HotKeyService::HotKeyService(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(this)) {}
 
-HotKeyService::~HotKeyService() { impl_->Uninstall(); }
+HotKeyService::~HotKeyService() {
+    impl_->Uninstall();
+}
 
-void HotKeyService::InstallHook()
-{
+void HotKeyService::InstallHook() {
     if (!impl_->Installed())
         impl_->Install();
 }
 
-bool HotKeyService::HookInstalled() const { return impl_->Installed(); }
+bool HotKeyService::HookInstalled() const {
+    return impl_->Installed();
+}
 
-void HotKeyService::InstallMacro(HotKeyCode key)
-{
+void HotKeyService::InstallMacro(HotKeyCode key) {
     if (portalKey_ != 0 && key == portalKey_ && impl_->Installed()) {
         // The portal holds this key already: asking again would only show the user its dialog.
         key_ = key;
@@ -288,30 +285,27 @@ void HotKeyService::InstallMacro(HotKeyCode key)
     portal_->Bind(QStringLiteral("announce-time"), QStringLiteral("Speak the time"), ShortcutTrigger(key));
 }
 
-void HotKeyService::UninstallHook()
-{
+void HotKeyService::UninstallHook() {
     impl_->Uninstall();
     key_ = 0;
 }
 
-HotKeyRoute HotKeyService::Route() const
-{
+HotKeyRoute HotKeyService::Route() const {
     if (key_ == 0)
         return HotKeyRoute::Off;
     return key_ == portalKey_ ? HotKeyRoute::DesktopPortal : HotKeyRoute::X11Grab;
 }
 
-void HotKeyService::PortalBound()
-{
+void HotKeyService::PortalBound() {
     portalKey_ = key_;
     // One route at a time, or an XWayland window with the focus would hear the key twice.
     impl_->ReleaseGrabs();
 }
 
-void HotKeyService::PortalFailed(const QString& reason)
-{
+void HotKeyService::PortalFailed(const QString& reason) {
     portalRefused_ = true;
-    std::fprintf(stderr, "mivora: the hot key works only while an X11 window has the focus (%s)\n", qPrintable(reason));
+    std::fprintf(stderr, "mivora: the hot key works only while an X11 window has the focus (%s)\n",
+                 qPrintable(reason));
     if (portalKey_ != 0 && key_ == portalKey_ && impl_->Installed()) {
         portalKey_ = 0;
         try {
@@ -323,8 +317,7 @@ void HotKeyService::PortalFailed(const QString& reason)
     portalKey_ = 0;
 }
 
-void HotKeyService::PortalActivated()
-{
+void HotKeyService::PortalActivated() {
     if (key_ != 0 && key_ == portalKey_)
         Q_EMIT Pressed();
 }

@@ -26,8 +26,7 @@ constexpr qsizetype kMaxRequest = 64;
 constexpr int kCallerLimitMs = 2000;
 constexpr std::size_t kMaxCallers = 8;
 
-bool AddressOf(const QString& path, sockaddr_un& address)
-{
+bool AddressOf(const QString& path, sockaddr_un& address) {
     const QByteArray native = QFile::encodeName(path);
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
@@ -38,8 +37,7 @@ bool AddressOf(const QString& path, sockaddr_un& address)
 }
 
 // Writes all of `data`; the running clock reads it from its event loop, so this never waits long.
-bool SendAll(int fd, const char* data, size_t size)
-{
+bool SendAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
@@ -54,8 +52,7 @@ bool SendAll(int fd, const char* data, size_t size)
 
 // A folder that is ours and that nobody else may enter: the socket in it can only be reached, or
 // put in our way, by this user.
-bool IsPrivateFolder(const QByteArray& folder)
-{
+bool IsPrivateFolder(const QByteArray& folder) {
     struct stat st {};
     return lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
            (st.st_mode & 077) == 0;
@@ -63,8 +60,7 @@ bool IsPrivateFolder(const QByteArray& folder)
 
 // The user's runtime folder; without one (or with one that others may enter) a folder of our own
 // in the temporary folder, made user-only. Empty when neither can be had.
-QString PrivateFolder()
-{
+QString PrivateFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && IsPrivateFolder(QFile::encodeName(runtime)))
         return runtime;
@@ -86,8 +82,7 @@ QString PrivateFolder()
 
 } // namespace
 
-SingleInstance::SingleInstance(QString path, QObject* parent) : QObject(parent), path_(std::move(path))
-{
+SingleInstance::SingleInstance(QString path, QObject* parent) : QObject(parent), path_(std::move(path)) {
     if (path_.isEmpty()) {
         const QString folder = PrivateFolder();
         if (!folder.isEmpty())
@@ -95,8 +90,7 @@ SingleInstance::SingleInstance(QString path, QObject* parent) : QObject(parent),
     }
 }
 
-SingleInstance::~SingleInstance()
-{
+SingleInstance::~SingleInstance() {
     for (const Caller& c : callers_)
         close(c.fd);
     if (listenFd_ >= 0) {
@@ -105,16 +99,14 @@ SingleInstance::~SingleInstance()
     }
 }
 
-bool SingleInstance::Claim()
-{
+bool SingleInstance::Claim() {
     if (AskRunningClock())
         return false;
     Listen();
     return true;
 }
 
-bool SingleInstance::AskRunningClock()
-{
+bool SingleInstance::AskRunningClock() {
     sockaddr_un address;
     if (!AddressOf(path_, address))
         return false;
@@ -137,8 +129,7 @@ bool SingleInstance::AskRunningClock()
     return asked;
 }
 
-void SingleInstance::Listen()
-{
+void SingleInstance::Listen() {
     sockaddr_un address;
     if (!AddressOf(path_, address)) {
         if (!path_.isEmpty())
@@ -160,7 +151,8 @@ void SingleInstance::Listen()
     const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     umask(old);
     if (!bound || listen(fd, 8) != 0) {
-        qWarning("mivora: cannot listen for a second start at %s: %s", qPrintable(path_), std::strerror(errno));
+        qWarning("mivora: cannot listen for a second start at %s: %s", qPrintable(path_),
+                 std::strerror(errno));
         close(fd);
         return;
     }
@@ -169,8 +161,7 @@ void SingleInstance::Listen()
     connect(listening_, &QSocketNotifier::activated, this, &SingleInstance::Accept);
 }
 
-void SingleInstance::Accept()
-{
+void SingleInstance::Accept() {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -197,9 +188,9 @@ void SingleInstance::Accept()
     }
 }
 
-void SingleInstance::Read(quint64 id)
-{
-    const auto it = std::find_if(callers_.begin(), callers_.end(), [id](const Caller& c) { return c.id == id; });
+void SingleInstance::Read(quint64 id) {
+    const auto it =
+        std::find_if(callers_.begin(), callers_.end(), [id](const Caller& c) { return c.id == id; });
     if (it == callers_.end())
         return;
     char buffer[kMaxRequest];
@@ -215,9 +206,9 @@ void SingleInstance::Read(quint64 id)
         Q_EMIT AnnounceRequested();
 }
 
-void SingleInstance::Drop(quint64 id)
-{
-    const auto it = std::find_if(callers_.begin(), callers_.end(), [id](const Caller& c) { return c.id == id; });
+void SingleInstance::Drop(quint64 id) {
+    const auto it =
+        std::find_if(callers_.begin(), callers_.end(), [id](const Caller& c) { return c.id == id; });
     if (it == callers_.end())
         return;
     it->notifier->setEnabled(false);

@@ -119,8 +119,12 @@ private:
     // where whatever it raises reaches the application's error box.
     void Queue(void (MediaKeys::*pressed)()) {
         QMetaObject::invokeMethod(
-            keys_, [k = keys_, pressed] { Q_EMIT(k->*pressed)
-                                          (); }, Qt::QueuedConnection);
+            keys_,
+            [k = keys_, pressed] {
+                Q_EMIT(k->*pressed)
+                ();
+            },
+            Qt::QueuedConnection);
     }
 
     MediaKeys* keys_;

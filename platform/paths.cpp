@@ -4,8 +4,7 @@
 
 namespace mivora {
 namespace {
-QString XdgDir(const char* variable, const char* fallback)
-{
+QString XdgDir(const char* variable, const char* fallback) {
     const QString v = qEnvironmentVariable(variable);
     if (!v.isEmpty() && QDir::isAbsolutePath(v))
         return v;
@@ -13,17 +12,17 @@ QString XdgDir(const char* variable, const char* fallback)
 }
 } // namespace
 
-QString ConfigHome() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
+QString ConfigHome() {
+    return XdgDir("XDG_CONFIG_HOME", ".config");
+}
 
-QString SettingsFilePath()
-{
+QString SettingsFilePath() {
     const QString dir = ConfigHome();
     QDir().mkpath(dir);
     return dir + u'/' + QLatin1String(kSettingsFileName);
 }
 
-QString ComputeProgramDir()
-{
+QString ComputeProgramDir() {
     const QString dir = XdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/mivora/");
     QDir().mkpath(dir);
     return dir;

@@ -8,13 +8,12 @@
 
 namespace mivora {
 namespace {
-const char* const kKeys[10] = {"PlaceFlags",    "PlaceShowCmd",  "PlaceMinPosX",  "PlaceMinPosY",
-                               "PlaceMaxPosX",  "PlaceMaxPosY",  "PlaceNormPosL", "PlaceNormPosT",
+const char* const kKeys[10] = {"PlaceFlags",    "PlaceShowCmd", "PlaceMinPosX",  "PlaceMinPosY",
+                               "PlaceMaxPosX",  "PlaceMaxPosY", "PlaceNormPosL", "PlaceNormPosT",
                                "PlaceNormPosR", "PlaceNormPosB"};
 } // namespace
 
-WindowPlacement ReadPlacement(const ProfileFile& f, const QString& section)
-{
+WindowPlacement ReadPlacement(const ProfileFile& f, const QString& section) {
     auto get = [&](int i, int def) { return f.ReadInteger(section, QLatin1String(kKeys[i]), def); };
     WindowPlacement p;
     p.Flags = static_cast<std::uint16_t>(get(0, 0));
@@ -30,16 +29,14 @@ WindowPlacement ReadPlacement(const ProfileFile& f, const QString& section)
     return p;
 }
 
-void WritePlacement(ProfileFile& f, const QString& section, const WindowPlacement& p)
-{
-    const int values[10] = {p.Flags,    p.ShowCmd,  p.MinPosX,  p.MinPosY,  p.MaxPosX,
-                            p.MaxPosY,  p.NormPosL, p.NormPosT, p.NormPosR, p.NormPosB};
+void WritePlacement(ProfileFile& f, const QString& section, const WindowPlacement& p) {
+    const int values[10] = {p.Flags,   p.ShowCmd,  p.MinPosX,  p.MinPosY,  p.MaxPosX,
+                            p.MaxPosY, p.NormPosL, p.NormPosT, p.NormPosR, p.NormPosB};
     for (int i = 0; i < 10; ++i)
         f.WriteInteger(section, QLatin1String(kKeys[i]), values[i]);
 }
 
-WindowPlacement PlacementOf(const QWidget& w)
-{
+WindowPlacement PlacementOf(const QWidget& w) {
     WindowPlacement p;
     const Qt::WindowStates state = w.windowState();
     if (state & Qt::WindowMinimized) {
@@ -49,8 +46,9 @@ WindowPlacement PlacementOf(const QWidget& w)
     } else if (state & Qt::WindowMaximized) {
         p.ShowCmd = SW_SHOWMAXIMIZED;
     }
-    const QRect r = (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) ? w.normalGeometry()
-                                                                                                 : w.geometry();
+    const QRect r = (state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                        ? w.normalGeometry()
+                        : w.geometry();
     p.NormPosL = static_cast<std::int16_t>(r.left());
     p.NormPosT = static_cast<std::int16_t>(r.top());
     p.NormPosR = static_cast<std::int16_t>(r.left() + r.width());
@@ -58,8 +56,7 @@ WindowPlacement PlacementOf(const QWidget& w)
     return p;
 }
 
-void ApplyPlacement(QWidget& w, const WindowPlacement& p)
-{
+void ApplyPlacement(QWidget& w, const WindowPlacement& p) {
     w.setGeometry(p.NormPosL, p.NormPosT, p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT);
     Qt::WindowStates state = w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (p.ShowCmd == SW_SHOWMINIMIZED) {
@@ -72,21 +69,20 @@ void ApplyPlacement(QWidget& w, const WindowPlacement& p)
     w.setWindowState(state);
 }
 
-TPlacement::TPlacement(QWidget* owner, QString section) : QObject(owner), Section(std::move(section)), owner_(owner)
-{
+TPlacement::TPlacement(QWidget* owner, QString section)
+    : QObject(owner), Section(std::move(section)), owner_(owner) {
     if (Section.isEmpty() && owner)
         Section = owner->objectName();
 }
 
-QString TPlacement::FilePath() const
-{
+QString TPlacement::FilePath() const {
     if (IniFileName == QLatin1String(kSettingsFileName))
         return SettingsFilePath();
-    return QDir::isAbsolutePath(IniFileName) ? IniFileName : QFileInfo(SettingsFilePath()).dir().filePath(IniFileName);
+    return QDir::isAbsolutePath(IniFileName) ? IniFileName
+                                             : QFileInfo(SettingsFilePath()).dir().filePath(IniFileName);
 }
 
-void TPlacement::SavePlacement()
-{
+void TPlacement::SavePlacement() {
     if (IniFileName.isEmpty() || !owner_)
         return;
     ProfileFile f(FilePath());
@@ -94,8 +90,7 @@ void TPlacement::SavePlacement()
     f.Save();
 }
 
-void TPlacement::RestorePlacement()
-{
+void TPlacement::RestorePlacement() {
     if (IniFileName.isEmpty() || !owner_)
         return;
     const WindowPlacement p = ReadPlacement(ProfileFile(FilePath()), Section);

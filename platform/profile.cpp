@@ -7,10 +7,9 @@
 namespace mivora {
 namespace {
 
-bool IsSectionLine(const QString& line, QString* name)
-{
+bool IsSectionLine(const QString& line, QString* name) {
     const QString t = line.trimmed();
-    if (!t.startsWith(u'[') )
+    if (!t.startsWith(u'['))
         return false;
     const qsizetype close = t.indexOf(u']');
     if (close < 0)
@@ -21,8 +20,7 @@ bool IsSectionLine(const QString& line, QString* name)
 }
 
 // Splits "Key = Value" lines; comments and lines without '=' are no keys.
-bool SplitKeyLine(const QString& line, QString* key, QString* value)
-{
+bool SplitKeyLine(const QString& line, QString* key, QString* value) {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
         return false;
@@ -38,8 +36,7 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value)
 
 } // namespace
 
-ProfileFile::ProfileFile(QString path) : path_(std::move(path))
-{
+ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly)) {
         // A missing file, or a link to one, holds nothing to lose: the first save makes it.
@@ -66,8 +63,7 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path))
     }
 }
 
-int ProfileFile::FindSection(const QString& section) const
-{
+int ProfileFile::FindSection(const QString& section) const {
     QString name;
     for (int i = 0; i < lines_.size(); ++i)
         if (IsSectionLine(lines_[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
@@ -75,8 +71,7 @@ int ProfileFile::FindSection(const QString& section) const
     return -1;
 }
 
-int ProfileFile::FindKey(int sectionLine, const QString& key) const
-{
+int ProfileFile::FindKey(int sectionLine, const QString& key) const {
     QString k;
     for (int i = sectionLine + 1; i < lines_.size(); ++i) {
         if (IsSectionLine(lines_[i], nullptr))
@@ -87,14 +82,12 @@ int ProfileFile::FindKey(int sectionLine, const QString& key) const
     return -1;
 }
 
-bool ProfileFile::HasKey(const QString& section, const QString& key) const
-{
+bool ProfileFile::HasKey(const QString& section, const QString& key) const {
     const int s = FindSection(section);
     return s >= 0 && FindKey(s, key) >= 0;
 }
 
-QString ProfileFile::ReadString(const QString& section, const QString& key, const QString& def) const
-{
+QString ProfileFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const int s = FindSection(section);
     const int k = s >= 0 ? FindKey(s, key) : -1;
     if (k < 0)
@@ -104,8 +97,7 @@ QString ProfileFile::ReadString(const QString& section, const QString& key, cons
     return value;
 }
 
-int ProfileFile::ReadProfileInt(const QString& section, const QString& key, int def) const
-{
+int ProfileFile::ReadProfileInt(const QString& section, const QString& key, int def) const {
     if (!HasKey(section, key))
         return def;
     const QString v = ReadString(section, key, QString());
@@ -124,8 +116,7 @@ int ProfileFile::ReadProfileInt(const QString& section, const QString& key, int 
     return static_cast<int>(negative ? -n : n);
 }
 
-int ParseWholeNumber(const QString& text, bool* ok)
-{
+int ParseWholeNumber(const QString& text, bool* ok) {
     QString t = text.trimmed();
     bool negative = false;
     if (t.startsWith(u'-') || t.startsWith(u'+')) {
@@ -154,8 +145,7 @@ int ParseWholeNumber(const QString& text, bool* ok)
     return static_cast<int>(static_cast<std::uint32_t>(negative ? -n : n));
 }
 
-int ProfileFile::ReadInteger(const QString& section, const QString& key, int def) const
-{
+int ProfileFile::ReadInteger(const QString& section, const QString& key, int def) const {
     if (!HasKey(section, key))
         return def;
     bool ok = false;
@@ -163,8 +153,7 @@ int ProfileFile::ReadInteger(const QString& section, const QString& key, int def
     return ok ? n : def;
 }
 
-void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value)
-{
+void ProfileFile::WriteString(const QString& section, const QString& key, const QString& value) {
     const QString line = key + u'=' + value;
     int s = FindSection(section);
     if (s < 0) {
@@ -191,15 +180,13 @@ void ProfileFile::WriteString(const QString& section, const QString& key, const 
     InsertLine(insertAt, line);
 }
 
-void ProfileFile::InsertLine(int at, const QString& line)
-{
+void ProfileFile::InsertLine(int at, const QString& line) {
     lines_.insert(at, line);
     raw_.insert(at, line.toUtf8() + eol_);
     dirty_ = true;
 }
 
-bool ProfileFile::Save()
-{
+bool ProfileFile::Save() {
     // A file that is there but could not be read is not replaced by what little we know of it.
     if (readFailed_)
         return false;

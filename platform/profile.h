@@ -30,8 +30,7 @@ public:
     [[nodiscard]] int ReadInteger(const QString& section, const QString& key, int def) const;
 
     void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value)
-    {
+    void WriteInteger(const QString& section, const QString& key, int value) {
         WriteString(section, key, QString::number(value));
     }
     // Writes the file if anything changed; false when it could not be written or not be read (the

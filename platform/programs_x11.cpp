@@ -469,8 +469,8 @@ private:
     }
 
     void SendToRoot(xcb_window_t w, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1) {
-        SendMessage(root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, w, type, d0,
-                    d1);
+        SendMessage(root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, w, type,
+                    d0, d1);
     }
 
     // As the window's own close button would: WM_DELETE_WINDOW where the window takes it, else

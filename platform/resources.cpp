@@ -18,27 +18,28 @@ struct Entry {
     bool loaded = false;
 };
 
-QString Key(const QString& type, const QString& name) { return type.toCaseFolded() + u'/' + name.toCaseFolded(); }
+QString Key(const QString& type, const QString& name) {
+    return type.toCaseFolded() + u'/' + name.toCaseFolded();
+}
 
 // Built once: the resource tree does not change while the program runs.
 class Index {
 public:
-    Index()
-    {
+    Index() {
         QDirIterator types(QStringLiteral(":/"), QDir::Dirs | QDir::NoDotAndDotDot);
         while (types.hasNext()) {
             const QFileInfo type(types.next());
             QDirIterator files(type.filePath(), QDir::Files);
             while (files.hasNext()) {
                 const QFileInfo file(files.next());
-                const QString name = file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
+                const QString name =
+                    file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
                 entries_.insert(Key(type.fileName(), name), Entry{file.filePath(), name, {}, false});
             }
         }
     }
 
-    QByteArray Find(const QString& type, const QString& name)
-    {
+    QByteArray Find(const QString& type, const QString& name) {
         const std::lock_guard lock(mutex_);
         auto it = entries_.find(Key(type, name));
         if (it == entries_.end())
@@ -52,8 +53,7 @@ public:
         return it->data;
     }
 
-    QStringList Names(const QString& type)
-    {
+    QStringList Names(const QString& type) {
         const std::lock_guard lock(mutex_);
         const QString prefix = type.toCaseFolded() + u'/';
         QStringList names;
@@ -69,16 +69,19 @@ private:
     QHash<QString, Entry> entries_;
 };
 
-Index& TheIndex()
-{
+Index& TheIndex() {
     static Index index;
     return index;
 }
 
 } // namespace
 
-QByteArray FindResource(const QString& type, const QString& name) { return TheIndex().Find(type, name); }
+QByteArray FindResource(const QString& type, const QString& name) {
+    return TheIndex().Find(type, name);
+}
 
-QStringList ResourceNames(const QString& type) { return TheIndex().Names(type); }
+QStringList ResourceNames(const QString& type) {
+    return TheIndex().Names(type);
+}
 
 } // namespace mivora

@@ -14,17 +14,14 @@ struct Loaded {
     std::string why;
 };
 
-template <typename F>
-bool Resolve(void* handle, const char* name, F& slot, std::string& why)
-{
+template <typename F> bool Resolve(void* handle, const char* name, F& slot, std::string& why) {
     slot = reinterpret_cast<F>(dlsym(handle, name));
     if (!slot)
         why = std::string("libSDL2 has no ") + name;
     return slot != nullptr;
 }
 
-Loaded LoadOnce()
-{
+Loaded LoadOnce() {
     Loaded l;
     // The run-time name of SDL 2, as its package installs it.
     void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -34,7 +31,8 @@ Loaded LoadOnce()
         return l;
     }
     Library& a = l.api;
-    l.ok = Resolve(handle, "SDL_SetHint", a.SetHint, l.why) && Resolve(handle, "SDL_GetError", a.GetError, l.why) &&
+    l.ok = Resolve(handle, "SDL_SetHint", a.SetHint, l.why) &&
+           Resolve(handle, "SDL_GetError", a.GetError, l.why) &&
            Resolve(handle, "SDL_InitSubSystem", a.InitSubSystem, l.why) &&
            Resolve(handle, "SDL_QuitSubSystem", a.QuitSubSystem, l.why) &&
            Resolve(handle, "SDL_OpenAudioDevice", a.OpenAudioDevice, l.why) &&
@@ -48,8 +46,7 @@ Loaded LoadOnce()
 
 } // namespace
 
-const Library* Load(const char** why)
-{
+const Library* Load(const char** why) {
     static std::once_flag once;
     static Loaded loaded;
     std::call_once(once, [] { loaded = LoadOnce(); });

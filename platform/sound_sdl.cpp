@@ -26,10 +26,11 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kChannels = 2;
 
-qint16 Saturated(int v) { return qint16(std::clamp(v, -32768, 32767)); }
+qint16 Saturated(int v) {
+    return qint16(std::clamp(v, -32768, 32767));
+}
 
-void SayNoDeviceOnce(const char* why)
-{
+void SayNoDeviceOnce(const char* why) {
     static std::atomic_flag said = ATOMIC_FLAG_INIT;
     if (!said.test_and_set())
         std::fprintf(stderr, "mivora: no audio device, the clock stays silent (%s)\n", why);
@@ -58,9 +59,9 @@ struct SdlSound::Device {
     qsizetype pos = 0;
     bool playing = false; // from the request until its last frame has left the device
     bool loop = false;
-    quint64 serial = 0;        // of the most recent sound
-    quint64 doneSerial = 0;    // of the last sound heard to its end or cut off
-    quint64 lastOutSerial = 0; // of the last sound whose final frame has gone to the device
+    quint64 serial = 0;               // of the most recent sound
+    quint64 doneSerial = 0;           // of the last sound heard to its end or cut off
+    quint64 lastOutSerial = 0;        // of the last sound whose final frame has gone to the device
     SteadyClock::time_point endsAt{}; // when that frame is heard
     SteadyClock::time_point requested{};
     SteadyClock::time_point firstFrame{};
@@ -84,11 +85,12 @@ struct SdlSound::Device {
     bool paused = false; // opened and not started yet (under the mutex)
     std::thread closer;
 
-    static void SDLCALL Callback(void* self, Uint8* stream, int len) { static_cast<Device*>(self)->Fill(stream, len); }
+    static void SDLCALL Callback(void* self, Uint8* stream, int len) {
+        static_cast<Device*>(self)->Fill(stream, len);
+    }
 
     // Under the mutex: nothing plays from now on.
-    void Quiet(SteadyClock::time_point now)
-    {
+    void Quiet(SteadyClock::time_point now) {
         playing = false;
         doneSerial = serial;
         quietSince = now;
@@ -98,8 +100,7 @@ struct SdlSound::Device {
     // Runs on SDL's audio thread. The buffer handed over now is played from about now on, so the
     // last frame of a sound is heard `filled` bytes' worth of time after the callback that
     // carried it.
-    void Fill(Uint8* stream, int len)
-    {
+    void Fill(Uint8* stream, int len) {
         const auto now = SteadyClock::now();
         int filled = 0;
         {
@@ -122,7 +123,8 @@ struct SdlSound::Device {
                         firstPending = false;
                     }
                     if (pos >= pcm.size()) {
-                        endsAt = now + std::chrono::microseconds(qint64(filled) * 1000000 / (2 * spec.channels * spec.freq));
+                        endsAt = now + std::chrono::microseconds(qint64(filled) * 1000000 /
+                                                                 (2 * spec.channels * spec.freq));
                         lastOutSerial = serial;
                         changed.notify_all();
                     }
@@ -136,8 +138,7 @@ struct SdlSound::Device {
 
     // Under the mutex, on SDL's audio thread: adds the music to `frames` of the sounds. A ring
     // that runs dry leaves silence; the feeder catches up.
-    void MixMusic(qint16* out, int frames)
-    {
+    void MixMusic(qint16* out, int frames) {
         const double step = double(kMusicRate) / spec.freq;
         const qsizetype before = ringFrames;
         for (int i = 0; i < frames; ++i) {
@@ -162,8 +163,7 @@ struct SdlSound::Device {
 
     // Under the mutex, with the device opened by Acquire and kept open by a sound or the music:
     // lets SDL pull from it.
-    void Unpause(std::unique_lock<std::mutex>& lock)
-    {
+    void Unpause(std::unique_lock<std::mutex>& lock) {
         if (!paused)
             return;
         paused = false;
@@ -173,8 +173,7 @@ struct SdlSound::Device {
     }
 
     // Opens a device, paused. Outside the mutex, in state Opening.
-    bool OpenDevice(SDL_AudioSpec& got)
-    {
+    bool OpenDevice(SDL_AudioSpec& got) {
         if (!lib) {
             const char* why = nullptr;
             lib = sdl::Load(&why);
@@ -209,8 +208,7 @@ struct SdlSound::Device {
     }
 
     // Outside the mutex, in state Closing (or at the end, with no other user left).
-    void CloseDevice()
-    {
+    void CloseDevice() {
         if (id == 0)
             return;
         lib->CloseAudioDevice(id);
@@ -220,8 +218,7 @@ struct SdlSound::Device {
 
     // Waits until the device is open and holds it open for a sound about to start. False without
     // a device.
-    bool Acquire()
-    {
+    bool Acquire() {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return state == State::Open || state == State::Closed; });
         if (state == State::Open) {
@@ -250,8 +247,7 @@ struct SdlSound::Device {
     }
 
     // Under the mutex: a hold taken by Acquire ends without a sound.
-    void Release()
-    {
+    void Release() {
         --holds;
         quietSince = SteadyClock::now();
         changed.notify_all();
@@ -259,8 +255,7 @@ struct SdlSound::Device {
 
     // The closer thread: sleeps while the device is closed or in use, and closes it once it has
     // been quiet for kDeviceLinger.
-    void CloseWhenQuiet()
-    {
+    void CloseWhenQuiet() {
         std::unique_lock lock(mutex);
         while (!quitting) {
             if (state != State::Open || holds > 0 || playing || music) {
@@ -282,10 +277,10 @@ struct SdlSound::Device {
     }
 
     // Under the mutex, with the device open.
-    const QByteArray& Chime()
-    {
+    const QByteArray& Chime() {
         if (chimeRate != spec.freq) {
-            const WaveResult parsed = ParseWave(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
+            const WaveResult parsed =
+                ParseWave(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
             chime = parsed.image ? ConvertToDevice(*parsed.image, spec.freq, spec.channels) : QByteArray();
             chimeRate = spec.freq;
         }
@@ -293,17 +288,16 @@ struct SdlSound::Device {
     }
 
     // How long a sound of `bytes` may take before we stop waiting for a device that has stalled.
-    [[nodiscard]] std::chrono::milliseconds Patience(qsizetype bytes) const
-    {
+    [[nodiscard]] std::chrono::milliseconds Patience(qsizetype bytes) const {
         const qint64 frames = bytes / (2 * spec.channels);
-        return std::chrono::milliseconds(frames * 1000 / spec.freq + 4 * qint64(spec.samples) * 1000 / spec.freq + 2000);
+        return std::chrono::milliseconds(frames * 1000 / spec.freq +
+                                         4 * qint64(spec.samples) * 1000 / spec.freq + 2000);
     }
 };
 
 SdlSound::SdlSound() : d_(std::make_unique<Device>()) {}
 
-SdlSound::~SdlSound()
-{
+SdlSound::~SdlSound() {
     Device& d = *d_;
     {
         std::unique_lock lock(d.mutex);
@@ -319,8 +313,7 @@ SdlSound::~SdlSound()
     d.CloseDevice();
 }
 
-bool SdlSound::Available()
-{
+bool SdlSound::Available() {
     if (!d_->Acquire())
         return false;
     const std::lock_guard lock(d_->mutex);
@@ -328,52 +321,44 @@ bool SdlSound::Available()
     return true;
 }
 
-bool SdlSound::Playing() const
-{
+bool SdlSound::Playing() const {
     const std::lock_guard lock(d_->mutex);
     return d_->playing;
 }
 
-bool SdlSound::DeviceOpen() const
-{
+bool SdlSound::DeviceOpen() const {
     const std::lock_guard lock(d_->mutex);
     return d_->state == Device::State::Open;
 }
 
-int SdlSound::DeviceOpenings() const
-{
+int SdlSound::DeviceOpenings() const {
     const std::lock_guard lock(d_->mutex);
     return d_->openings;
 }
 
-void SdlSound::Stop()
-{
+void SdlSound::Stop() {
     const std::lock_guard lock(d_->mutex);
     d_->pcm.clear();
     d_->pos = 0;
     d_->Quiet(SteadyClock::now());
 }
 
-int SdlSound::DeviceRate() const
-{
+int SdlSound::DeviceRate() const {
     const std::lock_guard lock(d_->mutex);
     return d_->spec.freq;
 }
 
-int SdlSound::DeviceChannels() const
-{
+int SdlSound::DeviceChannels() const {
     const std::lock_guard lock(d_->mutex);
     return d_->spec.channels;
 }
 
-int SdlSound::DeviceBufferFrames() const
-{
+int SdlSound::DeviceBufferFrames() const {
     const std::lock_guard lock(d_->mutex);
     return d_->spec.samples;
 }
 
-std::chrono::nanoseconds SdlSound::LastStartLatency() const
-{
+std::chrono::nanoseconds SdlSound::LastStartLatency() const {
     const std::lock_guard lock(d_->mutex);
     if (d_->firstPending || d_->serial == 0)
         return {};
@@ -382,8 +367,7 @@ std::chrono::nanoseconds SdlSound::LastStartLatency() const
 
 // `wave` is a RIFF image; one that cannot be played, an empty one included, gives the chime unless
 // SND_NODEFAULT asks for silence.
-bool SdlSound::Play(const QByteArray& wave, unsigned flags)
-{
+bool SdlSound::Play(const QByteArray& wave, unsigned flags) {
     Device& d = *d_;
     const auto requested = SteadyClock::now();
     if (!d.Acquire())
@@ -441,8 +425,7 @@ bool SdlSound::Play(const QByteArray& wave, unsigned flags)
     return true;
 }
 
-bool SdlSound::PlayFile(const QString& name, unsigned flags)
-{
+bool SdlSound::PlayFile(const QString& name, unsigned flags) {
     if ((flags & SND_NOSTOP) && Playing())
         return false;
     if (name.isEmpty()) {
@@ -456,8 +439,7 @@ bool SdlSound::PlayFile(const QString& name, unsigned flags)
     return Play(bytes, flags);
 }
 
-bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags)
-{
+bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags) {
     if ((flags & SND_NOSTOP) && Playing())
         return false;
     if (image.isEmpty()) {
@@ -467,10 +449,11 @@ bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags)
     return Play(image, flags);
 }
 
-void SdlSound::Beep() { Play({}, SND_ASYNC); }
+void SdlSound::Beep() {
+    Play({}, SND_ASYNC);
+}
 
-bool SdlSound::StartMusic()
-{
+bool SdlSound::StartMusic() {
     Device& d = *d_;
     if (!d.Acquire())
         return false;
@@ -486,8 +469,7 @@ bool SdlSound::StartMusic()
     return true;
 }
 
-bool SdlSound::QueueMusic(const QByteArray& frames)
-{
+bool SdlSound::QueueMusic(const QByteArray& frames) {
     Device& d = *d_;
     const auto* from = reinterpret_cast<const qint16*>(frames.constData());
     qsizetype left = frames.size() / qsizetype(kChannels * sizeof(qint16));
@@ -506,8 +488,7 @@ bool SdlSound::QueueMusic(const QByteArray& frames)
     return true;
 }
 
-void SdlSound::StopMusic()
-{
+void SdlSound::StopMusic() {
     Device& d = *d_;
     const std::lock_guard lock(d.mutex);
     if (!d.music)
@@ -520,14 +501,12 @@ void SdlSound::StopMusic()
     d.changed.notify_all();
 }
 
-qint64 SdlSound::MusicQueuedFrames() const
-{
+qint64 SdlSound::MusicQueuedFrames() const {
     const std::lock_guard lock(d_->mutex);
     return d_->ringFrames;
 }
 
-qint64 SdlSound::MusicPlayedFrames() const
-{
+qint64 SdlSound::MusicPlayedFrames() const {
     const std::lock_guard lock(d_->mutex);
     return d_->musicPlayed;
 }
@@ -536,20 +515,20 @@ namespace {
 
 std::atomic<SoundService*> installed{nullptr};
 
-SoundService& ProgramSound()
-{
+SoundService& ProgramSound() {
     static SdlSound service;
     return service;
 }
 
 } // namespace
 
-SoundService& Sound()
-{
+SoundService& Sound() {
     SoundService* s = installed.load();
     return s ? *s : ProgramSound();
 }
 
-void SetSound(SoundService* service) { installed.store(service); }
+void SetSound(SoundService* service) {
+    installed.store(service);
+}
 
 } // namespace mivora

@@ -1,9 +1,9 @@
 #pragma once
 // The sound service over SDL audio: one output device, opened when a sound or the music starts and
-// closed again once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device kept
-// open would wake the process a hundred times a second and more for the whole day; one opened per
-// burst of sound costs that only while something is heard. Sound() is one of these unless a test
-// installs another service; tests and benchmarks may make their own (one per SDL driver setting).
+// closed again once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device
+// kept open would wake the process a hundred times a second and more for the whole day; one opened per burst
+// of sound costs that only while something is heard. Sound() is one of these unless a test installs another
+// service; tests and benchmarks may make their own (one per SDL driver setting).
 #include "platform/sound.h"
 
 #include <chrono>

@@ -7,27 +7,27 @@ namespace mivora {
 
 namespace {
 
-std::uint16_t U16(const char* p)
-{
+std::uint16_t U16(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return std::uint16_t(b[0] | (b[1] << 8));
 }
 
-std::uint32_t U32(const char* p)
-{
+std::uint32_t U32(const char* p) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) | (std::uint32_t(b[3]) << 24);
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+           (std::uint32_t(b[3]) << 24);
 }
 
 constexpr std::uint16_t kTagPcm = 0x0001;
 constexpr std::uint16_t kTagFloat = 0x0003;
 constexpr std::uint16_t kTagExtensible = 0xFFFE;
 
-WaveResult Fail(const char* why) { return {std::nullopt, QString::fromLatin1(why)}; }
+WaveResult Fail(const char* why) {
+    return {std::nullopt, QString::fromLatin1(why)};
+}
 
 // Reads the "fmt " chunk body; nullopt with `why` set when it describes nothing we can play.
-std::optional<WaveFormat> ReadFormat(QByteArrayView body, const char*& why)
-{
+std::optional<WaveFormat> ReadFormat(QByteArrayView body, const char*& why) {
     if (body.size() < 16) {
         why = "format chunk too short";
         return std::nullopt;
@@ -82,8 +82,7 @@ std::optional<WaveFormat> ReadFormat(QByteArrayView body, const char*& why)
 
 } // namespace
 
-WaveResult ParseWave(QByteArrayView bytes)
-{
+WaveResult ParseWave(QByteArrayView bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0)
         return Fail("not a RIFF file");
     if (std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)

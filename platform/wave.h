@@ -19,8 +19,8 @@ enum class SampleType {
 
 struct WaveFormat {
     SampleType type = SampleType::Unsigned8;
-    int channels = 1;    // 1 .. 8
-    int sampleRate = 0;  // frames per second, 1000 .. 384000
+    int channels = 1;   // 1 .. 8
+    int sampleRate = 0; // frames per second, 1000 .. 384000
     int bytesPerFrame = 1;
 };
 

@@ -11,21 +11,23 @@ namespace mivora {
 
 namespace {
 
-SDL_AudioFormat SdlFormat(SampleType type)
-{
+SDL_AudioFormat SdlFormat(SampleType type) {
     switch (type) {
-    case SampleType::Unsigned8: return AUDIO_U8;
-    case SampleType::Signed16: return AUDIO_S16LSB;
+    case SampleType::Unsigned8:
+        return AUDIO_U8;
+    case SampleType::Signed16:
+        return AUDIO_S16LSB;
     case SampleType::Signed24: // widened to 32 bits first
-    case SampleType::Signed32: return AUDIO_S32LSB;
-    case SampleType::Float32: return AUDIO_F32LSB;
+    case SampleType::Signed32:
+        return AUDIO_S32LSB;
+    case SampleType::Float32:
+        return AUDIO_F32LSB;
     }
     return AUDIO_U8;
 }
 
 // SDL has no 24-bit format: widen each sample to 32 bits, keeping the sign.
-QByteArray Widen24(QByteArrayView in)
-{
+QByteArray Widen24(QByteArrayView in) {
     const qsizetype n = in.size() / 3;
     QByteArray out(n * 4, Qt::Uninitialized);
     const char* s = in.data();
@@ -41,8 +43,7 @@ QByteArray Widen24(QByteArrayView in)
 
 } // namespace
 
-QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels)
-{
+QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels) {
     const WaveFormat& f = image.format;
     if (image.samples.isEmpty())
         return {};
@@ -56,7 +57,8 @@ QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels)
     if (!lib)
         return {};
     SDL_AudioCVT cvt;
-    if (lib->BuildAudioCVT(&cvt, SdlFormat(f.type), Uint8(f.channels), f.sampleRate, AUDIO_S16SYS, Uint8(channels), rate) < 0)
+    if (lib->BuildAudioCVT(&cvt, SdlFormat(f.type), Uint8(f.channels), f.sampleRate, AUDIO_S16SYS,
+                           Uint8(channels), rate) < 0)
         return {};
     // The converter works in place in a buffer len_mult times the input.
     if (in.size() > std::numeric_limits<int>::max() / std::max(1, cvt.len_mult))

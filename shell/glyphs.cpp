@@ -13,8 +13,7 @@ constexpr int kSize = 16;
 const QColor kInk(0, 0, 128);
 const QColor kRed(192, 0, 0);
 
-void DrawClockFace(QPainter& p, QRectF r, int hour, int minute)
-{
+void DrawClockFace(QPainter& p, QRectF r, int hour, int minute) {
     p.setPen(QPen(kInk, r.width() / 14.0));
     p.setBrush(Qt::white);
     p.drawEllipse(r);
@@ -28,8 +27,7 @@ void DrawClockFace(QPainter& p, QRectF r, int hour, int minute)
     hand(minute / 60.0, 0.8);
 }
 
-QPixmap Draw(Glyph glyph, int size)
-{
+QPixmap Draw(Glyph glyph, int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -125,27 +123,22 @@ class GlyphEngine final : public QIconEngine {
 public:
     explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
     QIconEngine* clone() const override { return new GlyphEngine(glyph_); }
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Drawn().pixmap(size, mode, state);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
         return Drawn().pixmap(size, scale, mode, state);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return Drawn().actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {24, 24}, {32, 32}}; }
 
 private:
-    const QIcon& Drawn()
-    {
+    const QIcon& Drawn() {
         if (drawn_.isNull())
             for (const QSize& size : availableSizes(QIcon::Normal, QIcon::Off))
                 drawn_.addPixmap(Draw(glyph_, size.width()));
@@ -158,10 +151,11 @@ private:
 
 } // namespace
 
-QIcon GlyphIcon(Glyph glyph) { return QIcon(new GlyphEngine(glyph)); }
+QIcon GlyphIcon(Glyph glyph) {
+    return QIcon(new GlyphEngine(glyph));
+}
 
-QIcon ProgramIcon()
-{
+QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
         QPixmap pm(size, size);

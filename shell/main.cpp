@@ -2,15 +2,15 @@
 #include "platform/autostart.h"
 #include "platform/errors.h"
 #include "platform/instance.h"
-#include "shell/newclock.h"
 #include "platform/placemnt.h"
+#include "shell/newclock.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,8 +22,7 @@ mivora::TMain* running = nullptr;
 
 // When the X server goes away (the end of the session) Qt ends the process with exit(): the
 // settings and the alarms are written then, as the Exit command would have written them.
-void SaveOnExit()
-{
+void SaveOnExit() {
     if (!running || !running->isVisible())
         return;
     try {
@@ -33,15 +32,13 @@ void SaveOnExit()
     }
 }
 
-void OnSignal(int)
-{
+void OnSignal(int) {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = write(signalPipe[1], &c, 1);
 }
 
 // SIGTERM, SIGINT and SIGHUP close the clock as its Exit command does, so logging out loses nothing.
-void CloseOnSignals(QWidget* window)
-{
+void CloseOnSignals(QWidget* window) {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
@@ -63,8 +60,7 @@ void CloseOnSignals(QWidget* window)
 
 // `--autostart on|off`: done without a display and without a word to a running clock, so it can
 // run from a terminal, a script or a package's hook while the clock is up.
-int Autostart(const char* value)
-{
+int Autostart(const char* value) {
     const bool on = value && !std::strcmp(value, "on");
     if (!on && !(value && !std::strcmp(value, "off"))) {
         std::fprintf(stderr, "mivora: --autostart takes on or off\n");
@@ -79,14 +75,14 @@ int Autostart(const char* value)
         std::fprintf(stderr, "mivora: %s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf(on ? "Mivora starts at login: %s\n" : "Mivora does not start at login: no %s\n", qPrintable(r.path));
+    std::printf(on ? "Mivora starts at login: %s\n" : "Mivora does not start at login: no %s\n",
+                qPrintable(r.path));
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int showCmd = mivora::SW_SHOWNORMAL;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];

@@ -68,8 +68,7 @@ using namespace Newclock;
 
 namespace {
 
-CdPlayerLinks CdLinks()
-{
+CdPlayerLinks CdLinks() {
     return {CdPlay, CdDevice, MakeCdDevice, CDPlayerOpen, {CdAlarmStart, CdAlarmStop, CdAlarmPlayMode}};
 }
 
@@ -77,8 +76,7 @@ CdPlayerLinks CdLinks()
 class MainAlarmWindows final : public AlarmWindows {
 public:
     explicit MainAlarmWindows(QWidget* main) : main_(main) {}
-    void OpenMessageAlarm(const QString& alarmWav, const QString& text) override
-    {
+    void OpenMessageAlarm(const QString& alarmWav, const QString& text) override {
         auto* w = new TMsgAlrm(main_);
         Mymsgbox::MsgAlrm = w;
         w->AlarmWav->setText(alarmWav);
@@ -86,8 +84,7 @@ public:
         w->Memo1->setPlainText(text);
     }
     // Whether the window is open is asked afresh: an alarm earlier in the pass may have opened it.
-    void ShowCdPlayer(bool) override
-    {
+    void ShowCdPlayer(bool) override {
         // One failure is enough for the minute: the other CD alarms of the pass would only repeat it.
         if (cdFailed_)
             return;
@@ -99,8 +96,7 @@ public:
     }
     // After the pass: a device that would not open is said once, and its requests go with it, so
     // that none of them acts on a window opened later.
-    void ReportCdFailure() const
-    {
+    void ReportCdFailure() const {
         if (!cdFailed_)
             return;
         CdAlarmStart = false;
@@ -114,8 +110,7 @@ private:
     QString cdError_;
 };
 
-Bevel BevelOf(int code, Bevel current)
-{
+Bevel BevelOf(int code, Bevel current) {
     switch (code) {
     case 0:
         return Bevel::None;
@@ -136,10 +131,11 @@ struct Command {
 
 } // namespace
 
-void SetApplicationHints(bool on) { SetApplicationShowHint(on); }
+void SetApplicationHints(bool on) {
+    SetApplicationShowHint(on);
+}
 
-TMain::TMain(int showCmd)
-{
+TMain::TMain(int showCmd) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Mivora"));
     setWindowIcon(ProgramIcon());
@@ -213,10 +209,11 @@ TMain::TMain(int showCmd)
     Timer1->start();
 }
 
-TMain::~TMain() { FormDestroy(); }
+TMain::~TMain() {
+    FormDestroy();
+}
 
-void TMain::FormCreate(int showCmd)
-{
+void TMain::FormCreate(int showCmd) {
     try {
         MacroSet1->InstallHook();
     } catch (const RunError& e) {
@@ -252,8 +249,7 @@ void TMain::FormCreate(int showCmd)
         setWindowState(windowState() | Qt::WindowMinimized);
 }
 
-void TMain::LoadSettings()
-{
+void TMain::LoadSettings() {
     QStringList errors;
     HotKeySetting hotKey;
     const ProfileFile file(SettingsFilePath());
@@ -280,15 +276,13 @@ void TMain::LoadSettings()
         Panel2Click();
 }
 
-void TMain::InstallAnnounceKey()
-{
+void TMain::InstallAnnounceKey() {
     if (!UseHotKey || HotKey == 0 || !MacroSet1->HookInstalled())
         return;
     Guarded([this] { MacroSet1->InstallMacro(HotKey); });
 }
 
-void TMain::ApplyClockPanelLook()
-{
+void TMain::ApplyClockPanelLook() {
     const mivora::ClockSettings& s = Newclock::ClockSettings;
     QFont f = Panel2->font();
     f.setFamily(s.FontName);
@@ -315,51 +309,49 @@ void TMain::ApplyClockPanelLook()
     Newclock::ClockSettings.ScaleHeight = kScaleHeight;
 }
 
-void TMain::ScaleWidths(bool rounded)
-{
-    Panel2->SetBevelWidth(ScaleWidth(Newclock::ClockSettings.BevelWidth, Panel2->height(), kScaleHeight, rounded));
-    Panel2->SetBorderWidth(ScaleWidth(Newclock::ClockSettings.BorderWidth, Panel2->height(), kScaleHeight, rounded));
+void TMain::ScaleWidths(bool rounded) {
+    Panel2->SetBevelWidth(
+        ScaleWidth(Newclock::ClockSettings.BevelWidth, Panel2->height(), kScaleHeight, rounded));
+    Panel2->SetBorderWidth(
+        ScaleWidth(Newclock::ClockSettings.BorderWidth, Panel2->height(), kScaleHeight, rounded));
     LayoutPanels();
 }
 
-void TMain::ComputeFitArea()
-{
-    const FitArea a = mivora::ComputeFitArea(Panel2->height(), Panel2->width(), int(Panel2->BevelInner()),
-                                             int(Panel2->BevelOuter()), Panel2->BevelWidth(), Panel2->BorderWidth());
+void TMain::ComputeFitArea() {
+    const FitArea a =
+        mivora::ComputeFitArea(Panel2->height(), Panel2->width(), int(Panel2->BevelInner()),
+                               int(Panel2->BevelOuter()), Panel2->BevelWidth(), Panel2->BorderWidth());
     FitHeight = a.Height;
     FitWidth = a.Width;
 }
 
-int TMain::MeasureTextWidth(const QString& text, const QFont& font) const
-{
+int TMain::MeasureTextWidth(const QString& text, const QFont& font) const {
     return QFontMetrics(font).horizontalAdvance(text);
 }
 
-void TMain::FitClockFont(bool fullFit)
-{
+void TMain::FitClockFont(bool fullFit) {
     if (!started_)
         return; // FinishStart fits the window it has just shown
     ComputeFitArea();
     if (fullFit)
         Panel2->SetFontHeight(std::max(kMinFontHeight, FitHeight));
-    while (MeasureTextWidth(Panel2->Caption(), Panel2->font()) > FitWidth && Panel2->FontHeight() - 5 >= kMinFontHeight)
+    while (MeasureTextWidth(Panel2->Caption(), Panel2->font()) > FitWidth &&
+           Panel2->FontHeight() - 5 >= kMinFontHeight)
         Panel2->SetFontHeight(Panel2->FontHeight() - 5);
 }
 
-void TMain::LayoutPanels()
-{
+void TMain::LayoutPanels() {
     const int bar = SpeedBarVisible ? kSpeedBarHeight : 0;
     Panel1->setGeometry(0, 0, width(), kSpeedBarHeight);
     Panel1->setVisible(SpeedBarVisible);
     Panel2->setGeometry(0, bar, width(), std::max(0, height() - bar));
     // The face sits inside the panel's bevels and border, as any control aligned in it.
-    const int inset = Panel2->BorderWidth() + Panel2->BevelWidth() *
-                                                  ((Panel2->BevelInner() != Bevel::None) + (Panel2->BevelOuter() != Bevel::None));
+    const int inset = Panel2->BorderWidth() + Panel2->BevelWidth() * ((Panel2->BevelInner() != Bevel::None) +
+                                                                      (Panel2->BevelOuter() != Bevel::None));
     AnalogClock1->setGeometry(Panel2->rect().adjusted(inset, inset, -inset, -inset));
 }
 
-void TMain::ApplyStayOnTop()
-{
+void TMain::ApplyStayOnTop() {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, Newclock::ClockSettings.StayOnTop);
     if (visible)
@@ -367,16 +359,14 @@ void TMain::ApplyStayOnTop()
     ApplyTitleBar();
 }
 
-QString TMain::ReadClock()
-{
+QString TMain::ReadClock() {
     const QDateTime now = Clock().Now();
     Newclock::ClockReading = ReadingOf(now);
     NowMinute = Newclock::ClockReading.NowMinute;
     return ClockTextOf(now, Newclock::ClockSettings.ShowSec);
 }
 
-void TMain::Timer1Timer()
-{
+void TMain::Timer1Timer() {
     const mivora::ClockSettings& s = Newclock::ClockSettings;
     // One reading serves the whole tick: the title, the caption and the minute pass all show the
     // same moment, and the clock is read once a second rather than three times.
@@ -392,7 +382,9 @@ void TMain::Timer1Timer()
     if (titles) {
         if (!titlesOnWaylandSaid_ && WaylandSession()) {
             // Wayland keeps other programs' windows to themselves: only XWayland's can be decorated.
-            std::fprintf(stderr, "mivora: in a Wayland session the time in window titles works only for X11 windows\n");
+            std::fprintf(
+                stderr,
+                "mivora: in a Wayland session the time in window titles works only for X11 windows\n");
             titlesOnWaylandSaid_ = true;
         }
         // A figure that is not shown must not count as a change: each would give the title back
@@ -400,8 +392,8 @@ void TMain::Timer1Timer()
         ResNow = s.TitleBarRes ? TheDesktop().FreeResourcesPercent() : 0;
         // Most seconds nothing has changed: the suffix is not even built then.
         if (!Title.Settled(TheDesktop(), s.AllWindows, ResNow))
-            Title.Decorate(TheDesktop(), s.AllWindows, TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow),
-                           ResNow);
+            Title.Decorate(TheDesktop(), s.AllWindows,
+                           TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow), ResNow);
     } else if (Title.TitleWnd() != 0) {
         // Both options were switched off: the last decorated window gets its own title back.
         Title.Restore(TheDesktop());
@@ -428,16 +420,17 @@ void TMain::Timer1Timer()
         AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
-    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming, AlarmPasses,
-                    InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
+    DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming,
+                    AlarmPasses, InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
                    windows);
     windows.ReportCdFailure();
 }
 
-void TMain::WMUser() { ForceAnnounce = true; }
+void TMain::WMUser() {
+    ForceAnnounce = true;
+}
 
-void TMain::BringToFront()
-{
+void TMain::BringToFront() {
     if (isMinimized())
         showNormal();
     show();
@@ -445,14 +438,12 @@ void TMain::BringToFront()
     activateWindow();
 }
 
-void TMain::MacroSet1Pressed()
-{
+void TMain::MacroSet1Pressed() {
     ForceAnnounce = true;
     Timer1Timer();
 }
 
-void TMain::Panel2Click()
-{
+void TMain::Panel2Click() {
     SpeedBarSwitching = true;
     // The window keeps its outer size: the client area takes over the title bar's room and gives it back.
     const QRect frame = frameGeometry();
@@ -484,21 +475,18 @@ void TMain::Panel2Click()
     SpeedBarSwitching = false;
 }
 
-void TMain::ApplyTitleBar()
-{
+void TMain::ApplyTitleBar() {
     if (testAttribute(Qt::WA_WState_Created))
         TheDesktop().SetTitleBar(static_cast<WindowHandle>(winId()), SpeedBarVisible);
 }
 
-void TMain::setVisible(bool visible)
-{
+void TMain::setVisible(bool visible) {
     QWidget::setVisible(visible);
     if (visible && !started_)
         FinishStart();
 }
 
-void TMain::FinishStart()
-{
+void TMain::FinishStart() {
     // The window is on the screen first: the font database, which the fit opens, costs more than
     // everything before it, and the first paint comes after this anyway.
     FlushWindowRequests();
@@ -506,18 +494,18 @@ void TMain::FinishStart()
     FitClockFont(true);
 }
 
-QMenu* TMain::TimersMenu()
-{
+QMenu* TMain::TimersMenu() {
     if (!PopupMenu1) {
         PopupMenu1 = new QMenu(this);
-        PopupMenu1->addAction(QStringLiteral("Count up "), this, &TMain::UpMenuItemClick)->setObjectName(QStringLiteral("UpMenuItem"));
-        PopupMenu1->addAction(QStringLiteral("Count Down"), this, &TMain::CountDown1Click)->setObjectName(QStringLiteral("CountDown1"));
+        PopupMenu1->addAction(QStringLiteral("Count up "), this, &TMain::UpMenuItemClick)
+            ->setObjectName(QStringLiteral("UpMenuItem"));
+        PopupMenu1->addAction(QStringLiteral("Count Down"), this, &TMain::CountDown1Click)
+            ->setObjectName(QStringLiteral("CountDown1"));
     }
     return PopupMenu1;
 }
 
-QMenu* TMain::WindowMenu()
-{
+QMenu* TMain::WindowMenu() {
     if (!PopupMenu2) {
         PopupMenu2 = new QMenu(this);
         PopupMenu2->addAction(QStringLiteral("&Options"), this, &TMain::SpeedButton1Click);
@@ -533,22 +521,19 @@ QMenu* TMain::WindowMenu()
     return PopupMenu2;
 }
 
-void TMain::showEvent(QShowEvent* event)
-{
+void TMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Qt writes the window's decorations when it creates it; a hidden title bar is asked for again.
     if (!SpeedBarVisible)
         ApplyTitleBar();
 }
 
-void TMain::resizeEvent(QResizeEvent* event)
-{
+void TMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
 }
 
-void TMain::FormResize()
-{
+void TMain::FormResize() {
     LayoutPanels();
     if (SpeedBarSwitching)
         return;
@@ -556,22 +541,23 @@ void TMain::FormResize()
     FitClockFont(true);
 }
 
-void TMain::contextMenuEvent(QContextMenuEvent* event) { WindowMenu()->popup(event->globalPos()); }
+void TMain::contextMenuEvent(QContextMenuEvent* event) {
+    WindowMenu()->popup(event->globalPos());
+}
 
-void TMain::SaveSettings()
-{
+void TMain::SaveSettings() {
     ProfileFile f(SettingsFilePath());
     WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
     const bool written = f.Save();
     AlarmStore.Save(AlarmTable);
     // Said once the alarms are written too; the values stay in memory for the next save.
     if (!written)
-        throw RunError((f.ReadFailed() ? QStringLiteral("Cannot open file %1") : QStringLiteral("Cannot create file %1"))
-                           .arg(f.Path()));
+        throw RunError(
+            (f.ReadFailed() ? QStringLiteral("Cannot open file %1") : QStringLiteral("Cannot create file %1"))
+                .arg(f.Path()));
 }
 
-bool TMain::FormCloseQuery()
-{
+bool TMain::FormCloseQuery() {
     Sound().Beep();
     SaveSettings();
     if (!isMinimized())
@@ -579,8 +565,7 @@ bool TMain::FormCloseQuery()
     return true;
 }
 
-void TMain::closeEvent(QCloseEvent* event)
-{
+void TMain::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
         return;
@@ -607,8 +592,7 @@ void TMain::closeEvent(QCloseEvent* event)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TMain::FormDestroy()
-{
+void TMain::FormDestroy() {
     if (MacroSet1)
         MacroSet1->UninstallHook();
     // The music ends with the clock, while the sound service it plays through is still there.
@@ -616,8 +600,7 @@ void TMain::FormDestroy()
     CdDevice.reset();
 }
 
-void TMain::SpeedButton1Click()
-{
+void TMain::SpeedButton1Click() {
     const HotKeyCode previousKey = HotKey;
     const bool previousUse = UseHotKey;
     {
@@ -646,8 +629,7 @@ void TMain::SpeedButton1Click()
     BalloonHint1->SetActive(Newclock::ClockSettings.BalloonHints);
     Guarded([this] { SaveSettings(); });
 }
-void TMain::SpeedButton2Click()
-{
+void TMain::SpeedButton2Click() {
     {
         TAlarmSet dialog(AlarmTable, this);
         dialog.exec();
@@ -655,34 +637,36 @@ void TMain::SpeedButton2Click()
     // Closed by OK or by the window's close button alike: the table is written either way.
     Guarded([this] { SaveSettings(); });
 }
-void TMain::SpeedButton3Click()
-{
+void TMain::SpeedButton3Click() {
     QString error;
     if (!OpenCdPlayer(CdLinks(), &error))
         ShowErrorBox(error);
 }
 
-void TMain::SpeedButton4Click() { TimersMenu()->popup(frameGeometry().topLeft() + QPoint(58, 49)); }
+void TMain::SpeedButton4Click() {
+    TimersMenu()->popup(frameGeometry().topLeft() + QPoint(58, 49));
+}
 
-void TMain::SpeedButton5Click()
-{
+void TMain::SpeedButton5Click() {
     TAboutBox about(this);
     about.exec();
 }
 
-void TMain::SpeedButton6Click() { OpenHelpContents(this); }
+void TMain::SpeedButton6Click() {
+    OpenHelpContents(this);
+}
 
-void TMain::SpeedButton7Click() { close(); }
+void TMain::SpeedButton7Click() {
+    close();
+}
 
 // The timers are windows of their own, not the clock's: they stay up when it is minimised.
-void TMain::UpMenuItemClick()
-{
+void TMain::UpMenuItemClick() {
     Timeup::TimerUp = new TTimerUp(ProgramDir);
     Timeup::TimerUp->show();
 }
 
-void TMain::CountDown1Click()
-{
+void TMain::CountDown1Click() {
     Timedown::TimerDown = new TTimerDown();
     Timedown::TimerDown->show();
 }

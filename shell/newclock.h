@@ -9,8 +9,8 @@
 #include "platform/hotkey.h"
 #include "shell/settings.h"
 
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
@@ -61,7 +61,7 @@ extern CdPlayState CdPlay;
 extern std::unique_ptr<CdAudio> CdDevice;
 // Makes CdDevice when the player first wants it; tests put a recording device in its place.
 extern std::function<std::unique_ptr<CdAudio>()> MakeCdDevice;
-extern PassedMoments AlarmPasses;    // what the alarm passes so far have acted on
+extern PassedMoments AlarmPasses; // what the alarm passes so far have acted on
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;
@@ -149,8 +149,8 @@ private:
     bool started_ = false; // shown once, fonts in use: the font fit runs from here on
     bool closing_ = false;
     bool closeRefused_ = false; // a failed save has kept the window open once
-    int captionHeight_ = 0; // the title bar's height while it is hidden
-    int bottomEdge_ = 0;    // how much thicker the bottom edge was than the sides
+    int captionHeight_ = 0;     // the title bar's height while it is hidden
+    int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
     bool titlesOnWaylandSaid_ = false;
 };
 

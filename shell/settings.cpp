@@ -10,28 +10,27 @@ const QString kVoice = QStringLiteral("Voice");
 const QString kOptions = QStringLiteral("Options");
 const QString kFont = QStringLiteral("Font");
 
-QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool b) {
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
-bool ReadTrue(const ProfileFile& f, const QString& section, const QString& key, const char* def)
-{
+bool ReadTrue(const ProfileFile& f, const QString& section, const QString& key, const char* def) {
     return f.ReadString(section, key, QLatin1String(def)) == QLatin1String("True");
 }
 
-std::int16_t ReadShort(const ProfileFile& f, const QString& section, const QString& key, int def)
-{
+std::int16_t ReadShort(const ProfileFile& f, const QString& section, const QString& key, int def) {
     return static_cast<std::int16_t>(f.ReadProfileInt(section, key, def));
 }
 
 // A text field cut to its width. Values are read without their outer blanks, so a cut that ends
 // in blanks drops them too: otherwise the value saved on close would read back shorter.
-QString ReadCut(const ProfileFile& f, const QString& section, const QString& key, const QString& def, int width)
-{
+QString ReadCut(const ProfileFile& f, const QString& section, const QString& key, const QString& def,
+                int width) {
     return f.ReadString(section, key, def).left(width).trimmed();
 }
 
 TColor ReadColor(const ProfileFile& f, const QString& section, const QString& key, TColor def,
-                 QStringList* errors)
-{
+                 QStringList* errors) {
     try {
         return StrToInt(f.ReadString(section, key, QString::number(def)));
     } catch (const RunError& e) {
@@ -43,8 +42,7 @@ TColor ReadColor(const ProfileFile& f, const QString& section, const QString& ke
 
 } // namespace
 
-void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey, QStringList* errors)
-{
+void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey, QStringList* errors) {
     const ClockSettings defaults;
     s.Digital = ReadTrue(f, kDisplay, QStringLiteral("Digital"), "True");
     s.PlayVoice = ReadTrue(f, kVoice, QStringLiteral("Play Voice"), "True");
@@ -71,17 +69,16 @@ void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey,
     s.BevelInner = ReadShort(f, kDisplay, QStringLiteral("BevelInner"), 0);
     s.BevelWidth = ReadShort(f, kDisplay, QStringLiteral("BevelWidth"), 2);
     s.BorderWidth = ReadShort(f, kDisplay, QStringLiteral("BorderWidth"), 0);
-    s.SpeedBar = f.ReadString(kDisplay, QStringLiteral("SpeedBar"), QStringLiteral("True")) != QLatin1String("False");
+    s.SpeedBar =
+        f.ReadString(kDisplay, QStringLiteral("SpeedBar"), QStringLiteral("True")) != QLatin1String("False");
 }
 
-void RereadStayOnTop(const ProfileFile& f, ClockSettings& s)
-{
+void RereadStayOnTop(const ProfileFile& f, ClockSettings& s) {
     if (ReadTrue(f, kOptions, QStringLiteral("Stay On Top"), "False"))
         s.StayOnTop = true;
 }
 
-void WriteSettings(ProfileFile& f, const ClockSettings& s, const HotKeySetting& hotKey)
-{
+void WriteSettings(ProfileFile& f, const ClockSettings& s, const HotKeySetting& hotKey) {
     f.WriteString(kDisplay, QStringLiteral("Digital"), BoolText(s.Digital));
     f.WriteString(kVoice, QStringLiteral("Play Voice"), BoolText(s.PlayVoice));
     f.WriteInteger(kVoice, QStringLiteral("HowOften"), s.HowOften);

@@ -16,7 +16,8 @@ struct HotKeySetting {
 
 // Reads every key into settings and hotKey. A colour whose text is not a whole number takes its
 // default; its error message ("'abc' is not a valid integer value") is added to errors.
-void ReadSettings(const ProfileFile& file, ClockSettings& settings, HotKeySetting& hotKey, QStringList* errors);
+void ReadSettings(const ProfileFile& file, ClockSettings& settings, HotKeySetting& hotKey,
+                  QStringList* errors);
 // "Stay On Top" once more after the alarm file: a "True" there sets the flag, nothing clears it.
 void RereadStayOnTop(const ProfileFile& file, ClockSettings& settings);
 // Writes every key back, in the order the file has always had them.

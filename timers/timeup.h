@@ -50,8 +50,8 @@ private:
     [[nodiscard]] bool ShowCostOfRate(std::int64_t seconds);
 
     QString ratesPath_;
-    QByteArray ratesTail_;          // what the file holds past its text, written back after the list
-    bool ratesUnreadable_ = false;  // the file could not be read at the show: it is left as it is
+    QByteArray ratesTail_;         // what the file holds past its text, written back after the list
+    bool ratesUnreadable_ = false; // the file could not be read at the show: it is left as it is
     Stopwatch watch_;
     std::int64_t FiguredTime_ = 0;
     bool shown_ = false;

@@ -122,7 +122,8 @@ private Q_SLOTS:
         XWindow dialog = 0;
         QVERIFY2(WaitFor(
                      [&] {
-                         const QList<XWindow> found = desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup"));
+                         const QList<XWindow> found =
+                             desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup"));
                          dialog = found.isEmpty() ? 0 : found.first();
                          return dialog && desktop_.Viewable(dialog) && desktop_.WmState(dialog) == 1;
                      },
@@ -158,10 +159,11 @@ private Q_SLOTS:
         QVERIFY(shot.rect().contains(box));
         // Saved, the alarm is no longer a change: OK closes without the question.
         QVERIFY(click(436 + 73 / 2.0, 147 + 29 / 2.0)); // OK
-        QVERIFY2(
-            WaitFor([&] { return desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup")).isEmpty(); }, 10000),
-            qPrintable(desktop_.Titles()));
-        QVERIFY2(desktop_.ClientsTitled(pid, QStringLiteral("Warning!")).isEmpty(), "the alarm was not saved");
+        QVERIFY2(WaitFor([&] { return desktop_.ClientsTitled(pid, QStringLiteral("Alarm Setup")).isEmpty(); },
+                         10000),
+                 qPrintable(desktop_.Titles()));
+        QVERIFY2(desktop_.ClientsTitled(pid, QStringLiteral("Warning!")).isEmpty(),
+                 "the alarm was not saved");
         QVERIFY2(sinceStart.elapsed() < kMsUntilAlarm - 2000,
                  qPrintable(QStringLiteral("the dialog took until %1 ms; the alarm's minute had come")
                                 .arg(sinceStart.elapsed())));

@@ -148,9 +148,11 @@ private Q_SLOTS:
         QTest::qWait(300);
         const qsizetype mark = clock.Sound().Size();
         QVERIFY(ClickDeviceButton(player, 0)); // Play
-        QTest::qWait(10000);                    // once round, and into track 1 again
-        QVERIFY(Xdotool(server_, {"mousemove", "--window", QString::number(player), "34", "77", "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("CD Player")).isEmpty(), 5000);
+        QTest::qWait(10000);                   // once round, and into track 1 again
+        QVERIFY(
+            Xdotool(server_, {"mousemove", "--window", QString::number(player), "34", "77", "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("CD Player")).isEmpty(),
+                                 5000);
         QTest::qWait(2000);
         const XWindow again = OpenPlayer(clock, main);
         QVERIFY(again);
@@ -182,7 +184,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("CD Player")).size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("CD Player")).size(), 1,
+                                  15000);
         // Until the stop, and a moment more to show that nothing plays after it.
         QTest::qWait(62000);
         const qsizetype before = clock.Sound().Size();
@@ -193,14 +196,16 @@ private Q_SLOTS:
         QVERIFY2(InLoopOrder(runs, 6, &why), qPrintable(why));
         const qsizetype last = runs.last().first + runs.last().windows;
         const int music = int(last - runs.first().first);
-        QVERIFY2(music >= 55 * 20 && music <= 62 * 20, qPrintable(QStringLiteral("%1 twentieths").arg(music)));
+        QVERIFY2(music >= 55 * 20 && music <= 62 * 20,
+                 qPrintable(QStringLiteral("%1 twentieths").arg(music)));
         // 7:01 is said over the last second or two of music: much more than the tone sounds there,
         // while the tone goes on.
         int spoken = 0;
         for (qsizetype i = std::max<qsizetype>(runs.first().first, last - 60); i < last; ++i)
             if (heard.tracks[i] != 0 && heard.besides[i] > 0.02)
                 ++spoken;
-        QVERIFY2(spoken >= 10, qPrintable(QStringLiteral("%1 twentieths of voice over the music").arg(spoken)));
+        QVERIFY2(spoken >= 10,
+                 qPrintable(QStringLiteral("%1 twentieths of voice over the music").arg(spoken)));
         QVERIFY(clock.Sound().Size() - before < CapturedSound::kBytesPerSecond); // the stop's chime at most
         QVERIFY(clock.Running());
         QCOMPARE(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("CD Player")).size(), 1);

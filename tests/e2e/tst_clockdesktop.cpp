@@ -116,13 +116,14 @@ private Q_SLOTS:
                 const qsizetype before = clock.Sound().Size();
                 QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
                 const qsizetype pressed = clock.Sound().Size();
-                QTRY_VERIFY2_WITH_TIMEOUT(finished(press), qPrintable(QStringLiteral("press %1 unheard").arg(press)),
-                                          10000);
+                QTRY_VERIFY2_WITH_TIMEOUT(finished(press),
+                                          qPrintable(QStringLiteral("press %1 unheard").arg(press)), 10000);
                 const CapturedSound s = clock.Sound();
                 const CapturedSound::Burst b = s.Bursts(250, before).first();
                 // Measured on the device's own time line, so a busy machine does not make it late.
                 const double reaction = CapturedSound::Seconds(b.begin - pressed);
-                QVERIFY2(reaction < 0.35, qPrintable(QStringLiteral("heard %1 s after the key").arg(reaction)));
+                QVERIFY2(reaction < 0.35,
+                         qPrintable(QStringLiteral("heard %1 s after the key").arg(reaction)));
                 if (press == 1)
                     spoken = b.Seconds();
                 QVERIFY2(qAbs(b.Seconds() - spoken) < 0.05, qPrintable(QString::number(b.Seconds())));

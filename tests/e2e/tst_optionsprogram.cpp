@@ -32,12 +32,14 @@ private:
             return 0;
         }
         *main = clock.WaitForWindow();
-        if (!*main || !Xdotool(server_, {"mousemove", "--window", QString::number(*main), "14", "14", "click", "1"}))
+        if (!*main ||
+            !Xdotool(server_, {"mousemove", "--window", QString::number(*main), "14", "14", "click", "1"}))
             return 0;
         XWindow dialog = 0;
         WaitFor(
             [&] {
-                const QList<XWindow> found = desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Program Options"));
+                const QList<XWindow> found =
+                    desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Program Options"));
                 dialog = found.isEmpty() ? 0 : found.first();
                 return dialog && desktop_.Viewable(dialog) && desktop_.WmState(dialog) == 1;
             },
@@ -71,8 +73,9 @@ private:
         return main;
     }
     bool DialogGone(const ClockProgram& clock) {
-        return WaitFor([&] { return desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Program Options")).isEmpty(); },
-                       10000);
+        return WaitFor(
+            [&] { return desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Program Options")).isEmpty(); },
+            10000);
     }
 
 private Q_SLOTS:
@@ -85,7 +88,8 @@ private Q_SLOTS:
         ClockProgram clock(server_);
         XWindow main = 0;
         QVERIFY(OpenOptions(clock, "1996-01-15 08:59:30", &main));
-        QVERIFY(Keys({"alt+m", "shift+Tab", "space", "ctrl+Tab", "Right", "ctrl+Tab", "space", "Tab", "Tab", "space"}));
+        QVERIFY(Keys({"alt+m", "shift+Tab", "space", "ctrl+Tab", "Right", "ctrl+Tab", "space", "Tab", "Tab",
+                      "space"}));
         QVERIFY(!Screenshot(server_, QStringLiteral("e2e_options_control.png")).isNull());
         QVERIFY(Keys({"Return"}));
         QVERIFY2(DialogGone(clock), qPrintable(desktop_.Titles()));
@@ -102,7 +106,8 @@ private Q_SLOTS:
         QVERIFY2(main, qPrintable(desktop_.Titles()));
         QTRY_VERIFY_WITH_TIMEOUT(desktop_.HasState(main, "_NET_WM_STATE_ABOVE"), 10000);
         const QRegularExpression withSeconds(QStringLiteral(" - \\d{1,2}:\\d\\d:\\d\\d [AP]M \\(\\d+%\\)$"));
-        QTRY_VERIFY_WITH_TIMEOUT(withSeconds.match(desktop_.Title(desktop_.ActiveWindow())).hasMatch(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(withSeconds.match(desktop_.Title(desktop_.ActiveWindow())).hasMatch(),
+                                 10000);
         QVERIFY(!Screenshot(server_, QStringLiteral("e2e_options_applied.png")).isNull());
 
         desktop_.Close(main);
@@ -126,7 +131,8 @@ private Q_SLOTS:
         QVERIFY2(DialogGone(clock), qPrintable(desktop_.Titles()));
 
         QTRY_VERIFY_WITH_TIMEOUT(clock.Stderr().contains("Error allocating macro"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Mivora")).size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(clock.Pid(), QStringLiteral("Mivora")).size(), 2,
+                                  10000);
         const QString ini = clock.SettingsFilePath();
         QTRY_VERIFY_WITH_TIMEOUT(ReadFileText(ini).contains(QLatin1String("HowOften=5")), 10000);
         QVERIFY(ReadFileText(ini).contains(QLatin1String("HotKey=852")));
@@ -137,9 +143,10 @@ private Q_SLOTS:
                 desktop_.Close(w);
 
         // The start's announcement is over: Ctrl+Alt+T still makes the clock speak.
-        QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().Bursts().size() == 1 &&
-                                     CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clock.Sound().Bursts().size() == 1 &&
+                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
+            15000);
         QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
         QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().Bursts().size() == 2, 15000);
 

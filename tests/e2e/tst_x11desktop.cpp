@@ -26,8 +26,7 @@ mivora::test::XServer* g_server = nullptr;
 
 // The desktop sends its title writes without waiting for them: one round trip on its connection
 // makes sure the server has them before another client looks.
-void SyncClockConnection()
-{
+void SyncClockConnection() {
     xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
@@ -35,15 +34,15 @@ void SyncClockConnection()
 // Another X client that owns the windows the desktop reads and writes.
 class OtherClient {
 public:
-    OtherClient() : c_(xcb_connect(nullptr, nullptr)), screen_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data) {}
+    OtherClient()
+        : c_(xcb_connect(nullptr, nullptr)), screen_(xcb_setup_roots_iterator(xcb_get_setup(c_)).data) {}
     ~OtherClient() { xcb_disconnect(c_); }
 
     [[nodiscard]] bool Ok() const { return !xcb_connection_has_error(c_); }
     [[nodiscard]] xcb_window_t Root() const { return screen_->root; }
     [[nodiscard]] xcb_connection_t* Connection() const { return c_; }
 
-    xcb_window_t Create(xcb_window_t parent = 0, bool map = true)
-    {
+    xcb_window_t Create(xcb_window_t parent = 0, bool map = true) {
         const xcb_window_t w = xcb_generate_id(c_);
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, w, parent ? parent : screen_->root, 10, 10, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual, 0, nullptr);
@@ -52,65 +51,64 @@ public:
         Sync();
         return w;
     }
-    void Destroy(xcb_window_t w)
-    {
+    void Destroy(xcb_window_t w) {
         xcb_destroy_window(c_, w);
         Sync();
     }
-    xcb_atom_t Atom(const char* name)
-    {
+    xcb_atom_t Atom(const char* name) {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(strlen(name)), name), nullptr), &std::free);
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(strlen(name)), name), nullptr),
+            &std::free);
         return r ? r->atom : XCB_NONE;
     }
-    void SetText(xcb_window_t w, const char* property, const char* type, const QByteArray& bytes)
-    {
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom(property), Atom(type), 8, bytes.size(), bytes.constData());
+    void SetText(xcb_window_t w, const char* property, const char* type, const QByteArray& bytes) {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom(property), Atom(type), 8, bytes.size(),
+                            bytes.constData());
         Sync();
     }
-    void SetWindow(xcb_window_t w, const char* property, xcb_window_t value)
-    {
+    void SetWindow(xcb_window_t w, const char* property, xcb_window_t value) {
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, Atom(property), XCB_ATOM_WINDOW, 32, 1, &value);
         Sync();
     }
-    void SetWmState(xcb_window_t w)
-    {
+    void SetWmState(xcb_window_t w) {
         const std::uint32_t state[2] = {1, 0}; // NormalState, no icon
         const xcb_atom_t atom = Atom("WM_STATE");
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, w, atom, atom, 32, 2, state);
         Sync();
     }
     // type name and bytes; type "" when not set.
-    std::pair<QByteArray, QByteArray> Text(xcb_window_t w, const char* property)
-    {
+    std::pair<QByteArray, QByteArray> Text(xcb_window_t w, const char* property) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+            xcb_get_property_reply(
+                c_, xcb_get_property(c_, 0, w, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
             &std::free);
         if (!r || r->type == XCB_NONE)
             return {};
         std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> name(
             xcb_get_atom_name_reply(c_, xcb_get_atom_name(c_, r->type), nullptr), &std::free);
         return {QByteArray(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())),
-                QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), xcb_get_property_value_length(r.get()))};
+                QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())),
+                           xcb_get_property_value_length(r.get()))};
     }
-    void Focus(xcb_window_t w)
-    {
+    void Focus(xcb_window_t w) {
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
         Sync();
     }
     // Grabs Ctrl+Alt+<keysym> on the root window as a rival program would; false when refused.
-    bool GrabCtrlAlt(std::uint32_t keysym, bool grab = true)
-    {
-        std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> syms(xcb_key_symbols_alloc(c_), &xcb_key_symbols_free);
-        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
+    bool GrabCtrlAlt(std::uint32_t keysym, bool grab = true) {
+        std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> syms(xcb_key_symbols_alloc(c_),
+                                                                                 &xcb_key_symbols_free);
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+            xcb_key_symbols_get_keycode(syms.get(), keysym), &std::free);
         const std::uint16_t mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
         if (!grab) {
             xcb_ungrab_key(c_, codes.get()[0], Root(), mods);
             Sync();
             return true;
         }
-        xcb_generic_error_t* e = xcb_request_check(
-            c_, xcb_grab_key_checked(c_, 1, Root(), mods, codes.get()[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* e =
+            xcb_request_check(c_, xcb_grab_key_checked(c_, 1, Root(), mods, codes.get()[0],
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         std::free(e);
         return !e;
     }
@@ -121,10 +119,11 @@ private:
     xcb_screen_t* screen_;
 };
 
-bool Xdotool(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
+bool Xdotool(const QStringList& args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
 
-QString RunErrorOf(const std::function<void()>& f)
-{
+QString RunErrorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const RunError& e) {
@@ -138,15 +137,13 @@ QString RunErrorOf(const std::function<void()>& f)
 class TestX11Desktop : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(other_.Ok());
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     }
 
     // No window manager yet: no _NET_ACTIVE_WINDOW, so the input focus decides.
-    void focusWithoutWindowManager_data()
-    {
+    void focusWithoutWindowManager_data() {
         QTest::addColumn<QString>("layout");
         QTest::newRow("focus on a top-level window") << "top";
         QTest::newRow("focus on a child gives its top-level window") << "child";
@@ -154,8 +151,7 @@ private Q_SLOTS:
         QTest::newRow("focus inside a managed client gives the client") << "inside";
         QTest::newRow("focus on the root is no window") << "root";
     }
-    void focusWithoutWindowManager()
-    {
+    void focusWithoutWindowManager() {
         QFETCH(QString, layout);
         const xcb_window_t top = other_.Create();
         const xcb_window_t child = other_.Create(top);
@@ -178,16 +174,14 @@ private Q_SLOTS:
         other_.Destroy(top);
     }
 
-    void owner_data()
-    {
+    void owner_data() {
         QTest::addColumn<QString>("transientFor");
         QTest::addColumn<bool>("hasOwner");
         QTest::newRow("dialog of a program") << "owner" << true;
         QTest::newRow("transient for the root means no owner") << "root" << false;
         QTest::newRow("no WM_TRANSIENT_FOR") << "none" << false;
     }
-    void owner()
-    {
+    void owner() {
         QFETCH(QString, transientFor);
         QFETCH(bool, hasOwner);
         const xcb_window_t main = other_.Create();
@@ -201,23 +195,22 @@ private Q_SLOTS:
         other_.Destroy(main);
     }
 
-    void readTitle_data()
-    {
+    void readTitle_data() {
         QTest::addColumn<QByteArray>("netName");
         QTest::addColumn<QByteArray>("wmNameType");
         QTest::addColumn<QByteArray>("wmName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("WM_NAME alone is Latin-1") << QByteArray() << QByteArray("STRING") << QByteArray("Caf\xe9") << QString::fromUtf8("Café");
-        QTest::newRow("_NET_WM_NAME comes first") << QByteArray("Uhr \xe2\x80\x93 9") << QByteArray("STRING") << QByteArray("old")
-                                                  << QString::fromUtf8("Uhr – 9");
-        QTest::newRow("empty _NET_WM_NAME falls back") << QByteArray("") << QByteArray("STRING") << QByteArray("Notepad")
-                                                       << QStringLiteral("Notepad");
-        QTest::newRow("WM_NAME in UTF-8") << QByteArray() << QByteArray("UTF8_STRING") << QByteArray("\xc3\xa9t\xc3\xa9")
-                                          << QString::fromUtf8("été");
+        QTest::newRow("WM_NAME alone is Latin-1")
+            << QByteArray() << QByteArray("STRING") << QByteArray("Caf\xe9") << QString::fromUtf8("Café");
+        QTest::newRow("_NET_WM_NAME comes first") << QByteArray("Uhr \xe2\x80\x93 9") << QByteArray("STRING")
+                                                  << QByteArray("old") << QString::fromUtf8("Uhr – 9");
+        QTest::newRow("empty _NET_WM_NAME falls back")
+            << QByteArray("") << QByteArray("STRING") << QByteArray("Notepad") << QStringLiteral("Notepad");
+        QTest::newRow("WM_NAME in UTF-8") << QByteArray() << QByteArray("UTF8_STRING")
+                                          << QByteArray("\xc3\xa9t\xc3\xa9") << QString::fromUtf8("été");
         QTest::newRow("no title at all") << QByteArray() << QByteArray() << QByteArray() << QString();
     }
-    void readTitle()
-    {
+    void readTitle() {
         QFETCH(QByteArray, netName);
         QFETCH(QByteArray, wmNameType);
         QFETCH(QByteArray, wmName);
@@ -231,23 +224,23 @@ private Q_SLOTS:
         other_.Destroy(w);
     }
 
-    void writeTitleOfModernWindow()
-    {
+    void writeTitleOfModernWindow() {
         const xcb_window_t w = other_.Create();
         other_.SetText(w, "_NET_WM_NAME", "UTF8_STRING", "Notepad");
         other_.SetText(w, "WM_NAME", "STRING", "Notepad");
         TheDesktop().SetWindowTitle(w, QStringLiteral("Notepad - 9:05 AM (63%)"));
         SyncClockConnection();
-        QCOMPARE(other_.Text(w, "_NET_WM_NAME"), std::make_pair(QByteArray("UTF8_STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
-        QCOMPARE(other_.Text(w, "WM_NAME"), std::make_pair(QByteArray("STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
+        QCOMPARE(other_.Text(w, "_NET_WM_NAME"),
+                 std::make_pair(QByteArray("UTF8_STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
+        QCOMPARE(other_.Text(w, "WM_NAME"),
+                 std::make_pair(QByteArray("STRING"), QByteArray("Notepad - 9:05 AM (63%)")));
         QCOMPARE(TheDesktop().WindowTitle(w), QStringLiteral("Notepad - 9:05 AM (63%)"));
         other_.Destroy(w);
     }
 
     // A window that names itself through WM_NAME alone must still be seen renaming itself after
     // the clock has written its title.
-    void writeTitleOfWmNameWindow()
-    {
+    void writeTitleOfWmNameWindow() {
         const xcb_window_t w = other_.Create();
         other_.SetText(w, "WM_NAME", "STRING", "xterm");
         TheDesktop().SetWindowTitle(w, QStringLiteral("xterm - 9:05 AM (63%)"));
@@ -265,8 +258,7 @@ private Q_SLOTS:
         other_.Destroy(w);
     }
 
-    void vanishedWindow()
-    {
+    void vanishedWindow() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const xcb_window_t w = other_.Create();
         other_.SetText(w, "WM_NAME", "STRING", "gone soon");
@@ -281,8 +273,7 @@ private Q_SLOTS:
 
     // What the desktop has read is kept and brought up to date by the server's events: a window
     // renaming itself, through either name, and right after the clock wrote its title, is seen.
-    void retitledWindowIsSeen_data()
-    {
+    void retitledWindowIsSeen_data() {
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<bool>("afterOurWrite");
         QTest::newRow("WM_NAME") << QByteArray("WM_NAME") << false;
@@ -290,8 +281,7 @@ private Q_SLOTS:
         QTest::newRow("WM_NAME just after the clock wrote it") << QByteArray("WM_NAME") << true;
         QTest::newRow("_NET_WM_NAME just after the clock wrote it") << QByteArray("_NET_WM_NAME") << true;
     }
-    void retitledWindowIsSeen()
-    {
+    void retitledWindowIsSeen() {
         QFETCH(QByteArray, property);
         QFETCH(bool, afterOurWrite);
         const xcb_window_t w = other_.Create();
@@ -317,8 +307,7 @@ private Q_SLOTS:
         other_.Destroy(w);
     }
 
-    void ownerChangeIsSeen()
-    {
+    void ownerChangeIsSeen() {
         const xcb_window_t main = other_.Create();
         const xcb_window_t dialog = other_.Create();
         QCOMPARE(TheDesktop().ParentOf(dialog), WindowHandle(0));
@@ -330,8 +319,7 @@ private Q_SLOTS:
 
     // A window that goes while the clock has its title: the write goes nowhere without an X
     // error, and the window then reads as gone.
-    void windowDestroyedWhileDecorated()
-    {
+    void windowDestroyedWhileDecorated() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         const xcb_window_t w = other_.Create();
         other_.SetText(w, "WM_NAME", "STRING", "Notepad");
@@ -346,14 +334,12 @@ private Q_SLOTS:
         QTest::qWait(200); // a stray X error would arrive as a Qt warning meanwhile
     }
 
-    void startWindowManager()
-    {
+    void startWindowManager() {
         QString error;
         QVERIFY2(g_server->StartWindowManager(&error), qPrintable(error));
     }
 
-    void activeWindowAndOwner()
-    {
+    void activeWindowAndOwner() {
         const xcb_window_t main = other_.Create();
         QTRY_COMPARE(TheDesktop().ActiveWindow(), WindowHandle(main));
         const xcb_window_t dialog = other_.Create(0, false);
@@ -373,8 +359,7 @@ private Q_SLOTS:
 
     // The clock skips a decoration pass while the generation stands still, so it must move with
     // every change a pass would see, and only then.
-    void generationMovesWithTheDesktop()
-    {
+    void generationMovesWithTheDesktop() {
         Desktop& desktop = TheDesktop();
         const xcb_window_t main = other_.Create();
         other_.SetText(main, "WM_NAME", "STRING", "Notepad");
@@ -399,8 +384,7 @@ private Q_SLOTS:
         other_.Destroy(main);
     }
 
-    void hotKey()
-    {
+    void hotKey() {
         HotKeyService service;
         QSignalSpy pressed(&service, &HotKeyService::Pressed);
         service.InstallHook();
@@ -438,8 +422,7 @@ private Q_SLOTS:
         QTRY_COMPARE(pressed.count(), 4);
     }
 
-    void keyHeldByAnotherProgram()
-    {
+    void keyHeldByAnotherProgram() {
         QVERIFY(other_.GrabCtrlAlt(0x79)); // y
         HotKeyService service;
         service.InstallHook();
@@ -457,8 +440,7 @@ private:
     OtherClient other_;
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     mivora::test::XServer server;
     QString error;
     if (!server.Start(&error)) {

@@ -6,8 +6,7 @@
 
 namespace mivora::test {
 
-QString TakeErrorBox()
-{
+QString TakeErrorBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("ErrorBox") && w->isVisible()) {
             const QString text = static_cast<QMessageBox*>(w)->text();
@@ -17,8 +16,7 @@ QString TakeErrorBox()
     return {};
 }
 
-void Choose(QComboBox* box, int index)
-{
+void Choose(QComboBox* box, int index) {
     box->setCurrentIndex(index);
     Q_EMIT box->activated(index);
 }

@@ -388,7 +388,8 @@ QList<XWindow> DesktopView::PopupsOf(qint64 pid) {
         return found;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto a = Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
+        auto a =
+            Owned(xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr));
         if (!a || !a->override_redirect || a->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
         const QByteArray p = Property(children[i], "_NET_WM_PID");
@@ -449,12 +450,13 @@ bool DesktopView::HasState(XWindow w, const char* state) {
 bool DesktopView::GrabKey(quint32 keysym, quint16 modifiers) {
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(xcb_key_symbols_alloc(c_),
                                                                                 &xcb_key_symbols_free);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(symbols.get(), keysym),
-                                                               &std::free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+        xcb_key_symbols_get_keycode(symbols.get(), keysym), &std::free);
     if (!codes || codes.get()[0] == XCB_NO_SYMBOL)
         return false;
-    xcb_generic_error_t* e = xcb_request_check(c_, xcb_grab_key_checked(c_, 1, screen_->root, modifiers, codes.get()[0],
-                                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t* e =
+        xcb_request_check(c_, xcb_grab_key_checked(c_, 1, screen_->root, modifiers, codes.get()[0],
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     std::free(e);
     return !e;
 }

@@ -85,7 +85,9 @@ public:
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
     void SetSoundFile(const QString& path) { soundFile_ = path; }
     // A variable of the program's environment, over the harness's own.
-    void SetEnvironment(const QString& name, const QString& value) { extraEnvironment_.append({name, value}); }
+    void SetEnvironment(const QString& name, const QString& value) {
+        extraEnvironment_.append({name, value});
+    }
     // Writes "mivora.ini" before the start, as a user's earlier run would have left it.
     void WriteSettings(const QByteArray& text) const;
     // Puts the table in place as the user's "Alarm.REc"; false when it cannot be written.

@@ -2,18 +2,25 @@
 
 namespace mivora::test {
 
-FakeClock::FakeClock(QDateTime now) : now_(std::move(now)) { SetClock(this); }
-FakeClock::~FakeClock() { SetClock(nullptr); }
+FakeClock::FakeClock(QDateTime now) : now_(std::move(now)) {
+    SetClock(this);
+}
+FakeClock::~FakeClock() {
+    SetClock(nullptr);
+}
 
 } // namespace mivora::test
 
 namespace mivora::test {
 
-FakeDesktop::FakeDesktop() { SetDesktop(this); }
-FakeDesktop::~FakeDesktop() { SetDesktop(nullptr); }
+FakeDesktop::FakeDesktop() {
+    SetDesktop(this);
+}
+FakeDesktop::~FakeDesktop() {
+    SetDesktop(nullptr);
+}
 
-void FakeDesktop::SetWindowTitle(WindowHandle w, const QString& title)
-{
+void FakeDesktop::SetWindowTitle(WindowHandle w, const QString& title) {
     // Like a real desktop: a window that is not there takes no title.
     if (!titles.contains(w))
         return;
@@ -27,16 +34,14 @@ void FakeDesktop::SetWindowTitle(WindowHandle w, const QString& title)
 
 namespace mivora::test {
 
-QString WriteFile(const QString& path, const QByteArray& contents)
-{
+QString WriteFile(const QString& path, const QByteArray& contents) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(contents);
     return path;
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -14,10 +14,11 @@ public:
     [[nodiscard]] QDateTime Now() const override { return now_; }
     [[nodiscard]] std::int64_t MonotonicMs() const override { return monotonicMs_; }
     void Set(const QDateTime& now) { now_ = now; }
-    void Set(int y, int mo, int d, int h, int mi, int s = 0) { now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+    void Set(int y, int mo, int d, int h, int mi, int s = 0) {
+        now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    }
     void AddSecs(int s) { AddMs(std::int64_t(s) * 1000); }
-    void AddMs(std::int64_t ms)
-    {
+    void AddMs(std::int64_t ms) {
         now_ = now_.addMSecs(ms);
         monotonicMs_ += ms;
     }

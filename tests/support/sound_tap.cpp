@@ -19,8 +19,7 @@ struct SoundTap::Reader {
     QByteArray bytes;
     std::thread thread;
 
-    void Run()
-    {
+    void Run() {
         char buffer[65536];
         pollfd fds[2] = {{pipe, POLLIN, 0}, {stop, POLLIN, 0}};
         for (;;) {
@@ -37,8 +36,7 @@ struct SoundTap::Reader {
     }
 };
 
-SoundTap::SoundTap(QString pipePath) : path_(std::move(pipePath)), reader_(std::make_unique<Reader>())
-{
+SoundTap::SoundTap(QString pipePath) : path_(std::move(pipePath)), reader_(std::make_unique<Reader>()) {
     const QByteArray native = QFile::encodeName(path_);
     if (mkfifo(native.constData(), 0600) != 0)
         return;
@@ -50,8 +48,7 @@ SoundTap::SoundTap(QString pipePath) : path_(std::move(pipePath)), reader_(std::
     reader_->thread = std::thread([r = reader_.get()] { r->Run(); });
 }
 
-SoundTap::~SoundTap()
-{
+SoundTap::~SoundTap() {
     if (reader_->thread.joinable()) {
         const std::uint64_t one = 1;
         (void)!write(reader_->stop, &one, sizeof one);
@@ -63,22 +60,21 @@ SoundTap::~SoundTap()
     unlink(QFile::encodeName(path_).constData());
 }
 
-void SoundTap::RouteThisProcess() const
-{
+void SoundTap::RouteThisProcess() const {
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path_));
 }
 
-bool SoundTap::Ok() const { return reader_->thread.joinable(); }
+bool SoundTap::Ok() const {
+    return reader_->thread.joinable();
+}
 
-QByteArray SoundTap::Bytes(int frameBytes) const
-{
+QByteArray SoundTap::Bytes(int frameBytes) const {
     const std::lock_guard lock(reader_->mutex);
     return reader_->bytes.first(reader_->bytes.size() - reader_->bytes.size() % frameBytes);
 }
 
-qsizetype SoundTap::Size() const
-{
+qsizetype SoundTap::Size() const {
     const std::lock_guard lock(reader_->mutex);
     return reader_->bytes.size();
 }

@@ -21,8 +21,7 @@ namespace mivora::test {
 namespace {
 
 // fork + exec; the child gets SIGTERM when the test process ends, however it ends.
-pid_t Spawn(const std::vector<QByteArray>& args, int keepFd = -1)
-{
+pid_t Spawn(const std::vector<QByteArray>& args, int keepFd = -1) {
     std::vector<char*> argv;
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
@@ -47,14 +46,12 @@ pid_t Spawn(const std::vector<QByteArray>& args, int keepFd = -1)
     _exit(127);
 }
 
-bool Exited(pid_t pid)
-{
+bool Exited(pid_t pid) {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
-void StopProcess(pid_t& pid)
-{
+void StopProcess(pid_t& pid) {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
@@ -72,9 +69,9 @@ void StopProcess(pid_t& pid)
     pid = 0;
 }
 
-bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom)
-{
-    auto* reply = xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom) {
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
     const bool has = reply && reply->type != XCB_NONE;
     std::free(reply);
     return has;
@@ -82,17 +79,18 @@ bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom)
 
 } // namespace
 
-XServer::~XServer() { Stop(); }
+XServer::~XServer() {
+    Stop();
+}
 
-bool XServer::Start(QString* error)
-{
+bool XServer::Start(QString* error) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *error = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    xvfb_ = Spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                   "tcp", "-noreset"},
+    xvfb_ = Spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", "-noreset"},
                   fds[1]);
     close(fds[1]);
     // Xvfb writes the display number it took once it accepts clients.
@@ -110,8 +108,7 @@ bool XServer::Start(QString* error)
     return true;
 }
 
-bool XServer::StartWindowManager(QString* error)
-{
+bool XServer::StartWindowManager(QString* error) {
     if (windowManager_)
         return true;
     xcb_connection_t* c = xcb_connect(display_.toLatin1().constData(), nullptr);
@@ -155,8 +152,7 @@ bool XServer::StartWindowManager(QString* error)
     return true;
 }
 
-void XServer::Stop()
-{
+void XServer::Stop() {
     StopProcess(windowManager_);
     StopProcess(xvfb_);
     display_.clear();

@@ -10,13 +10,20 @@ Q_DECLARE_METATYPE(mivora::TimeFields)
 Q_DECLARE_METATYPE(mivora::DateFields)
 
 namespace {
-TimeFields T(const char* h, const char* m, const char* ap) { return {QLatin1String(h), QLatin1String(m), QLatin1String(ap)}; }
-DateFields D(const char* m, const char* d, const char* y) { return {QLatin1String(m), QLatin1String(d), QLatin1String(y), {}}; }
-QString Text(const TimeFields& f) { return f.Hour + ':' + f.Minute + ' ' + f.AmPm; }
-QString Text(const DateFields& d) { return d.Month + '/' + d.Day + '/' + d.Year + ' ' + d.DayName; }
+TimeFields T(const char* h, const char* m, const char* ap) {
+    return {QLatin1String(h), QLatin1String(m), QLatin1String(ap)};
+}
+DateFields D(const char* m, const char* d, const char* y) {
+    return {QLatin1String(m), QLatin1String(d), QLatin1String(y), {}};
+}
+QString Text(const TimeFields& f) {
+    return f.Hour + ':' + f.Minute + ' ' + f.AmPm;
+}
+QString Text(const DateFields& d) {
+    return d.Month + '/' + d.Day + '/' + d.Year + ' ' + d.DayName;
+}
 
-AlarmRecord Alarm(int kind, int hour, int minute = 0)
-{
+AlarmRecord Alarm(int kind, int hour, int minute = 0) {
     AlarmRecord r;
     r.AlarmKind = static_cast<std::int16_t>(kind);
     r.StartTime = EncodeTime(hour, minute);
@@ -29,21 +36,26 @@ class TestAlarmFields : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // op: the handler's action on the field; the row is given before and expected after.
-    void timeRules_data()
-    {
+    void timeRules_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<TimeFields>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("7 typed into the focused hour stays 7") << "hour-typed" << T("7", "00", "AM") << "7:00 AM";
+        QTest::newRow("7 typed into the focused hour stays 7")
+            << "hour-typed" << T("7", "00", "AM") << "7:00 AM";
         QTest::newRow("7 is padded once the hour is left") << "hour-exit" << T("7", "00", "AM") << "07:00 AM";
         QTest::newRow("13 typed shows 01 at once") << "hour-typed" << T("13", "00", "AM") << "01:00 AM";
         QTest::newRow("0 typed shows 12") << "hour-typed" << T("0", "00", "AM") << "12:00 AM";
         QTest::newRow("hour set from code is padded") << "hour-set" << T("9", "00", "AM") << "09:00 AM";
-        QTest::newRow("minute 59 at 11 AM up gives 12:00 PM") << "minute-up" << T("11", "59", "AM") << "12:00 PM";
-        QTest::newRow("minute 00 at 12 PM down gives 11:59 AM") << "minute-down" << T("12", "00", "PM") << "11:59 AM";
-        QTest::newRow("minute 00 at 1 AM down gives 12:59 AM") << "minute-down" << T("01", "00", "AM") << "12:59 AM";
-        QTest::newRow("minute 59 at 12 PM up gives 1:00 PM") << "minute-up" << T("12", "59", "PM") << "01:00 PM";
-        QTest::newRow("75 typed into the minute carries") << "minute-typed" << T("03", "75", "PM") << "04:00 PM";
+        QTest::newRow("minute 59 at 11 AM up gives 12:00 PM")
+            << "minute-up" << T("11", "59", "AM") << "12:00 PM";
+        QTest::newRow("minute 00 at 12 PM down gives 11:59 AM")
+            << "minute-down" << T("12", "00", "PM") << "11:59 AM";
+        QTest::newRow("minute 00 at 1 AM down gives 12:59 AM")
+            << "minute-down" << T("01", "00", "AM") << "12:59 AM";
+        QTest::newRow("minute 59 at 12 PM up gives 1:00 PM")
+            << "minute-up" << T("12", "59", "PM") << "01:00 PM";
+        QTest::newRow("75 typed into the minute carries")
+            << "minute-typed" << T("03", "75", "PM") << "04:00 PM";
         QTest::newRow("minute 5 is padded on exit") << "minute-exit" << T("03", "5", "PM") << "03:05 PM";
         QTest::newRow("hour up from 11 AM gives 12 PM") << "hour-up" << T("11", "30", "AM") << "12:30 PM";
         QTest::newRow("hour up from 12 PM gives 1 PM") << "hour-up" << T("12", "30", "PM") << "01:30 PM";
@@ -55,10 +67,10 @@ private Q_SLOTS:
         QTest::newRow("leaving AM/PM with a shows AM") << "ampm-exit" << T("12", "00", "a") << "12:00 AM";
         QTest::newRow("leaving AM/PM emptied shows PM") << "ampm-exit" << T("12", "00", "") << "12:00 PM";
         QTest::newRow("AM/PM arrow on AM gives PM") << "ampm-step" << T("12", "00", "AM") << "12:00 PM";
-        QTest::newRow("AM/PM arrow on lower-case am gives AM") << "ampm-step" << T("12", "00", "am") << "12:00 AM";
+        QTest::newRow("AM/PM arrow on lower-case am gives AM")
+            << "ampm-step" << T("12", "00", "am") << "12:00 AM";
     }
-    void timeRules()
-    {
+    void timeRules() {
         QFETCH(QString, op);
         QFETCH(TimeFields, before);
         QFETCH(QString, after);
@@ -86,8 +98,7 @@ private Q_SLOTS:
         QCOMPARE(Text(f), after);
     }
 
-    void lettersInAFieldFailWithTheConversionMessage()
-    {
+    void lettersInAFieldFailWithTheConversionMessage() {
         TimeFields f = T("x", "00", "AM");
         try {
             HourChanged(f, true);
@@ -98,8 +109,7 @@ private Q_SLOTS:
         QCOMPARE(f.Hour, QStringLiteral("x")); // the text stays as typed
     }
 
-    void readTime_data()
-    {
+    void readTime_data() {
         QTest::addColumn<TimeFields>("row");
         QTest::addColumn<int>("minutes"); // -1: the invalid-time error
         QTest::newRow("12 AM is midnight") << T("12", "05", "AM") << 5;
@@ -110,8 +120,7 @@ private Q_SLOTS:
         QTest::newRow("hour 13 PM is no time") << T("13", "00", "PM") << -1;
         QTest::newRow("a marker that is neither") << T("07", "00", "XY") << -1;
     }
-    void readTime()
-    {
+    void readTime() {
         QFETCH(TimeFields, row);
         QFETCH(int, minutes);
         if (minutes < 0) {
@@ -127,36 +136,55 @@ private Q_SLOTS:
         QCOMPARE(TimeFieldsOf(EncodeTime(minutes / 60, minutes % 60)).Hour.size(), 2);
     }
 
-    void dateRules_data()
-    {
+    void dateRules_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<DateFields>("before");
         QTest::addColumn<int>("currentYear");
         QTest::addColumn<QString>("after");
-        QTest::newRow("9 typed into the month shows 09 at once") << "month-typed" << D("9", "15", "96") << 1996 << "09/15/96 Sunday";
-        QTest::newRow("month 13 wraps to January") << "month-typed" << D("13", "15", "96") << 1996 << "01/15/96 Monday";
-        QTest::newRow("December up is January of the same year") << "month-up" << D("12", "15", "96") << 1996 << "01/15/96 Monday";
-        QTest::newRow("January down is December of the same year") << "month-down" << D("01", "15", "96") << 1996 << "12/15/96 Sunday";
-        QTest::newRow("month to February pulls day 31 back to 29 in a leap year") << "month-typed" << D("2", "31", "96") << 1996 << "02/29/96 Thursday";
-        QTest::newRow("month to February pulls day 31 back to 28") << "month-typed" << D("2", "31", "95") << 1995 << "02/28/95 Tuesday";
-        QTest::newRow("day 31 in April left goes forward to the 1st") << "day-exit" << D("04", "31", "96") << 1996 << "04/01/96 Monday";
-        QTest::newRow("day 45 left becomes the 1st") << "day-exit" << D("04", "45", "96") << 1996 << "04/01/96 Monday";
-        QTest::newRow("day 0 left becomes the last of the month") << "day-exit" << D("02", "0", "96") << 1996 << "02/29/96 Thursday";
-        QTest::newRow("day 7 left is padded") << "day-exit" << D("02", "7", "96") << 1996 << "02/07/96 Wednesday";
-        QTest::newRow("day 1 of February 1995 down gives the 28th") << "day-down" << D("02", "01", "95") << 1995 << "02/28/95 Tuesday";
-        QTest::newRow("day 29 of February 1996 up gives the 1st") << "day-up" << D("02", "29", "96") << 1996 << "02/01/96 Thursday";
-        QTest::newRow("year 00 down gives 99") << "year-down" << D("06", "15", "00") << 2003 << "06/15/99 Monday";
-        QTest::newRow("year 99 up gives 00, the century unchanged") << "year-up" << D("06", "15", "99") << 2003 << "06/15/00 Thursday";
-        QTest::newRow("in the 2000s 02/29/00 is a date") << "year-up" << D("02", "29", "99") << 2003 << "02/29/00 Tuesday";
-        QTest::newRow("in the 1900s 02/29/00 is not: back to the 28th") << "year-up" << D("02", "29", "99") << 1996 << "02/28/00 Wednesday";
-        QTest::newRow("leap day to a common year falls to the 28th") << "year-up" << D("02", "29", "96") << 1996 << "02/28/97 Friday";
-        QTest::newRow("a letter in the year leaves the fields") << "year-typed" << D("02", "30", "x") << 1996 << "02/30/x ";
-        QTest::newRow("an emptied year leaves the fields") << "year-typed" << D("02", "30", "") << 1996 << "02/30/ ";
-        QTest::newRow("a negative year leaves the fields") << "year-typed" << D("02", "30", "-1") << 1996 << "02/30/-1 ";
-        QTest::newRow("a day below 1 backward ends unchanged") << "fix-back" << D("02", "-5", "96") << 1996 << "02/-5/96 ";
+        QTest::newRow("9 typed into the month shows 09 at once")
+            << "month-typed" << D("9", "15", "96") << 1996 << "09/15/96 Sunday";
+        QTest::newRow("month 13 wraps to January")
+            << "month-typed" << D("13", "15", "96") << 1996 << "01/15/96 Monday";
+        QTest::newRow("December up is January of the same year")
+            << "month-up" << D("12", "15", "96") << 1996 << "01/15/96 Monday";
+        QTest::newRow("January down is December of the same year")
+            << "month-down" << D("01", "15", "96") << 1996 << "12/15/96 Sunday";
+        QTest::newRow("month to February pulls day 31 back to 29 in a leap year")
+            << "month-typed" << D("2", "31", "96") << 1996 << "02/29/96 Thursday";
+        QTest::newRow("month to February pulls day 31 back to 28")
+            << "month-typed" << D("2", "31", "95") << 1995 << "02/28/95 Tuesday";
+        QTest::newRow("day 31 in April left goes forward to the 1st")
+            << "day-exit" << D("04", "31", "96") << 1996 << "04/01/96 Monday";
+        QTest::newRow("day 45 left becomes the 1st")
+            << "day-exit" << D("04", "45", "96") << 1996 << "04/01/96 Monday";
+        QTest::newRow("day 0 left becomes the last of the month")
+            << "day-exit" << D("02", "0", "96") << 1996 << "02/29/96 Thursday";
+        QTest::newRow("day 7 left is padded")
+            << "day-exit" << D("02", "7", "96") << 1996 << "02/07/96 Wednesday";
+        QTest::newRow("day 1 of February 1995 down gives the 28th")
+            << "day-down" << D("02", "01", "95") << 1995 << "02/28/95 Tuesday";
+        QTest::newRow("day 29 of February 1996 up gives the 1st")
+            << "day-up" << D("02", "29", "96") << 1996 << "02/01/96 Thursday";
+        QTest::newRow("year 00 down gives 99")
+            << "year-down" << D("06", "15", "00") << 2003 << "06/15/99 Monday";
+        QTest::newRow("year 99 up gives 00, the century unchanged")
+            << "year-up" << D("06", "15", "99") << 2003 << "06/15/00 Thursday";
+        QTest::newRow("in the 2000s 02/29/00 is a date")
+            << "year-up" << D("02", "29", "99") << 2003 << "02/29/00 Tuesday";
+        QTest::newRow("in the 1900s 02/29/00 is not: back to the 28th")
+            << "year-up" << D("02", "29", "99") << 1996 << "02/28/00 Wednesday";
+        QTest::newRow("leap day to a common year falls to the 28th")
+            << "year-up" << D("02", "29", "96") << 1996 << "02/28/97 Friday";
+        QTest::newRow("a letter in the year leaves the fields")
+            << "year-typed" << D("02", "30", "x") << 1996 << "02/30/x ";
+        QTest::newRow("an emptied year leaves the fields")
+            << "year-typed" << D("02", "30", "") << 1996 << "02/30/ ";
+        QTest::newRow("a negative year leaves the fields")
+            << "year-typed" << D("02", "30", "-1") << 1996 << "02/30/-1 ";
+        QTest::newRow("a day below 1 backward ends unchanged")
+            << "fix-back" << D("02", "-5", "96") << 1996 << "02/-5/96 ";
     }
-    void dateRules()
-    {
+    void dateRules() {
         QFETCH(QString, op);
         QFETCH(DateFields, before);
         QFETCH(int, currentYear);
@@ -179,8 +207,7 @@ private Q_SLOTS:
         QCOMPARE(Text(d), after);
     }
 
-    void fixAlarmDateWritesTheDayOnlyWhenItMoves()
-    {
+    void fixAlarmDateWritesTheDayOnlyWhenItMoves() {
         DateFields d = D("04", "05", "96");
         QVERIFY(FixAlarmDate(d, false, 1996));
         QCOMPARE(d.Day, QStringLiteral("05"));
@@ -192,15 +219,13 @@ private Q_SLOTS:
         QCOMPARE(Text(d), QStringLiteral("02/29/96 Thursday"));
     }
 
-    void todayOnJanuaryFifth()
-    {
+    void todayOnJanuaryFifth() {
         DateFields d = D("12", "31", "95");
         SetTodayFields(d, QDate(1996, 1, 5));
         QCOMPARE(Text(d), QStringLiteral("01/05/96 Friday"));
     }
 
-    void readDate()
-    {
+    void readDate() {
         QCOMPARE(ReadDateFields(D("02", "29", "00"), 2003), DayNumber(2000, 2, 29));
         QCOMPARE(ReadDateFields(D("01", "5", "97"), 1996), DayNumber(1997, 1, 5));
         try {
@@ -212,8 +237,7 @@ private Q_SLOTS:
     }
 
     // The sorted insertion: Once 9:00, Once 11:00, Daily 7:00 in slots 1 to 3.
-    void insertInOrder_data()
-    {
+    void insertInOrder_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("slot");
@@ -223,8 +247,7 @@ private Q_SLOTS:
         QTest::newRow("Recurs 8:00 behind it") << 2 << 8 << 4;
         QTest::newRow("Once at 9:00 before the equal start") << 1 << 9 << 1;
     }
-    void insertInOrder()
-    {
+    void insertInOrder() {
         QFETCH(int, kind);
         QFETCH(int, hour);
         QFETCH(int, slot);
@@ -238,8 +261,7 @@ private Q_SLOTS:
         QCOMPARE(t[slot - 1].AlarmText.Text(), added.AlarmText.Text());
     }
 
-    void aFullTableTakesNothingAndAFiftiethAlarmIsPlaced()
-    {
+    void aFullTableTakesNothingAndAFiftiethAlarmIsPlaced() {
         AlarmSlots t{};
         for (int i = 0; i < 49; ++i)
             t[i] = Alarm(1, 0, i);
@@ -251,8 +273,7 @@ private Q_SLOTS:
             QCOMPARE(t[i].AlarmText.Text(), full[i].AlarmText.Text());
     }
 
-    void removeAndCompact()
-    {
+    void removeAndCompact() {
         AlarmSlots t{};
         t[0] = Alarm(1, 1);
         t[2] = Alarm(1, 3); // a gap in slot 2, as a hand-made file may have

@@ -7,8 +7,7 @@ using namespace mivora;
 Q_DECLARE_METATYPE(HandPolygon)
 
 namespace {
-HandPolygon Poly(std::initializer_list<QPoint> points)
-{
+HandPolygon Poly(std::initializer_list<QPoint> points) {
     HandPolygon p;
     std::copy(points.begin(), points.end(), p.begin());
     return p;
@@ -18,8 +17,7 @@ HandPolygon Poly(std::initializer_list<QPoint> points)
 class TestAnalogClockGeometry : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void rounding_data()
-    {
+    void rounding_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("rounded");
         QTest::newRow("half down to even") << 0.5 << 0;
@@ -29,15 +27,13 @@ private Q_SLOTS:
         QTest::newRow("negative half to zero") << -0.5 << 0;
         QTest::newRow("off the half") << 24.3 << 24;
     }
-    void rounding()
-    {
+    void rounding() {
         QFETCH(double, value);
         QFETCH(int, rounded);
         QCOMPARE(RoundHalfEven(value), rounded);
     }
 
-    void layout_data()
-    {
+    void layout_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("faceSize");
         QTest::addColumn<QPoint>("corner");
@@ -45,18 +41,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("markRadius");
         QTest::addColumn<int>("minuteLength");
         QTest::addColumn<int>("hourLength");
-        QTest::newRow("60 x 60: 24.3 and 16.2 round down") << QSize(60, 60) << 60 << QPoint(0, 0) << QPoint(30, 30)
-                                                           << 27 << 24 << 16;
-        QTest::newRow("198 x 70: r 31.5 rounds to even 32") << QSize(198, 70) << 70 << QPoint(64, 0)
-                                                            << QPoint(99, 35) << 32 << 29 << 19;
-        QTest::newRow("tall control centres vertically") << QSize(70, 198) << 70 << QPoint(0, 64) << QPoint(35, 99)
-                                                         << 32 << 29 << 19;
-        QTest::newRow("odd size: half rounds down") << QSize(61, 61) << 61 << QPoint(0, 0) << QPoint(30, 30) << 27
-                                                    << 24 << 16;
-        QTest::newRow("200 x 200") << QSize(200, 200) << 200 << QPoint(0, 0) << QPoint(100, 100) << 90 << 81 << 54;
+        QTest::newRow("60 x 60: 24.3 and 16.2 round down")
+            << QSize(60, 60) << 60 << QPoint(0, 0) << QPoint(30, 30) << 27 << 24 << 16;
+        QTest::newRow("198 x 70: r 31.5 rounds to even 32")
+            << QSize(198, 70) << 70 << QPoint(64, 0) << QPoint(99, 35) << 32 << 29 << 19;
+        QTest::newRow("tall control centres vertically")
+            << QSize(70, 198) << 70 << QPoint(0, 64) << QPoint(35, 99) << 32 << 29 << 19;
+        QTest::newRow("odd size: half rounds down")
+            << QSize(61, 61) << 61 << QPoint(0, 0) << QPoint(30, 30) << 27 << 24 << 16;
+        QTest::newRow("200 x 200") << QSize(200, 200) << 200 << QPoint(0, 0) << QPoint(100, 100) << 90 << 81
+                                   << 54;
     }
-    void layout()
-    {
+    void layout() {
         QFETCH(QSize, size);
         QFETCH(int, faceSize);
         QFETCH(QPoint, corner);
@@ -73,8 +69,7 @@ private Q_SLOTS:
         QCOMPARE(HourHandLength(f.MarkRadius), hourLength);
     }
 
-    void handPositions_data()
-    {
+    void handPositions_data() {
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("minute");
         QTest::addColumn<int>("minutePosition");
@@ -87,8 +82,7 @@ private Q_SLOTS:
         QTest::newRow("15:00 as 3:00") << 15 << 0 << 45 << 15 << 0;
         QTest::newRow("23:59 last step") << 23 << 59 << 44 << 59 << 44;
     }
-    void handPositions()
-    {
+    void handPositions() {
         QFETCH(int, hour);
         QFETCH(int, minute);
         QFETCH(int, minutePosition);
@@ -99,23 +93,21 @@ private Q_SLOTS:
         QCOMPARE(HourHandPosition(hour, minute), hourPosition);
     }
 
-    void handPolygons_data()
-    {
+    void handPolygons_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("minute");
         QTest::addColumn<HandPolygon>("minuteHand");
         QTest::addColumn<HandPolygon>("hourHand");
         // Short points at 1.5 round to even: +1.5 gives 2, -1.5 gives -2.
-        QTest::newRow("60 x 60 at 3:00") << QSize(60, 60) << 3 << 0
-                                         << Poly({{30, 6}, {32, 30}, {30, 32}, {28, 30}, {30, 6}})
-                                         << Poly({{46, 30}, {30, 31}, {29, 30}, {30, 29}, {46, 30}});
-        QTest::newRow("198 x 70 at 9:30, hour hand two steps past nine") << QSize(198, 70) << 9 << 30
-                                          << Poly({{99, 64}, {97, 35}, {99, 33}, {101, 35}, {99, 64}})
-                                          << Poly({{80, 31}, {99, 34}, {100, 35}, {99, 36}, {80, 31}});
+        QTest::newRow("60 x 60 at 3:00")
+            << QSize(60, 60) << 3 << 0 << Poly({{30, 6}, {32, 30}, {30, 32}, {28, 30}, {30, 6}})
+            << Poly({{46, 30}, {30, 31}, {29, 30}, {30, 29}, {46, 30}});
+        QTest::newRow("198 x 70 at 9:30, hour hand two steps past nine")
+            << QSize(198, 70) << 9 << 30 << Poly({{99, 64}, {97, 35}, {99, 33}, {101, 35}, {99, 64}})
+            << Poly({{80, 31}, {99, 34}, {100, 35}, {99, 36}, {80, 31}});
     }
-    void handPolygons()
-    {
+    void handPolygons() {
         QFETCH(QSize, size);
         QFETCH(int, hour);
         QFETCH(int, minute);
@@ -126,8 +118,7 @@ private Q_SLOTS:
         QCOMPARE(HourHand(f, hour, minute), hourHand);
     }
 
-    void secondsMapping_data()
-    {
+    void secondsMapping_data() {
         QTest::addColumn<int>("second");
         QTest::addColumn<int>("position");
         QTest::addColumn<QPoint>("tip"); // on a 60 x 60 control
@@ -137,8 +128,7 @@ private Q_SLOTS:
         QTest::newRow("30 straight down") << 30 << 15 << QPoint(30, 54);
         QTest::newRow("59 maps to 44") << 59 << 44 << QPoint(27, 6);
     }
-    void secondsMapping()
-    {
+    void secondsMapping() {
         QFETCH(int, second);
         QFETCH(int, position);
         QFETCH(QPoint, tip);
@@ -146,14 +136,14 @@ private Q_SLOTS:
         const FaceLayout f = LayOutFace(60, 60);
         QCOMPARE(SecondsHand(f, second), QLine(QPoint(30, 30), tip));
     }
-    void secondsStripsCoverTheHand()
-    {
+    void secondsStripsCoverTheHand() {
         const FaceLayout f = LayOutFace(200, 200);
         for (int second = 0; second < 60; ++second) {
             const std::vector<QRect> strips = SecondsHandStrips(f, second);
             const QLine l = SecondsHand(f, second);
             const auto covered = [&](QPoint p) {
-                return std::any_of(strips.begin(), strips.end(), [&](const QRect& r) { return r.contains(p); });
+                return std::any_of(strips.begin(), strips.end(),
+                                   [&](const QRect& r) { return r.contains(p); });
             };
             for (int i = 0; i <= 400; ++i) {
                 const double x = l.x1() + l.dx() * i / 400.0, y = l.y1() + l.dy() * i / 400.0;
@@ -163,13 +153,9 @@ private Q_SLOTS:
             }
         }
     }
-    void position60IsPosition0()
-    {
-        QCOMPARE(ClockPoint({99, 35}, 60, 29), ClockPoint({99, 35}, 0, 29));
-    }
+    void position60IsPosition0() { QCOMPARE(ClockPoint({99, 35}, 60, 29), ClockPoint({99, 35}, 0, 29)); }
 
-    void hourMarks_data()
-    {
+    void hourMarks_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("position");
         QTest::addColumn<QRect>("box");
@@ -177,17 +163,19 @@ private Q_SLOTS:
         QTest::newRow("60 x 60 twelve, large") << QSize(60, 60) << 45 << QRect(28, 1, 4, 4);
         // sin 30 degrees x 27 = 13.5 exactly in decimal; the 6-degree constant's shortfall
         // puts it just below the half, so the mark sits at y 43, not 44.
-        QTest::newRow("60 x 60 four o'clock, small, just below a half") << QSize(60, 60) << 5 << QRect(52, 41, 3, 3);
-        QTest::newRow("60 x 60 five o'clock, cos just above a half") << QSize(60, 60) << 10 << QRect(43, 51, 3, 3);
+        QTest::newRow("60 x 60 four o'clock, small, just below a half")
+            << QSize(60, 60) << 5 << QRect(52, 41, 3, 3);
+        QTest::newRow("60 x 60 five o'clock, cos just above a half")
+            << QSize(60, 60) << 10 << QRect(43, 51, 3, 3);
     }
-    void hourMarks()
-    {
+    void hourMarks() {
         QFETCH(QSize, size);
         QFETCH(int, position);
         QFETCH(QRect, box);
         const std::vector<HourMark> marks = HourMarks(LayOutFace(size.width(), size.height()));
         QCOMPARE(marks.size(), std::size_t(12));
-        const auto it = std::find_if(marks.begin(), marks.end(), [&](const HourMark& m) { return m.Position == position; });
+        const auto it = std::find_if(marks.begin(), marks.end(),
+                                     [&](const HourMark& m) { return m.Position == position; });
         QVERIFY(it != marks.end());
         QCOMPARE(it->Large, position % 15 == 0);
         QCOMPARE(it->Box, box);

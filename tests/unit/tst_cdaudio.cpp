@@ -48,8 +48,8 @@ bool WriteNrg(const QString& path) {
         tracks += be(at * 2352, 8) + be(n * 2352, 8) + be(7, 4) + be(at, 4) + be(0, 8); // 7: audio
         at += n;
     }
-    const QByteArray chunks = "ETN2" + be(quint64(tracks.size()), 4) + tracks + "SINF" + be(4, 4) + be(4, 4) + "END!" +
-                              be(0, 4);
+    const QByteArray chunks =
+        "ETN2" + be(quint64(tracks.size()), 4) + tracks + "SINF" + be(4, 4) + be(4, 4) + "END!" + be(0, 4);
     return nrg.write(sectors + chunks + "NER5" + be(quint64(sectors.size()), 8)) > 0;
 }
 
@@ -212,8 +212,8 @@ void TestCdAudio::playFromToIsHeard_data() {
     QTest::addColumn<int>("twentieths");
     QTest::addColumn<quint32>("endsAt");
     QTest::newRow("track 2 to track 3") << kImage << Tmsf(2) << Tmsf(3) << 2 << 60 << Tmsf(3);
-    QTest::newRow("last track to the end") << kImage << Tmsf(4) << quint32(0xffffffff) << 4 << 20
-                                           << Tmsf(4, 0, 1, 0);
+    QTest::newRow("last track to the end")
+        << kImage << Tmsf(4) << quint32(0xffffffff) << 4 << 20 << Tmsf(4, 0, 1, 0);
     QTest::newRow("inside track 3") << kImage << Tmsf(3, 0, 1, 0) << Tmsf(3, 0, 1, 45) << 3 << 12
                                     << Tmsf(3, 0, 1, 45);
     QTest::newRow("toc: track 3 to track 4") << kTocImage << Tmsf(3) << Tmsf(4) << 3 << 40 << Tmsf(4);

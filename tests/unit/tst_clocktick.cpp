@@ -8,20 +8,23 @@ using namespace mivora;
 class TestClockTick : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void reading_data()
-    {
+    void reading_data() {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<int>("hour");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("textWithSeconds");
-        QTest::newRow("half past midnight is 12") << QTime(0, 30, 4) << 12 << "12:30 AM" << "12:30:04 AM";
-        QTest::newRow("half past noon is 12") << QTime(12, 30) << 12 << "12:30 PM" << "12:30:00 PM";
-        QTest::newRow("13:05 is 1") << QTime(13, 5, 59) << 1 << "1:05 PM" << "1:05:59 PM";
-        QTest::newRow("morning without a leading zero") << QTime(9, 5) << 9 << "9:05 AM" << "9:05:00 AM";
-        QTest::newRow("last minute of the day") << QTime(23, 59, 59) << 11 << "11:59 PM" << "11:59:59 PM";
+        QTest::newRow("half past midnight is 12") << QTime(0, 30, 4) << 12 << "12:30 AM"
+                                                  << "12:30:04 AM";
+        QTest::newRow("half past noon is 12") << QTime(12, 30) << 12 << "12:30 PM"
+                                              << "12:30:00 PM";
+        QTest::newRow("13:05 is 1") << QTime(13, 5, 59) << 1 << "1:05 PM"
+                                    << "1:05:59 PM";
+        QTest::newRow("morning without a leading zero") << QTime(9, 5) << 9 << "9:05 AM"
+                                                        << "9:05:00 AM";
+        QTest::newRow("last minute of the day") << QTime(23, 59, 59) << 11 << "11:59 PM"
+                                                << "11:59:59 PM";
     }
-    void reading()
-    {
+    void reading() {
         QFETCH(QTime, time);
         QFETCH(int, hour);
         QFETCH(QString, text);
@@ -35,11 +38,15 @@ private Q_SLOTS:
         QCOMPARE(ClockTextOf(now, true), textWithSeconds);
     }
 
-    void announceDecision_data()
-    {
+    void announceDecision_data() {
         QTest::addColumn<int>("howOften");
         QTest::addColumn<QList<int>>("spoken");
-        QTest::newRow("every minute") << 1 << [] { QList<int> l; for (int m = 0; m < 60; ++m) l << m; return l; }();
+        QTest::newRow("every minute") << 1 << [] {
+            QList<int> l;
+            for (int m = 0; m < 60; ++m)
+                l << m;
+            return l;
+        }();
         QTest::newRow("every 5") << 5 << QList<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55};
         QTest::newRow("every 10") << 10 << QList<int>{0, 10, 20, 30, 40, 50};
         QTest::newRow("quarter hours") << 15 << QList<int>{0, 15, 30, 45};
@@ -48,8 +55,7 @@ private Q_SLOTS:
         QTest::newRow("7 speaks only when forced") << 7 << QList<int>{};
         QTest::newRow("0 speaks only when forced") << 0 << QList<int>{};
     }
-    void announceDecision()
-    {
+    void announceDecision() {
         QFETCH(int, howOften);
         QFETCH(QList<int>, spoken);
         QList<int> got;
@@ -59,8 +65,7 @@ private Q_SLOTS:
         QCOMPARE(got, spoken);
     }
 
-    void minuteSplit_data()
-    {
+    void minuteSplit_data() {
         QTest::addColumn<int>("minute");
         QTest::addColumn<int>("tens");
         QTest::addColumn<int>("ones");
@@ -70,8 +75,7 @@ private Q_SLOTS:
         QTest::newRow("30") << 30 << 30 << 0;
         QTest::newRow("59") << 59 << 50 << 9;
     }
-    void minuteSplit()
-    {
+    void minuteSplit() {
         QFETCH(int, minute);
         QFETCH(int, tens);
         QFETCH(int, ones);
@@ -79,8 +83,7 @@ private Q_SLOTS:
         QCOMPARE(SplitMinute(minute).Ones, ones);
     }
 
-    void tickCorrection_data()
-    {
+    void tickCorrection_data() {
         QTest::addColumn<int>("millisecond");
         QTest::addColumn<int>("wait");
         QTest::newRow("as the second begins") << 0 << 0;
@@ -88,15 +91,13 @@ private Q_SLOTS:
         QTest::newRow("too late: to the next second") << 500 << 1000 + kTickLeadMs - 500;
         QTest::newRow("just before the second: the old one shown") << 999 << kTickLeadMs + 1;
     }
-    void tickCorrection()
-    {
+    void tickCorrection() {
         QFETCH(int, millisecond);
         QFETCH(int, wait);
         QCOMPARE(TickCorrection(millisecond), wait);
     }
 
-    void widthScaling_data()
-    {
+    void widthScaling_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("truncated");
@@ -107,8 +108,7 @@ private Q_SLOTS:
         QTest::newRow("a half rounds to even (up)") << 3 << 33 << 1 << 2;
         QTest::newRow("no overflow for large widths") << 30000 << 30000 << 13636363 << 13636364;
     }
-    void widthScaling()
-    {
+    void widthScaling() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, truncated);
@@ -117,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(ScaleWidth(width, height, 66, true), rounded);
     }
 
-    void fitArea()
-    {
+    void fitArea() {
         const FitArea both = ComputeFitArea(100, 200, 1, 2, 3, 4);
         QCOMPARE(both.Height, 100 - 8 - 12);
         QCOMPARE(both.Width, 200 - 8 - 12);
@@ -126,16 +125,14 @@ private Q_SLOTS:
         QCOMPARE(one.Height, 100 - 8 - 6);
     }
 
-    void suffixes()
-    {
+    void suffixes() {
         QCOMPARE(TitleSuffix(true, true, QStringLiteral("9:05 AM"), 63), QStringLiteral(" - 9:05 AM (63%)"));
         QCOMPARE(TitleSuffix(true, false, QStringLiteral("9:05 AM"), 63), QStringLiteral(" - 9:05 AM"));
         QCOMPARE(TitleSuffix(false, true, QStringLiteral("9:05 AM"), 63), QStringLiteral(" (63%)"));
         QCOMPARE(TitleSuffix(true, true, QStringLiteral("12:00:00 PM"), 100).size(), 21);
     }
 
-    void decorationMovesWithTheActiveWindow()
-    {
+    void decorationMovesWithTheActiveWindow() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}, {2, QStringLiteral("Calculator")}};
         desk.active = 1;
@@ -151,8 +148,7 @@ private Q_SLOTS:
         QCOMPARE(desk.titles[2], QStringLiteral("Calculator"));
     }
 
-    void changedFigureRestoresThenDecoratesAgain()
-    {
+    void changedFigureRestoresThenDecoratesAgain() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}};
         desk.active = 1;
@@ -163,8 +159,7 @@ private Q_SLOTS:
         QCOMPARE(deco.SavedTitle(), QStringLiteral("Notepad"));
     }
 
-    void windowThatRetitlesItselfIsFollowed()
-    {
+    void windowThatRetitlesItselfIsFollowed() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}};
         desk.active = 1;
@@ -178,8 +173,7 @@ private Q_SLOTS:
         QCOMPARE(desk.writes, writes); // nothing changed, nothing written
     }
 
-    void parentOnlyDecoratesTheOwner()
-    {
+    void parentOnlyDecoratesTheOwner() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Editor")}, {5, QStringLiteral("Find")}};
         desk.owners = {{5, 1}};
@@ -193,8 +187,7 @@ private Q_SLOTS:
         QCOMPARE(desk.titles[1], QStringLiteral("Editor"));
     }
 
-    void vanishedWindowIsLeftBehind()
-    {
+    void vanishedWindowIsLeftBehind() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}, {2, QStringLiteral("Calc")}};
         desk.active = 1;
@@ -209,8 +202,7 @@ private Q_SLOTS:
 
     // A desktop that counts its changes lets a pass that would find nothing new be skipped; what
     // it does not count (the figure, the mode) still makes the pass run.
-    void passRunsAgainOnlyWhenSomethingChanged()
-    {
+    void passRunsAgainOnlyWhenSomethingChanged() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}, {5, QStringLiteral("Find")}};
         desk.owners = {{5, 1}};
@@ -218,7 +210,7 @@ private Q_SLOTS:
         desk.generation = 7;
         TitleDecoration deco;
         deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
-        ++desk.generation; // our own write
+        ++desk.generation;                                    // our own write
         deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63); // reads it back, writes nothing
         const int writes = desk.writes;
 
@@ -244,8 +236,7 @@ private Q_SLOTS:
     // itself every `renameEvery` ticks (0: never), the clocks' ticks in either order. Each clock writes
     // at most once for each renaming and once for each new minute: never in reply to the other's
     // decoration, and never every second for a title longer than the part it keeps.
-    void titlesThatFightBack_data()
-    {
+    void titlesThatFightBack_data() {
         QTest::addColumn<int>("clocks");
         QTest::addColumn<int>("titleLength");
         QTest::addColumn<int>("renameEvery");
@@ -255,8 +246,7 @@ private Q_SLOTS:
         QTest::newRow("one clock, a title longer than the part kept") << 1 << 95 << 0;
         QTest::newRow("two clocks, a long title renamed every second") << 2 << 95 << 1;
     }
-    void titlesThatFightBack()
-    {
+    void titlesThatFightBack() {
         QFETCH(int, clocks);
         QFETCH(int, titleLength);
         QFETCH(int, renameEvery);
@@ -298,8 +288,7 @@ private Q_SLOTS:
                  qPrintable(desk.titles[1]));
     }
 
-    void longTitlesFitWhole()
-    {
+    void longTitlesFitWhole() {
         test::FakeDesktop desk;
         desk.titles = {{1, QString(120, u'x')}};
         desk.active = 1;

@@ -10,8 +10,7 @@ using namespace mivora;
 class TestCustomColors : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void roundTrip()
-    {
+    void roundTrip() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QLatin1String(kCustomColorsFileName));
         CustomColorsFile f;
@@ -33,8 +32,7 @@ private Q_SLOTS:
         QCOMPARE(back.Colors(), c);
     }
 
-    void missingFileIsAllUnset()
-    {
+    void missingFileIsAllUnset() {
         QTemporaryDir dir;
         CustomColorsFile f;
         QVERIFY(f.Load(dir.filePath(QStringLiteral("none.Str"))));
@@ -44,8 +42,7 @@ private Q_SLOTS:
 
     // Another program's lines stay; names match in any letter case; an entry that is not
     // hexadecimal reads as unset and is written whole again, in its own line's place.
-    void damagedFileIsReadAndMendedByTheNextWrite()
-    {
+    void damagedFileIsReadAndMendedByTheNextWrite() {
         CustomColorsFile f;
         QVERIFY(f.Load(QStringLiteral(FIXTURE_DIR "/cstmcol/damaged.Str")));
         QCOMPARE(f.Colors()[0], 0xFF);
@@ -58,15 +55,14 @@ private Q_SLOTS:
         c[2] = 0x123456;
         f.SetColors(c);
         const QList<QByteArray> lines = f.ToText().split('\n');
-        QCOMPARE(lines.mid(0, 6), QList<QByteArray>({"; colours picked on another machine\r", "ColorA=FF\r",
-                                                      "ColorC=123456\r", "ColorB=FFFFFFFF\r", "[extra]\r",
-                                                      "ColorD=80FF00\r"}));
+        QCOMPARE(lines.mid(0, 6),
+                 QList<QByteArray>({"; colours picked on another machine\r", "ColorA=FF\r", "ColorC=123456\r",
+                                    "ColorB=FFFFFFFF\r", "[extra]\r", "ColorD=80FF00\r"}));
         QCOMPARE(lines[6], QByteArray("ColorE=FFFFFFFF\r"));
         QCOMPARE(lines.size(), 6 + 12 + 1); // E to P appended, and the last line's end
     }
 
-    void unreadableFileIsReported()
-    {
+    void unreadableFileIsReported() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QLatin1String(kCustomColorsFileName));
         QVERIFY(QDir(dir.path()).mkdir(QLatin1String(kCustomColorsFileName)));

@@ -7,8 +7,7 @@ using namespace mivora;
 class TestDateTime : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void dayNumbers_data()
-    {
+    void dayNumbers_data() {
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("month");
         QTest::addColumn<int>("day");
@@ -19,8 +18,7 @@ private Q_SLOTS:
         QTest::newRow("leap day 2000") << 2000 << 2 << 29 << 730179 << 3;
         QTest::newRow("last day of 1999") << 1999 << 12 << 31 << 730119 << 6;
     }
-    void dayNumbers()
-    {
+    void dayNumbers() {
         QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(int, day);
@@ -33,21 +31,18 @@ private Q_SLOTS:
         QCOMPARE(back.month, month);
         QCOMPARE(back.day, day);
     }
-    void roundTripOverFourCenturies()
-    {
+    void roundTripOverFourCenturies() {
         for (std::int32_t n = DayNumber(1800, 1, 1); n < DayNumber(2200, 1, 1); ++n) {
             const CivilDate d = DateOfDay(n);
             QCOMPARE(DayNumber(d.year, d.month, d.day), n);
         }
     }
-    void impossibleDatesHaveNoNumber()
-    {
+    void impossibleDatesHaveNoNumber() {
         QCOMPARE(DayNumber(1999, 2, 29), 0);
         QCOMPARE(DayNumber(1996, 13, 1), 0);
         QCOMPARE(DayNumber(1996, 4, 31), 0);
     }
-    void minuteValueIsTheSumOfDayAndFraction()
-    {
+    void minuteValueIsTheSumOfDayAndFraction() {
         const double v = EncodeDateTime(1996, 1, 15, 15, 15);
         QCOMPARE(v, DayNumber(1996, 1, 15) + (15 * 3600000.0 + 15 * 60000.0) / 86400000.0);
     }

@@ -18,8 +18,7 @@ using namespace mivora;
 class TestFiles : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void killedWriteLeavesTheOldFileOrTheNew()
-    {
+    void killedWriteLeavesTheOldFileOrTheNew() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Alarm.REc"));
         // Large enough that a write takes a while, so that kills land inside one.
@@ -45,15 +44,16 @@ private Q_SLOTS:
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray now = f.readAll();
-            QVERIFY2(now == a || now == b, qPrintable(QStringLiteral("round %1 (seed %2): %3 bytes")
-                                                          .arg(round)
-                                                          .arg(seed)
-                                                          .arg(now.size())));
+            QVERIFY2(
+                now == a || now == b,
+                qPrintable(
+                    QStringLiteral("round %1 (seed %2): %3 bytes").arg(round).arg(seed).arg(now.size())));
             ++(now == a ? sawA : sawB);
         }
         // Both turn up, so the kills did land between and inside the writes.
         QVERIFY(sawA > 0 && sawB > 0);
-        qInfo("200 kills: the old-or-new file was %d times the first content, %d times the second", sawA, sawB);
+        qInfo("200 kills: the old-or-new file was %d times the first content, %d times the second", sawA,
+              sawB);
     }
 };
 

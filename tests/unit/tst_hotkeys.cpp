@@ -9,8 +9,7 @@ using namespace mivora;
 class TestHotKeys : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void names_data()
-    {
+    void names_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("name");
         QTest::newRow("the default Ctrl+Alt+T") << 852 << "Ctrl+Alt+T";
@@ -24,15 +23,13 @@ private Q_SLOTS:
         QTest::newRow("punctuation VK_OEM_1") << 0x03BA << "Ctrl+Alt+;";
         QTest::newRow("unknown virtual key") << 0x0397 << "Ctrl+Alt+Key 0x97";
     }
-    void names()
-    {
+    void names() {
         QFETCH(int, key);
         QFETCH(QString, name);
         QCOMPARE(HotKeyName(HotKeyCode(key)), name);
     }
 
-    void offeredKeys()
-    {
+    void offeredKeys() {
         const QList<HotKeyCode> keys = PossibleHotKeys();
         QVERIFY(keys.contains(852));
         QCOMPARE(PossibleHotKeyIndex(852), keys.indexOf(852));
@@ -47,22 +44,19 @@ private Q_SLOTS:
         }
     }
 
-    void notOffered_data()
-    {
+    void notOffered_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("none") << 0;
         QTest::newRow("Ctrl+C would take copy from every program") << 0x0143;
         QTest::newRow("a plain letter") << 0x0054;
         QTest::newRow("modifier bits outside the format") << 0x0854;
     }
-    void notOffered()
-    {
+    void notOffered() {
         QFETCH(int, key);
         QCOMPARE(PossibleHotKeyIndex(HotKeyCode(key)), -1);
     }
 
-    void keysyms_data()
-    {
+    void keysyms_data() {
         QTest::addColumn<int>("vk");
         QTest::addColumn<uint>("keysym");
         // Values from the X protocol's keysym table.
@@ -80,32 +74,34 @@ private Q_SLOTS:
         QTest::newRow("VK_SHIFT has no key of its own") << 0x10 << 0u;
         QTest::newRow("unassigned code") << 0x97 << 0u;
     }
-    void keysyms()
-    {
+    void keysyms() {
         QFETCH(int, vk);
         QFETCH(uint, keysym);
         QCOMPARE(KeysymOfVirtualKey(std::uint8_t(vk)), keysym);
     }
 
-    void keyEvents_data()
-    {
+    void keyEvents_data() {
         QTest::addColumn<int>("qtKey");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<int>("code");
         const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
         QTest::newRow("Ctrl+Alt+T") << int(Qt::Key_T) << ctrlAlt << 852;
-        QTest::newRow("Shift+digit reports the symbol") << int(Qt::Key_Exclam) << (ctrlAlt | Qt::ShiftModifier) << 0x0731;
+        QTest::newRow("Shift+digit reports the symbol")
+            << int(Qt::Key_Exclam) << (ctrlAlt | Qt::ShiftModifier) << 0x0731;
         QTest::newRow("F12 alone") << int(Qt::Key_F12) << Qt::KeyboardModifiers() << 0x007B;
         QTest::newRow("keypad digit") << int(Qt::Key_5) << (ctrlAlt | Qt::KeypadModifier) << 0x0365;
-        QTest::newRow("keypad plus is not the equals key") << int(Qt::Key_Plus) << (Qt::AltModifier | Qt::KeypadModifier) << 0x026B;
-        QTest::newRow("Shift+Tab is Tab") << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0x0409;
-        QTest::newRow("shifted bracket") << int(Qt::Key_BraceLeft) << (Qt::ControlModifier | Qt::ShiftModifier) << 0x05DB;
+        QTest::newRow("keypad plus is not the equals key")
+            << int(Qt::Key_Plus) << (Qt::AltModifier | Qt::KeypadModifier) << 0x026B;
+        QTest::newRow("Shift+Tab is Tab")
+            << int(Qt::Key_Backtab) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0x0409;
+        QTest::newRow("shifted bracket")
+            << int(Qt::Key_BraceLeft) << (Qt::ControlModifier | Qt::ShiftModifier) << 0x05DB;
         QTest::newRow("Meta is not in the format") << int(Qt::Key_T) << (ctrlAlt | Qt::MetaModifier) << 852;
-        QTest::newRow("a modifier alone has no code") << int(Qt::Key_Control) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+        QTest::newRow("a modifier alone has no code")
+            << int(Qt::Key_Control) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
         QTest::newRow("unknown key") << int(Qt::Key_VolumeUp) << ctrlAlt << 0;
     }
-    void keyEvents()
-    {
+    void keyEvents() {
         QFETCH(int, qtKey);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, code);
@@ -113,8 +109,7 @@ private Q_SLOTS:
     }
 
     // Without a display there is nothing to grab from; the clock goes on without the key.
-    void hookWithoutDisplay()
-    {
+    void hookWithoutDisplay() {
         HotKeyService service;
         try {
             service.InstallHook();

@@ -13,19 +13,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace mivora;
 
 class TestInstance : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void secondStartAsksTheFirst()
-    {
+    void secondStartAsksTheFirst() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.socket"));
         SingleInstance first(path);
@@ -43,8 +42,7 @@ private Q_SLOTS:
         }
     }
 
-    void requestSentInPieces()
-    {
+    void requestSentInPieces() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s"));
         SingleInstance first(path);
@@ -60,8 +58,7 @@ private Q_SLOTS:
         close(fd);
     }
 
-    void deadClocksSocketIsTakenOver()
-    {
+    void deadClocksSocketIsTakenOver() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.socket"));
         {
@@ -77,8 +74,7 @@ private Q_SLOTS:
         QVERIFY(!second.Claim());
     }
 
-    void otherFileAtThePathIsKept()
-    {
+    void otherFileAtThePathIsKept() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.socket"));
         QFile file(path);
@@ -93,8 +89,7 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), QByteArray("mine"));
     }
 
-    void socketGoesWithTheClock()
-    {
+    void socketGoesWithTheClock() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.socket"));
         {
@@ -109,18 +104,17 @@ private Q_SLOTS:
 
     // Without a runtime folder the socket goes into a folder of the user's own; one that somebody
     // else made first is not used.
-    void folderOnlyTheUserCanEnter_data()
-    {
+    void folderOnlyTheUserCanEnter_data() {
         QTest::addColumn<QByteArray>("runtime"); // "private", "open" or "" (none)
         QTest::addColumn<int>("existingOwner");  // the owner of a "mivora-UID" made before, -1: none
         QTest::addColumn<bool>("used");
         QTest::newRow("no runtime folder") << QByteArray() << -1 << true;
         QTest::newRow("a runtime folder others may enter") << QByteArray("open") << -1 << true;
-        QTest::newRow("a folder of the user's own from an earlier run") << QByteArray() << int(getuid()) << true;
+        QTest::newRow("a folder of the user's own from an earlier run")
+            << QByteArray() << int(getuid()) << true;
         QTest::newRow("a folder another user made") << QByteArray() << 65534 << false;
     }
-    void folderOnlyTheUserCanEnter()
-    {
+    void folderOnlyTheUserCanEnter() {
         QFETCH(QByteArray, runtime);
         QFETCH(int, existingOwner);
         QFETCH(bool, used);
@@ -129,14 +123,16 @@ private Q_SLOTS:
         const QByteArray native = QFile::encodeName(folder);
         if (existingOwner >= 0) {
             QCOMPARE(mkdir(native.constData(), 0700), 0);
-            if (uid_t(existingOwner) != getuid() && chown(native.constData(), uid_t(existingOwner), gid_t(-1)) != 0)
+            if (uid_t(existingOwner) != getuid() &&
+                chown(native.constData(), uid_t(existingOwner), gid_t(-1)) != 0)
                 QSKIP("changing a folder's owner needs root");
         }
         const QString runtimeFolder = tmp.filePath(QStringLiteral("run"));
         QVERIFY(QDir().mkpath(runtimeFolder));
         chmod(QFile::encodeName(runtimeFolder).constData(), 0755);
-        const EnvironmentOverride env({{"XDG_RUNTIME_DIR", runtime.isEmpty() ? QByteArray() : runtimeFolder.toUtf8()},
-                                       {"TMPDIR", tmp.path().toUtf8()}});
+        const EnvironmentOverride env(
+            {{"XDG_RUNTIME_DIR", runtime.isEmpty() ? QByteArray() : runtimeFolder.toUtf8()},
+             {"TMPDIR", tmp.path().toUtf8()}});
         SingleInstance clock;
         QCOMPARE(clock.Path(), used ? folder + QStringLiteral("/mivora.socket") : QString());
         QVERIFY(clock.Claim());
@@ -153,8 +149,7 @@ private Q_SLOTS:
 
     // A caller that never finishes its line, or sends junk, neither delays a real start nor stays
     // connected; a crowd of idle callers makes room for it.
-    void callersThatHangOnOrSendJunk()
-    {
+    void callersThatHangOnOrSendJunk() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s"));
         SingleInstance first(path);
@@ -198,8 +193,7 @@ private:
     // Sets environment variables for one scope (an empty value unsets one) and puts them back.
     class EnvironmentOverride {
     public:
-        explicit EnvironmentOverride(const QList<QPair<const char*, QByteArray>>& vars)
-        {
+        explicit EnvironmentOverride(const QList<QPair<const char*, QByteArray>>& vars) {
             for (const auto& [name, value] : vars) {
                 saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
                 if (value.isEmpty())
@@ -208,8 +202,7 @@ private:
                     qputenv(name, value);
             }
         }
-        ~EnvironmentOverride()
-        {
+        ~EnvironmentOverride() {
             for (const Saved& s : saved_) {
                 if (s.set)
                     qputenv(s.name, s.value);
@@ -228,24 +221,21 @@ private:
     };
 
     // The far end has closed: a read gives end of file (or a reset) rather than "nothing yet".
-    static bool ClosedByPeer(int fd)
-    {
+    static bool ClosedByPeer(int fd) {
         QCoreApplication::processEvents();
         char c;
         const ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
         return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
-    static sockaddr_un AddressOf(const QString& path)
-    {
+    static sockaddr_un AddressOf(const QString& path) {
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         std::strcpy(a.sun_path, QFile::encodeName(path).constData());
         return a;
     }
 
-    static int Connect(const QString& path)
-    {
+    static int Connect(const QString& path) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un a = AddressOf(path);
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {

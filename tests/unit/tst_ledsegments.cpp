@@ -7,15 +7,15 @@ using namespace mivora;
 
 namespace {
 // "x,y=pattern" per cell, "x,y=:" for a colon.
-QString Describe(const std::vector<LedCell>& cells)
-{
+QString Describe(const std::vector<LedCell>& cells) {
     QStringList parts;
     for (const LedCell& c : cells)
         parts << QStringLiteral("%1,%2=%3")
                      .arg(c.Origin.x())
                      .arg(c.Origin.y())
-                     .arg(c.Glyph.Colon ? QStringLiteral(":")
-                                        : QStringLiteral("%1").arg(c.Glyph.Pattern, 4, 16, QLatin1Char('0')).toUpper());
+                     .arg(c.Glyph.Colon
+                              ? QStringLiteral(":")
+                              : QStringLiteral("%1").arg(c.Glyph.Pattern, 4, 16, QLatin1Char('0')).toUpper());
     return parts.join(QLatin1Char(' '));
 }
 } // namespace
@@ -23,8 +23,7 @@ QString Describe(const std::vector<LedCell>& cells)
 class TestLedSegments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void patterns_data()
-    {
+    void patterns_data() {
         QTest::addColumn<QChar>("c");
         QTest::addColumn<QList<int>>("lit");
         QTest::addColumn<uint>("pattern");
@@ -80,8 +79,7 @@ private Q_SLOTS:
         row(' ', {}, 0);
         row('#', {}, 0);
     }
-    void patterns()
-    {
+    void patterns() {
         QFETCH(QChar, c);
         QFETCH(QList<int>, lit);
         QFETCH(uint, pattern);
@@ -96,20 +94,19 @@ private Q_SLOTS:
     }
     void colonIsSpecial() { QCOMPARE(LedGlyphOf(QLatin1Char(':')), (LedGlyph{0, true})); }
 
-    void sizes_data()
-    {
+    void sizes_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("segmentSize");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("track number: polygon, size 2, 2 columns") << int(dmPolygon) << 2 << 2 << 1 << QSize(34, 30);
+        QTest::newRow("track number: polygon, size 2, 2 columns")
+            << int(dmPolygon) << 2 << 2 << 1 << QSize(34, 30);
         QTest::newRow("position: size 1 draws lines") << int(dmPolygon) << 1 << 5 << 1 << QSize(45, 20);
         QTest::newRow("line style, size 3, 2 rows") << int(dmLine) << 3 << 8 << 2 << QSize(195, 120);
         QTest::newRow("no columns gives no width") << int(dmPolygon) << 4 << 0 << 1 << QSize(0, 90);
     }
-    void sizes()
-    {
+    void sizes() {
         QFETCH(int, mode);
         QFETCH(int, segmentSize);
         QFETCH(int, columns);
@@ -118,8 +115,7 @@ private Q_SLOTS:
         QCOMPARE(LedControlSize(TLEDDrawMode(mode), segmentSize, columns, rows), size);
     }
 
-    void styles()
-    {
+    void styles() {
         const LedStyle polygon = LedStyleFor(dmPolygon, 3);
         QVERIFY(!polygon.Lines);
         QCOMPARE(polygon.Unit, 2);
@@ -132,8 +128,7 @@ private Q_SLOTS:
         QCOMPARE(lines.RowPitch, 20);
     }
 
-    void outlinesRoundHalvesToEven()
-    {
+    void outlinesRoundHalvesToEven() {
         // 3.5 x 3 = 10.5 goes to 10, 5.5 x 3 = 16.5 to 16.
         const std::vector<QPoint> diagonal = SegmentOutline(3, 3, {2, 0});
         QCOMPARE(diagonal, (std::vector<QPoint>{{12, 12}, {18, 27}, {18, 39}, {12, 24}}));
@@ -143,8 +138,7 @@ private Q_SLOTS:
                  (std::vector<QPoint>{{4, 34}, {6, 32}, {22, 32}, {24, 34}, {22, 36}, {6, 36}}));
         QCOMPARE(SegmentOutline(16, 1, {0, 0}).size(), std::size_t(5));
     }
-    void lines_data()
-    {
+    void lines_data() {
         QTest::addColumn<int>("segment");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QLine>("line");
@@ -154,16 +148,14 @@ private Q_SLOTS:
         QTest::newRow("lower right diagonal at unit 3: 13.5 to 14") << 12 << 3 << QLine(15, 27, 19, 39);
         QTest::newRow("colon's lower dot") << 18 << 2 << QLine(9, 18, 9, 20);
     }
-    void lines()
-    {
+    void lines() {
         QFETCH(int, segment);
         QFETCH(int, unit);
         QFETCH(QLine, line);
         QCOMPARE(SegmentLine(segment, unit, {1, 0}), line);
     }
 
-    void layout_data()
-    {
+    void layout_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("segmentSize");
@@ -172,12 +164,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cells");
         QTest::newRow("00:00 in 5 line cells, the third a colon")
             << "00:00" << int(dmLine) << 1 << 5 << 1 << "1,0=CCCC 9,0=CCCC 17,0=: 25,0=CCCC 33,0=CCCC";
-        QTest::newRow("00 in 2 polygon cells at unit 1") << "00" << int(dmPolygon) << 2 << 2 << 1
-                                                         << "2,0=CCCC 19,0=CCCC";
+        QTest::newRow("00 in 2 polygon cells at unit 1")
+            << "00" << int(dmPolygon) << 2 << 2 << 1 << "2,0=CCCC 19,0=CCCC";
         QTest::newRow("a point merges into the digit before it")
             << "1.2" << int(dmPolygon) << 2 << 2 << 1 << "2,0=1020 2,0=1022 19,0=8784";
-        QTest::newRow("a leading point gets a blank cell") << ".5" << int(dmPolygon) << 2 << 2 << 1
-                                                           << "2,0=0000 2,0=0002 19,0=C30C";
+        QTest::newRow("a leading point gets a blank cell")
+            << ".5" << int(dmPolygon) << 2 << 2 << 1 << "2,0=0000 2,0=0002 19,0=C30C";
         QTest::newRow("a second point takes a cell that counts no column")
             << "1..2" << int(dmPolygon) << 2 << 3 << 1 << "2,0=1020 2,0=1022 19,0=0002 36,0=8784 53,0=0000";
         QTest::newRow("a colon stays a colon under a point")
@@ -193,8 +185,7 @@ private Q_SLOTS:
         QTest::newRow("cells start at the segment size, pitch in units")
             << "88" << int(dmPolygon) << 3 << 2 << 1 << "3,0=C78C 37,0=C78C";
     }
-    void layout()
-    {
+    void layout() {
         QFETCH(QString, caption);
         QFETCH(int, mode);
         QFETCH(int, segmentSize);

@@ -7,8 +7,7 @@ using namespace mivora;
 class TestOptionRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void intervals_data()
-    {
+    void intervals_data() {
         QTest::addColumn<int>("howOften");
         QTest::addColumn<int>("index");
         QTest::newRow("every minute is the first item") << 1 << 0;
@@ -17,22 +16,19 @@ private Q_SLOTS:
         QTest::newRow("7, set by hand, shows no item") << 7 << -1;
         QTest::newRow("0 shows no item") << 0 << -1;
     }
-    void intervals()
-    {
+    void intervals() {
         QFETCH(int, howOften);
         QFETCH(int, index);
         QCOMPARE(IntervalIndexOf(howOften), index);
         if (index >= 0)
             QCOMPARE(IntervalOfIndex(index), std::optional<std::int16_t>(howOften));
     }
-    void typedIntervalChangesNothing()
-    {
+    void typedIntervalChangesNothing() {
         QCOMPARE(IntervalOfIndex(-1), std::nullopt);
         QCOMPARE(IntervalOfIndex(6), std::nullopt);
     }
 
-    void bevels_data()
-    {
+    void bevels_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("code"); // -1: changes nothing
         QTest::newRow("None") << "None" << 0;
@@ -41,8 +37,7 @@ private Q_SLOTS:
         QTest::newRow("other letter case changes nothing") << "raised" << -1;
         QTest::newRow("empty changes nothing") << "" << -1;
     }
-    void bevels()
-    {
+    void bevels() {
         QFETCH(QString, text);
         QFETCH(int, code);
         const auto got = BevelCodeOf(text);
@@ -53,8 +48,7 @@ private Q_SLOTS:
         }
     }
 
-    void fontStyles_data()
-    {
+    void fontStyles_data() {
         QTest::addColumn<QString>("style");
         QTest::addColumn<bool>("known");
         QTest::addColumn<bool>("bold");
@@ -65,8 +59,7 @@ private Q_SLOTS:
         QTest::newRow("BoldItalic") << "BoldItalic" << true << true << true;
         QTest::newRow("lower case leaves the style") << "bold" << false << false << false;
     }
-    void fontStyles()
-    {
+    void fontStyles() {
         QFETCH(QString, style);
         QFETCH(bool, known);
         QFETCH(bool, bold);
@@ -80,8 +73,7 @@ private Q_SLOTS:
         }
     }
 
-    void sampleFit_data()
-    {
+    void sampleFit_data() {
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("border");
         QTest::addColumn<int>("bevel");
@@ -92,8 +84,7 @@ private Q_SLOTS:
         QTest::newRow("no widths: the whole height") << 69 << 0 << 0 << true << 69;
         QTest::newRow("widths beyond the height clamp to 1") << 69 << 100 << 100 << true << 1;
     }
-    void sampleFit()
-    {
+    void sampleFit() {
         QFETCH(int, height);
         QFETCH(int, border);
         QFETCH(int, bevel);
@@ -101,20 +92,17 @@ private Q_SLOTS:
         QFETCH(int, fontHeight);
         QCOMPARE(SampleFontHeight(height, border, bevel, bothBevels), fontHeight);
     }
-    void pickedFontHeight()
-    {
+    void pickedFontHeight() {
         QCOMPARE(PickedFontHeight(69), 29);
         QCOMPARE(PickedFontHeight(30), 1);
     }
 
-    void waveFileLimit()
-    {
+    void waveFileLimit() {
         QVERIFY(WaveFileFits(QString(100, u'w')));
         QVERIFY(!WaveFileFits(QString(101, u'w')));
     }
 
-    void reachable_data()
-    {
+    void reachable_data() {
         QTest::addColumn<QRect>("window");
         QTest::addColumn<bool>("reachable");
         QTest::newRow("on the first screen") << QRect(100, 100, 418, 284) << true;
@@ -125,8 +113,7 @@ private Q_SLOTS:
         QTest::newRow("below the screens") << QRect(100, 900, 418, 284) << false;
         QTest::newRow("no size") << QRect(100, 100, 0, 0) << false;
     }
-    void reachable()
-    {
+    void reachable() {
         QFETCH(QRect, window);
         QFETCH(bool, reachable);
         const QList<QRect> screens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 800)};

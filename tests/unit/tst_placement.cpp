@@ -9,8 +9,7 @@ using namespace mivora;
 class TestPlacement : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void keysRoundTrip()
-    {
+    void keysRoundTrip() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.ini"));
         WindowPlacement p;
@@ -26,7 +25,8 @@ private Q_SLOTS:
             QVERIFY(f.Save());
         }
         const ProfileFile f(path);
-        QCOMPARE(f.ReadString(QStringLiteral("Main"), QStringLiteral("PlaceNormPosL"), QString()), QStringLiteral("-150"));
+        QCOMPARE(f.ReadString(QStringLiteral("Main"), QStringLiteral("PlaceNormPosL"), QString()),
+                 QStringLiteral("-150"));
         const WindowPlacement back = ReadPlacement(f, QStringLiteral("Main"));
         QCOMPARE(back.Flags, p.Flags);
         QCOMPARE(back.ShowCmd, p.ShowCmd);
@@ -36,26 +36,26 @@ private Q_SLOTS:
         QCOMPARE(back.NormPosB, p.NormPosB);
     }
 
-    void emptySectionHasTheDefaults()
-    {
+    void emptySectionHasTheDefaults() {
         QTemporaryDir dir;
-        const WindowPlacement p = ReadPlacement(ProfileFile(dir.filePath(QStringLiteral("x.ini"))), QStringLiteral("Main"));
+        const WindowPlacement p =
+            ReadPlacement(ProfileFile(dir.filePath(QStringLiteral("x.ini"))), QStringLiteral("Main"));
         QCOMPARE(p.ShowCmd, SW_SHOWNORMAL);
         QCOMPARE(p.NormPosR, 0);
     }
 
-    void restoreNeedsARectangle_data()
-    {
+    void restoreNeedsARectangle_data() {
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<QRect>("expected");
         QTest::newRow("no keys leave the window") << QByteArray("") << QRect(10, 10, 200, 100);
         QTest::newRow("right equal to left restores nothing")
-            << QByteArray("PlaceNormPosL=50\nPlaceNormPosT=60\nPlaceNormPosR=50\nPlaceNormPosB=200\n") << QRect(10, 10, 200, 100);
+            << QByteArray("PlaceNormPosL=50\nPlaceNormPosT=60\nPlaceNormPosR=50\nPlaceNormPosB=200\n")
+            << QRect(10, 10, 200, 100);
         QTest::newRow("a rectangle is applied")
-            << QByteArray("PlaceNormPosL=-30\nPlaceNormPosT=60\nPlaceNormPosR=270\nPlaceNormPosB=200\n") << QRect(-30, 60, 300, 140);
+            << QByteArray("PlaceNormPosL=-30\nPlaceNormPosT=60\nPlaceNormPosR=270\nPlaceNormPosB=200\n")
+            << QRect(-30, 60, 300, 140);
     }
-    void restoreNeedsARectangle()
-    {
+    void restoreNeedsARectangle() {
         QFETCH(QByteArray, section);
         QFETCH(QRect, expected);
         QTemporaryDir dir;
@@ -74,8 +74,7 @@ private Q_SLOTS:
         QCOMPARE(w.geometry(), expected);
     }
 
-    void maximisedWindowKeepsItsNormalRectangle()
-    {
+    void maximisedWindowKeepsItsNormalRectangle() {
         QTemporaryDir dir;
         qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
         QWidget w;
@@ -86,9 +85,11 @@ private Q_SLOTS:
         QTRY_VERIFY(w.isMaximized());
         TPlacement placement(&w, QStringLiteral("Main"));
         placement.SavePlacement();
-        const WindowPlacement p = ReadPlacement(ProfileFile(dir.filePath(QStringLiteral("mivora.ini"))), QStringLiteral("Main"));
+        const WindowPlacement p =
+            ReadPlacement(ProfileFile(dir.filePath(QStringLiteral("mivora.ini"))), QStringLiteral("Main"));
         QCOMPARE(p.ShowCmd, SW_SHOWMAXIMIZED);
-        QCOMPARE(QRect(p.NormPosL, p.NormPosT, p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT), QRect(40, 50, 200, 100));
+        QCOMPARE(QRect(p.NormPosL, p.NormPosT, p.NormPosR - p.NormPosL, p.NormPosB - p.NormPosT),
+                 QRect(40, 50, 200, 100));
 
         QWidget again;
         TPlacement second(&again, QStringLiteral("Main"));

@@ -10,8 +10,7 @@
 using namespace mivora;
 
 namespace {
-QString WriteFile(const QTemporaryDir& dir, const QByteArray& text)
-{
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& text) {
     return test::WriteFile(dir.filePath(QStringLiteral("p.ini")), text);
 }
 using test::ReadFile;
@@ -20,8 +19,7 @@ using test::ReadFile;
 class TestProfile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void integerReaders_data()
-    {
+    void integerReaders_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("profileInt");
         QTest::addColumn<int>("settingsInt");
@@ -33,8 +31,7 @@ private Q_SLOTS:
         QTest::newRow("hex after dollar") << QByteArray("$1F") << 0 << 31;
         QTest::newRow("hex after 0x") << QByteArray("0x10") << 0 << 16;
     }
-    void integerReaders()
-    {
+    void integerReaders() {
         QFETCH(QByteArray, value);
         QFETCH(int, profileInt);
         QFETCH(int, settingsInt);
@@ -43,21 +40,20 @@ private Q_SLOTS:
         QCOMPARE(f.ReadProfileInt(QStringLiteral("S"), QStringLiteral("K"), 99), profileInt);
         QCOMPARE(f.ReadInteger(QStringLiteral("S"), QStringLiteral("K"), -1), settingsInt);
     }
-    void missingKeyGivesTheDefault()
-    {
+    void missingKeyGivesTheDefault() {
         QTemporaryDir dir;
         const ProfileFile f(dir.filePath(QStringLiteral("none.ini")));
         QCOMPARE(f.ReadProfileInt(QStringLiteral("S"), QStringLiteral("K"), 852), 852);
-        QCOMPARE(f.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("True")), QStringLiteral("True"));
+        QCOMPARE(f.ReadString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("True")),
+                 QStringLiteral("True"));
     }
-    void sectionsAndKeysIgnoreCase()
-    {
+    void sectionsAndKeysIgnoreCase() {
         QTemporaryDir dir;
         const ProfileFile f(WriteFile(dir, "[voice]\r\nUSEHOTKEY = False \r\n"));
-        QCOMPARE(f.ReadString(QStringLiteral("Voice"), QStringLiteral("UseHotKey"), QString()), QStringLiteral("False"));
+        QCOMPARE(f.ReadString(QStringLiteral("Voice"), QStringLiteral("UseHotKey"), QString()),
+                 QStringLiteral("False"));
     }
-    void writeKeepsOtherLinesAndRespellsTheKey()
-    {
+    void writeKeepsOtherLinesAndRespellsTheKey() {
         QTemporaryDir dir;
         const QString path = WriteFile(dir, "; my note\n[Voice]\nUseHotKey=False\nMine=1\n\n[Other]\nX=2\n");
         ProfileFile f(path);
@@ -65,23 +61,26 @@ private Q_SLOTS:
         f.WriteString(QStringLiteral("Voice"), QStringLiteral("HotKey"), QStringLiteral("852"));
         f.WriteString(QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("b"));
         QVERIFY(f.Save());
-        QCOMPARE(ReadFile(path), QByteArray("; my note\n[Voice]\nUseHotkey=True\nMine=1\nHotKey=852\n\n[Other]\nX=2\n"
-                                            "\n[New]\nA=b\n"));
+        QCOMPARE(ReadFile(path),
+                 QByteArray("; my note\n[Voice]\nUseHotkey=True\nMine=1\nHotKey=852\n\n[Other]\nX=2\n"
+                            "\n[New]\nA=b\n"));
     }
-    void linesNotWrittenGoBackByteForByte_data()
-    {
+    void linesNotWrittenGoBackByteForByte_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("CR LF file") << QByteArray("[Voice]\r\nHowOften=1\r\n[Mine]\r\nx = 1 \r\n")
-                                    << QByteArray("[Voice]\r\nHowOften=5\r\nHotKey=852\r\n[Mine]\r\nx = 1 \r\n");
+                                    << QByteArray(
+                                           "[Voice]\r\nHowOften=5\r\nHotKey=852\r\n[Mine]\r\nx = 1 \r\n");
         QTest::newRow("Latin-1 and a bare CR in a foreign key")
-            << QByteArray("[Mine]\nName=Stra\xdf" "e\rend\n[Voice]\nHowOften=1\n")
-            << QByteArray("[Mine]\nName=Stra\xdf" "e\rend\n[Voice]\nHowOften=5\nHotKey=852\n");
-        QTest::newRow("no line end after the last line") << QByteArray("[Voice]\nHowOften=1\n; end")
-                                                         << QByteArray("[Voice]\nHowOften=5\n; end\nHotKey=852\n");
+            << QByteArray("[Mine]\nName=Stra\xdf"
+                          "e\rend\n[Voice]\nHowOften=1\n")
+            << QByteArray("[Mine]\nName=Stra\xdf"
+                          "e\rend\n[Voice]\nHowOften=5\nHotKey=852\n");
+        QTest::newRow("no line end after the last line")
+            << QByteArray("[Voice]\nHowOften=1\n; end")
+            << QByteArray("[Voice]\nHowOften=5\n; end\nHotKey=852\n");
     }
-    void linesNotWrittenGoBackByteForByte()
-    {
+    void linesNotWrittenGoBackByteForByte() {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         QTemporaryDir dir;
@@ -91,8 +90,7 @@ private Q_SLOTS:
         QVERIFY(f.Save());
         QCOMPARE(ReadFile(f.Path()), after);
     }
-    void fileThatCannotBeReadIsNotReplaced()
-    {
+    void fileThatCannotBeReadIsNotReplaced() {
         // A folder in the file's place: it is there, and reading it fails.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("p.ini"));
@@ -106,15 +104,17 @@ private Q_SLOTS:
         QVERIFY(!ProfileFile(dir.filePath(QStringLiteral("missing.ini"))).ReadFailed());
     }
 
-    void linesThatAreNotUtf8GoBackAsTheyWere()
-    {
+    void linesThatAreNotUtf8GoBackAsTheyWere() {
         // An older file's Latin-1 path beside a key the clock writes anew.
         QTemporaryDir dir;
         const QString path = WriteFile(dir, "[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=old\r\n");
         ProfileFile f(path);
-        f.WriteString(QStringLiteral("Voice"), QStringLiteral("WaveFile"), QStringLiteral("/home/jos\u00e9/a.wav"));
+        f.WriteString(QStringLiteral("Voice"), QStringLiteral("WaveFile"),
+                      QStringLiteral("/home/jos\u00e9/a.wav"));
         QVERIFY(f.Save());
-        QCOMPARE(ReadFile(path), QByteArray("[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=/home/jos\xc3\xa9/a.wav\r\n"));
+        QCOMPARE(
+            ReadFile(path),
+            QByteArray("[Recent]\r\nFile=caf\xe9.wav\r\n[Voice]\r\nWaveFile=/home/jos\xc3\xa9/a.wav\r\n"));
     }
 };
 

@@ -8,8 +8,7 @@
 using namespace mivora;
 
 namespace {
-QString WriteFile(const QTemporaryDir& dir, const QByteArray& text)
-{
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& text) {
     return test::WriteFile(dir.filePath(QStringLiteral("mivora.ini")), text);
 }
 using test::ReadFile;
@@ -18,8 +17,7 @@ using test::ReadFile;
 class TestSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void emptyFileGivesTheDefaults()
-    {
+    void emptyFileGivesTheDefaults() {
         QTemporaryDir dir;
         ClockSettings s;
         s.Digital = false;
@@ -48,25 +46,30 @@ private Q_SLOTS:
         QCOMPARE(s.BorderWidth, 0);
     }
 
-    void readQuirks_data()
-    {
+    void readQuirks_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower-case Digital gives the analog face") << QByteArray("[Display]\nDigital=true\n")
-                                                                   << "Digital" << "false";
-        QTest::newRow("lower-case SpeedBar still shows the bar") << QByteArray("[Display]\nSpeedBar=false\n")
-                                                                  << "SpeedBar" << "true";
-        QTest::newRow("SpeedBar False hides it") << QByteArray("[Display]\nSpeedBar=False\n") << "SpeedBar" << "false";
-        QTest::newRow("HowOften 7 stays 7") << QByteArray("[Voice]\nHowOften=7\n") << "HowOften" << "7";
-        QTest::newRow("All Windows anything but True is parent only") << QByteArray("[Options]\nAll Windows=TRUE\n")
-                                                                       << "AllWindows" << "2";
-        QTest::newRow("either spelling of UseHotKey") << QByteArray("[Voice]\nUseHotkey=False\n") << "UseHotKey"
-                                                       << "false";
-        QTest::newRow("hot key read as leading digits") << QByteArray("[Voice]\nHotKey=1108x\n") << "HotKey" << "1108";
+        QTest::newRow("lower-case Digital gives the analog face")
+            << QByteArray("[Display]\nDigital=true\n") << "Digital"
+            << "false";
+        QTest::newRow("lower-case SpeedBar still shows the bar")
+            << QByteArray("[Display]\nSpeedBar=false\n") << "SpeedBar"
+            << "true";
+        QTest::newRow("SpeedBar False hides it") << QByteArray("[Display]\nSpeedBar=False\n") << "SpeedBar"
+                                                 << "false";
+        QTest::newRow("HowOften 7 stays 7") << QByteArray("[Voice]\nHowOften=7\n") << "HowOften"
+                                            << "7";
+        QTest::newRow("All Windows anything but True is parent only")
+            << QByteArray("[Options]\nAll Windows=TRUE\n") << "AllWindows"
+            << "2";
+        QTest::newRow("either spelling of UseHotKey")
+            << QByteArray("[Voice]\nUseHotkey=False\n") << "UseHotKey"
+            << "false";
+        QTest::newRow("hot key read as leading digits") << QByteArray("[Voice]\nHotKey=1108x\n") << "HotKey"
+                                                        << "1108";
     }
-    void readQuirks()
-    {
+    void readQuirks() {
         QFETCH(QByteArray, file);
         QFETCH(QString, field);
         QFETCH(QString, expected);
@@ -75,31 +78,27 @@ private Q_SLOTS:
         HotKeySetting hk;
         ReadSettings(ProfileFile(WriteFile(dir, file)), s, hk, nullptr);
         const QMap<QString, QString> got{
-            {"Digital", s.Digital ? "true" : "false"},
-            {"SpeedBar", s.SpeedBar ? "true" : "false"},
-            {"HowOften", QString::number(s.HowOften)},
-            {"AllWindows", QString::number(s.AllWindows)},
-            {"UseHotKey", hk.UseHotKey ? "true" : "false"},
-            {"HotKey", QString::number(hk.HotKey)},
+            {"Digital", s.Digital ? "true" : "false"},      {"SpeedBar", s.SpeedBar ? "true" : "false"},
+            {"HowOften", QString::number(s.HowOften)},      {"AllWindows", QString::number(s.AllWindows)},
+            {"UseHotKey", hk.UseHotKey ? "true" : "false"}, {"HotKey", QString::number(hk.HotKey)},
         };
         QCOMPARE(got.value(field), expected);
     }
 
-    void longTextsAreCut()
-    {
+    void longTextsAreCut() {
         QTemporaryDir dir;
         const QByteArray wave(150, 'w');
         ClockSettings s;
         HotKeySetting hk;
-        ReadSettings(ProfileFile(WriteFile(dir, "[Voice]\nWaveFile=" + wave + "\n[Font]\nFont Name=" + QByteArray(60, 'f') +
+        ReadSettings(ProfileFile(WriteFile(dir, "[Voice]\nWaveFile=" + wave +
+                                                    "\n[Font]\nFont Name=" + QByteArray(60, 'f') +
                                                     "\nStyle=" + QByteArray(20, 's') + "\n")),
                      s, hk, nullptr);
         QCOMPARE(s.WaveFile.size(), 100);
         QCOMPARE(s.FontName.size(), 40);
         QCOMPARE(s.FontStyle.size(), 15);
     }
-    void aCutTextReadsBackAsSaved()
-    {
+    void aCutTextReadsBackAsSaved() {
         // Cut at 15, "Bold Italic" + blanks + "x" would end in blanks, which a read drops.
         QTemporaryDir dir;
         const QString path = WriteFile(dir, "[Font]\nStyle=Bold Italic    \x0b x\n");
@@ -115,20 +114,19 @@ private Q_SLOTS:
         QCOMPARE(again, s);
     }
 
-    void badColourTakesItsDefaultAndSaysSo()
-    {
+    void badColourTakesItsDefaultAndSaysSo() {
         QTemporaryDir dir;
         ClockSettings s;
         HotKeySetting hk;
         QStringList errors;
-        ReadSettings(ProfileFile(WriteFile(dir, "[Font]\nColor=abc\n[Display]\nColor=255\n")), s, hk, &errors);
+        ReadSettings(ProfileFile(WriteFile(dir, "[Font]\nColor=abc\n[Display]\nColor=255\n")), s, hk,
+                     &errors);
         QCOMPARE(errors, QStringList{QStringLiteral("'abc' is not a valid integer value")});
         QCOMPARE(s.FontColor, 8388608);
         QCOMPARE(s.DisplayColor, 255);
     }
 
-    void writeOrderAndKeySpelling()
-    {
+    void writeOrderAndKeySpelling() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mivora.ini"));
         ClockSettings s;
@@ -138,14 +136,15 @@ private Q_SLOTS:
             WriteSettings(f, s, HotKeySetting{852, true});
             QVERIFY(f.Save());
         }
-        QCOMPARE(ReadFile(path), QByteArray("[Display]\nDigital=True\nColor=12632256\nFaceColor=16777215\nBevelOuter=2\n"
-                                            "BevelInner=0\nBevelWidth=2\nBorderWidth=0\nSpeedBar=True\n\n"
-                                            "[Voice]\nPlay Voice=True\nHowOften=7\nUseHotkey=True\nHotKey=852\n"
-                                            "Play Wave=False\nBeforeAfter=1\nWaveFile=\n\n"
-                                            "[Options]\nAuto Start=False\nTitle Bar Clock=True\nTitle Bar Res=True\n"
-                                            "All Windows=True\nShow Sec=False\nStay On Top=False\nShow Hints=True\n"
-                                            "BHints=True\n\n"
-                                            "[Font]\nStyle=Regular\nColor=8388608\nFont Name=Times New Roman\n"));
+        QCOMPARE(ReadFile(path),
+                 QByteArray("[Display]\nDigital=True\nColor=12632256\nFaceColor=16777215\nBevelOuter=2\n"
+                            "BevelInner=0\nBevelWidth=2\nBorderWidth=0\nSpeedBar=True\n\n"
+                            "[Voice]\nPlay Voice=True\nHowOften=7\nUseHotkey=True\nHotKey=852\n"
+                            "Play Wave=False\nBeforeAfter=1\nWaveFile=\n\n"
+                            "[Options]\nAuto Start=False\nTitle Bar Clock=True\nTitle Bar Res=True\n"
+                            "All Windows=True\nShow Sec=False\nStay On Top=False\nShow Hints=True\n"
+                            "BHints=True\n\n"
+                            "[Font]\nStyle=Regular\nColor=8388608\nFont Name=Times New Roman\n"));
         // Disabling the key replaces the line, now spelled UseHotKey, and it reads back.
         ProfileFile f(path);
         WriteSettings(f, s, HotKeySetting{852, false});
@@ -158,8 +157,7 @@ private Q_SLOTS:
         QCOMPARE(back.HowOften, 7);
     }
 
-    void stayOnTopIsOnlyEverSetByTheSecondRead()
-    {
+    void stayOnTopIsOnlyEverSetByTheSecondRead() {
         QTemporaryDir dir;
         ClockSettings s;
         s.StayOnTop = true;

@@ -17,8 +17,7 @@ private Q_SLOTS:
     void silentAtOnceAndSaysSoOnce();
 };
 
-void TestSoundNoDevice::silentAtOnceAndSaysSoOnce()
-{
+void TestSoundNoDevice::silentAtOnceAndSaysSoOnce() {
     qputenv("SDL_AUDIODRIVER", "nonexistent");
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("stderr.txt"));

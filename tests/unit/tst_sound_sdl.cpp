@@ -19,15 +19,18 @@ using namespace mivora;
 
 namespace {
 
-QString Fixture(const char* name) { return QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name); }
+QString Fixture(const char* name) {
+    return QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name);
+}
 
-QByteArray Read(const QString& path)
-{
+QByteArray Read(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Silent(const QByteArray& frames) { return frames.count('\0') == frames.size(); }
+bool Silent(const QByteArray& frames) {
+    return frames.count('\0') == frames.size();
+}
 
 } // namespace
 
@@ -58,7 +61,9 @@ private:
     [[nodiscard]] QByteArray Frames(const QByteArray& wave) const;
     // What reached the file while `action` ran and the sound it started finished.
     template <typename F> QByteArray Capture(F action, int settleMs = 150);
-    [[nodiscard]] double Seconds(const QByteArray& frames) const { return double(frames.size()) / (2 * sound_->DeviceChannels()) / sound_->DeviceRate(); }
+    [[nodiscard]] double Seconds(const QByteArray& frames) const {
+        return double(frames.size()) / (2 * sound_->DeviceChannels()) / sound_->DeviceRate();
+    }
 
     // Plays a fixture synchronously: how long the call took, -1 when it played nothing.
     [[nodiscard]] qint64 SyncMs(const char* fixture) const;
@@ -77,8 +82,7 @@ private:
     QByteArray chime_;
 };
 
-void TestSoundSdl::initTestCase()
-{
+void TestSoundSdl::initTestCase() {
     QVERIFY(dir_.isValid());
     tap_ = std::make_unique<test::SoundTap>(dir_.filePath(QStringLiteral("heard.pipe")));
     QVERIFY(tap_->Ok());
@@ -92,20 +96,17 @@ void TestSoundSdl::initTestCase()
     QVERIFY(!tone_.isEmpty() && !short_.isEmpty() && !chime_.isEmpty());
 }
 
-void TestSoundSdl::cleanupTestCase()
-{
+void TestSoundSdl::cleanupTestCase() {
     sound_.reset();
     tap_.reset();
 }
 
-QByteArray TestSoundSdl::Frames(const QByteArray& wave) const
-{
+QByteArray TestSoundSdl::Frames(const QByteArray& wave) const {
     const WaveResult r = ParseWave(wave);
     return r.image ? ConvertToDevice(*r.image, sound_->DeviceRate(), sound_->DeviceChannels()) : QByteArray();
 }
 
-template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
-{
+template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs) {
     QThread::msleep(50); // let what came before reach the pipe
     const qsizetype from = tap_->Size();
     action();
@@ -118,15 +119,13 @@ template <typename F> QByteArray TestSoundSdl::Capture(F action, int settleMs)
     return tap_->Bytes().mid(from);
 }
 
-qint64 TestSoundSdl::SyncMs(const char* fixture) const
-{
+qint64 TestSoundSdl::SyncMs(const char* fixture) const {
     QElapsedTimer t;
     t.start();
     return sound_->PlayFile(Fixture(fixture), SND_SYNC) ? t.elapsed() : -1;
 }
 
-bool TestSoundSdl::WaitClosed(int ms) const
-{
+bool TestSoundSdl::WaitClosed(int ms) const {
     QElapsedTimer waited;
     waited.start();
     while (sound_->DeviceOpen() && waited.elapsed() < ms)
@@ -134,8 +133,7 @@ bool TestSoundSdl::WaitClosed(int ms) const
     return !sound_->DeviceOpen();
 }
 
-std::future<bool> TestSoundSdl::Feed(QByteArray frames) const
-{
+std::future<bool> TestSoundSdl::Feed(QByteArray frames) const {
     return std::async(std::launch::async, [this, frames = std::move(frames)] {
         constexpr qsizetype chunk = kMusicRate / 10 * 4;
         for (qsizetype at = 0; at < frames.size(); at += chunk)
@@ -145,8 +143,7 @@ std::future<bool> TestSoundSdl::Feed(QByteArray frames) const
     });
 }
 
-void TestSoundSdl::Drain() const
-{
+void TestSoundSdl::Drain() const {
     QElapsedTimer waited;
     waited.start();
     while (sound_->MusicQueuedFrames() > 0 && waited.elapsed() < 3000)
@@ -154,21 +151,20 @@ void TestSoundSdl::Drain() const
     QThread::msleep(150);
 }
 
-void TestSoundSdl::syncPlayLastsTheSound()
-{
+void TestSoundSdl::syncPlayLastsTheSound() {
     qint64 ms = 0;
     const QByteArray heard = Capture([&] {
         ms = SyncMs("tone_250ms.wav");
         QVERIFY(!sound_->Playing());
     });
-    // Not before its last sample has been heard, and soon after (a device buffer is 20 ms; a busy machine adds some).
+    // Not before its last sample has been heard, and soon after (a device buffer is 20 ms; a busy machine
+    // adds some).
     qInfo("0.25 s sound played synchronously in %lld ms", ms);
     QVERIFY2(ms >= 250 && ms < 400, qPrintable(QString::number(ms)));
     QVERIFY(heard.contains(tone_));
 }
 
-void TestSoundSdl::asyncReturnsAtOnce()
-{
+void TestSoundSdl::asyncReturnsAtOnce() {
     QElapsedTimer t;
     const QByteArray heard = Capture([&] {
         t.start();
@@ -179,8 +175,7 @@ void TestSoundSdl::asyncReturnsAtOnce()
     QVERIFY(heard.contains(tone_));
 }
 
-void TestSoundSdl::newSoundCutsTheOld()
-{
+void TestSoundSdl::newSoundCutsTheOld() {
     const QByteArray heard = Capture([&] {
         QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
         QThread::msleep(80);
@@ -191,8 +186,7 @@ void TestSoundSdl::newSoundCutsTheOld()
     QVERIFY(heard.contains(short_));
 }
 
-void TestSoundSdl::noStopIsDroppedWhilePlaying()
-{
+void TestSoundSdl::noStopIsDroppedWhilePlaying() {
     const QByteArray heard = Capture([&] {
         QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
         QThread::msleep(50);
@@ -205,8 +199,7 @@ void TestSoundSdl::noStopIsDroppedWhilePlaying()
     QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC | SND_NOSTOP));
 }
 
-void TestSoundSdl::emptyNameStops()
-{
+void TestSoundSdl::emptyNameStops() {
     const QByteArray heard = Capture([&] {
         QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
         QThread::msleep(50);
@@ -217,8 +210,7 @@ void TestSoundSdl::emptyNameStops()
     QVERIFY(!heard.contains(chime_.first(chime_.size() / 8)));
 }
 
-void TestSoundSdl::unplayableGivesTheDefault_data()
-{
+void TestSoundSdl::unplayableGivesTheDefault_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("missing file") << dir_.filePath(QStringLiteral("nowhere.wav"));
     QTest::newRow("a folder") << dir_.path();
@@ -228,8 +220,7 @@ void TestSoundSdl::unplayableGivesTheDefault_data()
     QTest::newRow("not PCM") << Fixture("adpcm.wav");
 }
 
-void TestSoundSdl::unplayableGivesTheDefault()
-{
+void TestSoundSdl::unplayableGivesTheDefault() {
     QFETCH(QString, name);
     QElapsedTimer t;
     qint64 ms = 0;
@@ -242,8 +233,7 @@ void TestSoundSdl::unplayableGivesTheDefault()
     QVERIFY2(ms >= Seconds(chime_) * 1000, qPrintable(QString::number(ms)));
 }
 
-void TestSoundSdl::noDefaultIsSilent()
-{
+void TestSoundSdl::noDefaultIsSilent() {
     const QByteArray heard = Capture([&] {
         QVERIFY(sound_->PlayFile(Fixture("tone_250ms.wav"), SND_ASYNC));
         QThread::msleep(50);
@@ -251,7 +241,8 @@ void TestSoundSdl::noDefaultIsSilent()
         t.start();
         QVERIFY(!sound_->PlayFile(Fixture("truncated_data.wav"), SND_SYNC | SND_NODEFAULT));
         QVERIFY(t.elapsed() < 30);
-        QVERIFY(!sound_->PlayMemory(QByteArray("RIFF\0\0\0\0WAVE", 12), SND_SYNC | SND_MEMORY | SND_NODEFAULT));
+        QVERIFY(
+            !sound_->PlayMemory(QByteArray("RIFF\0\0\0\0WAVE", 12), SND_SYNC | SND_MEMORY | SND_NODEFAULT));
     });
     // The request also cut off the sound that was playing.
     QVERIFY(!heard.contains(tone_));
@@ -259,8 +250,7 @@ void TestSoundSdl::noDefaultIsSilent()
     QVERIFY(Silent(heard.right(heard.size() / 2)));
 }
 
-void TestSoundSdl::memoryImagePlays()
-{
+void TestSoundSdl::memoryImagePlays() {
     const QByteArray clip = FindResource(QStringLiteral("Wavefile"), QStringLiteral("WaveFile_15"));
     const QByteArray frames = Frames(clip);
     QElapsedTimer t;
@@ -275,8 +265,7 @@ void TestSoundSdl::memoryImagePlays()
     QVERIFY2(ms >= length && ms < length + 150, qPrintable(QString::number(ms)));
 }
 
-void TestSoundSdl::beepIsTheChime()
-{
+void TestSoundSdl::beepIsTheChime() {
     const QByteArray heard = Capture([&] {
         QElapsedTimer t;
         t.start();
@@ -286,8 +275,7 @@ void TestSoundSdl::beepIsTheChime()
     QVERIFY(heard.contains(chime_));
 }
 
-void TestSoundSdl::deviceClosesAfterSilence()
-{
+void TestSoundSdl::deviceClosesAfterSilence() {
     QVERIFY(sound_->PlayFile(Fixture("mono8_11025.wav"), SND_SYNC));
     QElapsedTimer quiet;
     quiet.start();
@@ -305,8 +293,7 @@ void TestSoundSdl::deviceClosesAfterSilence()
     QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
 }
 
-void TestSoundSdl::soundAfterIdlePauseIsHeardWhole()
-{
+void TestSoundSdl::soundAfterIdlePauseIsHeardWhole() {
     QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
     const int openings = sound_->DeviceOpenings();
     qint64 ms = 0;
@@ -318,8 +305,7 @@ void TestSoundSdl::soundAfterIdlePauseIsHeardWhole()
     QVERIFY2(ms >= 250 && ms < 400, qPrintable(QString::number(ms)));
 }
 
-void TestSoundSdl::soundsAtTheCloseAreNotLost()
-{
+void TestSoundSdl::soundsAtTheCloseAreNotLost() {
     // Requests around the moment the closer gives the device up: each is heard whole, and a
     // synchronous one still returns only once it has been heard.
     for (int offset = -20; offset <= 20; offset += 8) {
@@ -328,12 +314,12 @@ void TestSoundSdl::soundsAtTheCloseAreNotLost()
         qint64 ms = 0;
         const QByteArray heard = Capture([&] { ms = SyncMs("mono8_11025.wav"); });
         QVERIFY2(heard.contains(short_), qPrintable(QStringLiteral("at linger %1 ms").arg(offset)));
-        QVERIFY2(ms >= Seconds(short_) * 1000 - 1, qPrintable(QStringLiteral("%1 ms at linger %2 ms").arg(ms).arg(offset)));
+        QVERIFY2(ms >= Seconds(short_) * 1000 - 1,
+                 qPrintable(QStringLiteral("%1 ms at linger %2 ms").arg(ms).arg(offset)));
     }
 }
 
-void TestSoundSdl::musicIsHeard()
-{
+void TestSoundSdl::musicIsHeard() {
     QVERIFY(WaitClosed(int(kDeviceLinger.count()) + 2000));
     const qsizetype from = tap_->Size();
     QVERIFY(sound_->StartMusic());
@@ -356,8 +342,7 @@ void TestSoundSdl::musicIsHeard()
     sound_->StopMusic();
 }
 
-void TestSoundSdl::soundsPlayOverTheMusic()
-{
+void TestSoundSdl::soundsPlayOverTheMusic() {
     const qsizetype from = tap_->Size();
     QVERIFY(sound_->StartMusic());
     std::future<bool> fed = Feed(test::SineFrames(1323, 1.2, kMusicRate, 0.25));
@@ -389,8 +374,7 @@ void TestSoundSdl::soundsPlayOverTheMusic()
     QVERIFY2(afterSound >= 8, qPrintable(QString::number(afterSound)));
 }
 
-void TestSoundSdl::stoppingTheMusicEndsTheFeederAndClosesTheDevice()
-{
+void TestSoundSdl::stoppingTheMusicEndsTheFeederAndClosesTheDevice() {
     QVERIFY(sound_->StartMusic());
     std::future<bool> fed = Feed(test::SineFrames(1323, 5.0, kMusicRate));
     QThread::msleep(200);

@@ -9,8 +9,7 @@ using namespace mivora;
 class TestSysColors : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         QPalette p;
         p.setColor(QPalette::Button, QColor(0x11, 0x22, 0x33));
         p.setColor(QPalette::Base, QColor(0x44, 0x55, 0x66));
@@ -19,8 +18,7 @@ private Q_SLOTS:
         QApplication::setPalette(p);
     }
 
-    void mapping_data()
-    {
+    void mapping_data() {
         QTest::addColumn<int>("color");
         QTest::addColumn<uint>("rgb");
         QTest::newRow("navy is 0x00BBGGRR") << clNavy << 0x800000u;
@@ -31,8 +29,7 @@ private Q_SLOTS:
         QTest::newRow("window frame is the window text") << clWindowFrame << 0x030201u;
         QTest::newRow("unknown system colour is black") << -100 << 0u;
     }
-    void mapping()
-    {
+    void mapping() {
         QFETCH(int, color);
         QFETCH(uint, rgb);
         QCOMPARE(ColorToRGB(color), rgb);
@@ -40,8 +37,7 @@ private Q_SLOTS:
         QCOMPARE(c.alpha(), 255);
         QCOMPARE(QColorToTColor(c), TColor(rgb));
     }
-    void fromQColor()
-    {
+    void fromQColor() {
         QCOMPARE(QColorToTColor(QColor(0xC0, 0xC0, 0xC0)), 12632256);
         QCOMPARE(QColorToTColor(QColor(0x12, 0x34, 0x56, 0x10)), 0x563412);
     }

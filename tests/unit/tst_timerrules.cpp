@@ -176,14 +176,17 @@ private Q_SLOTS:
         QByteArray lines;
         for (int i = 1; i <= 12; ++i)
             lines += QByteArray::number(i) + "\r\n";
-        const QByteArray tail("\x1a" "a note\r\n\0\xff", 12);
+        const QByteArray tail("\x1a"
+                              "a note\r\n\0\xff",
+                              12);
         test::WriteFile(path, lines + tail);
         RatesLoad load = LoadRates(path);
         QCOMPARE(load.list.size(), 12);
         QCOMPARE(load.tail, tail);
         QVERIFY(RememberRate(load.list, QStringLiteral("45"), false));
         QCOMPARE(SaveRates(path, load.list, load.tail), QString());
-        QCOMPARE(test::ReadFile(path), QByteArray("45\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n11\r\n12\r\n") + tail);
+        QCOMPARE(test::ReadFile(path),
+                 QByteArray("45\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n11\r\n12\r\n") + tail);
     }
 
     void unreadableRatesFile() {

@@ -17,34 +17,41 @@ private Q_SLOTS:
     void everyClipIsShortMonoAndEven();
 };
 
-void TestVoiceClips::foundWithoutRegardToCase_data()
-{
+void TestVoiceClips::foundWithoutRegardToCase_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
-    QTest::newRow("o'clock as the announcer asks") << "Wavefile" << "Wavefile_oclock" << true;
-    QTest::newRow("zero as the announcer asks") << "Wavefile" << "WaveFile_0" << true;
-    QTest::newRow("a number, upper case") << "WAVEFILE" << "WAVEFILE_12" << true;
-    QTest::newRow("the chime") << "sound" << "chime" << true;
-    QTest::newRow("no such number") << "Wavefile" << "WAVEFILE_21" << false;
-    QTest::newRow("name of another type") << "Sound" << "WAVEFILE_1" << false;
-    QTest::newRow("empty name") << "Wavefile" << "" << false;
+    QTest::newRow("o'clock as the announcer asks") << "Wavefile"
+                                                   << "Wavefile_oclock" << true;
+    QTest::newRow("zero as the announcer asks") << "Wavefile"
+                                                << "WaveFile_0" << true;
+    QTest::newRow("a number, upper case") << "WAVEFILE"
+                                          << "WAVEFILE_12" << true;
+    QTest::newRow("the chime") << "sound"
+                               << "chime" << true;
+    QTest::newRow("no such number") << "Wavefile"
+                                    << "WAVEFILE_21" << false;
+    QTest::newRow("name of another type") << "Sound"
+                                          << "WAVEFILE_1" << false;
+    QTest::newRow("empty name") << "Wavefile"
+                                << "" << false;
 }
 
-void TestVoiceClips::foundWithoutRegardToCase()
-{
+void TestVoiceClips::foundWithoutRegardToCase() {
     QFETCH(QString, type);
     QFETCH(QString, name);
     QFETCH(bool, found);
     QCOMPARE(!FindResource(type, name).isEmpty(), found);
 }
 
-void TestVoiceClips::everyClipIsShortMonoAndEven()
-{
+void TestVoiceClips::everyClipIsShortMonoAndEven() {
     QStringList expected;
     for (int n = 0; n <= 20; ++n)
         expected << QStringLiteral("WAVEFILE_%1").arg(n);
-    expected << "WAVEFILE_30" << "WAVEFILE_40" << "WAVEFILE_50" << "WAVEFILE_OCLOCK";
+    expected << "WAVEFILE_30"
+             << "WAVEFILE_40"
+             << "WAVEFILE_50"
+             << "WAVEFILE_OCLOCK";
     QStringList names = ResourceNames(QStringLiteral("wavefile"));
     std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);

@@ -11,8 +11,7 @@ using namespace mivora;
 
 namespace {
 
-QByteArray Fixture(const char* name)
-{
+QByteArray Fixture(const char* name) {
     QFile f(QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
@@ -20,8 +19,7 @@ QByteArray Fixture(const char* name)
 }
 
 // Peak of the first channel of interleaved 16-bit frames, 0..32767.
-int Peak(const QByteArray& frames, int channels)
-{
+int Peak(const QByteArray& frames, int channels) {
     const auto* s = reinterpret_cast<const qint16*>(frames.constData());
     int peak = 0;
     for (qsizetype i = 0; i < frames.size() / 2; i += channels)
@@ -43,22 +41,24 @@ private Q_SLOTS:
     void convertsToDevice();
 };
 
-void TestWave::parsesFormats_data()
-{
+void TestWave::parsesFormats_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("frames");
-    QTest::newRow("8-bit mono, the clips' format") << "mono8_11025.wav" << int(SampleType::Unsigned8) << 1 << 11025 << 1103;
+    QTest::newRow("8-bit mono, the clips' format")
+        << "mono8_11025.wav" << int(SampleType::Unsigned8) << 1 << 11025 << 1103;
     QTest::newRow("16-bit stereo") << "stereo16_22050.wav" << int(SampleType::Signed16) << 2 << 22050 << 2205;
-    QTest::newRow("24-bit, extensible header") << "mono24_48000.wav" << int(SampleType::Signed24) << 1 << 48000 << 4800;
-    QTest::newRow("32-bit float, extensible header") << "float32_44100.wav" << int(SampleType::Float32) << 1 << 44100 << 4410;
-    QTest::newRow("odd-sized chunk skipped before data") << "extra_chunk.wav" << int(SampleType::Unsigned8) << 1 << 11025 << 1103;
+    QTest::newRow("24-bit, extensible header")
+        << "mono24_48000.wav" << int(SampleType::Signed24) << 1 << 48000 << 4800;
+    QTest::newRow("32-bit float, extensible header")
+        << "float32_44100.wav" << int(SampleType::Float32) << 1 << 44100 << 4410;
+    QTest::newRow("odd-sized chunk skipped before data")
+        << "extra_chunk.wav" << int(SampleType::Unsigned8) << 1 << 11025 << 1103;
 }
 
-void TestWave::parsesFormats()
-{
+void TestWave::parsesFormats() {
     QFETCH(QString, file);
     QFETCH(int, type);
     QFETCH(int, channels);
@@ -76,20 +76,24 @@ void TestWave::parsesFormats()
     QVERIFY(r.image->samples.data() + r.image->samples.size() <= bytes.constData() + bytes.size());
 }
 
-void TestWave::refusesDamaged_data()
-{
+void TestWave::refusesDamaged_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
-    QTest::newRow("text file") << "not_a_wave.wav" << "not a RIFF file";
-    QTest::newRow("RIFF header alone") << "header_only.wav" << "no format chunk";
-    QTest::newRow("data cut short") << "truncated_data.wav" << "data chunk truncated";
-    QTest::newRow("format chunk too short") << "damaged_header.wav" << "format chunk too short";
-    QTest::newRow("chunk size past the end") << "huge_chunk.wav" << "chunk runs past the end of the file";
-    QTest::newRow("compressed, not PCM") << "adpcm.wav" << "not PCM, or an unsupported sample size";
+    QTest::newRow("text file") << "not_a_wave.wav"
+                               << "not a RIFF file";
+    QTest::newRow("RIFF header alone") << "header_only.wav"
+                                       << "no format chunk";
+    QTest::newRow("data cut short") << "truncated_data.wav"
+                                    << "data chunk truncated";
+    QTest::newRow("format chunk too short") << "damaged_header.wav"
+                                            << "format chunk too short";
+    QTest::newRow("chunk size past the end") << "huge_chunk.wav"
+                                             << "chunk runs past the end of the file";
+    QTest::newRow("compressed, not PCM") << "adpcm.wav"
+                                         << "not PCM, or an unsupported sample size";
 }
 
-void TestWave::refusesDamaged()
-{
+void TestWave::refusesDamaged() {
     QFETCH(QString, file);
     QFETCH(QString, error);
     const WaveResult r = ParseWave(Fixture(file.toLatin1().constData()));
@@ -99,8 +103,7 @@ void TestWave::refusesDamaged()
 
 // Every prefix of a good file is parsed from a buffer of exactly that size (so a read past it would
 // show under a sanitizer), and none of them yields samples beyond what it holds.
-void TestWave::neverReadsPastABuffer()
-{
+void TestWave::neverReadsPastABuffer() {
     const QByteArray good = Fixture("extra_chunk.wav");
     // The last byte is the pad after the odd-sized data chunk: the samples are whole without it.
     for (qsizetype n = 0; n + 1 < good.size(); ++n) {
@@ -111,8 +114,7 @@ void TestWave::neverReadsPastABuffer()
     QVERIFY(ParseWave(good).image);
 }
 
-void TestWave::convertsToDevice_data()
-{
+void TestWave::convertsToDevice_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
@@ -124,8 +126,7 @@ void TestWave::convertsToDevice_data()
 
 // The tone keeps its length (0.1 s) and its level (sox wrote it 3 dB under full scale) whatever the
 // source format.
-void TestWave::convertsToDevice()
-{
+void TestWave::convertsToDevice() {
     QFETCH(QString, file);
     QFETCH(int, rate);
     QFETCH(int, channels);

@@ -26,8 +26,7 @@ using mivora::test::TakeErrorBox;
 
 namespace {
 
-AlarmRecord Alarm(int kind, int hour, int minute, const QString& text)
-{
+AlarmRecord Alarm(int kind, int hour, int minute, const QString& text) {
     AlarmRecord r;
     r.AlarmKind = static_cast<std::int16_t>(kind);
     r.StartTime = EncodeTime(hour, minute);
@@ -43,8 +42,7 @@ AlarmRecord Alarm(int kind, int hour, int minute, const QString& text)
     return r;
 }
 
-QStringList Texts(const AlarmSlots& t)
-{
+QStringList Texts(const AlarmSlots& t) {
     QStringList out;
     for (const AlarmRecord& r : t)
         if (r.AlarmKind != kAlarmEmpty)
@@ -62,8 +60,7 @@ class TestAlarmSet : public QObject {
     std::unique_ptr<TAlarmSet> dialog_;
     QString question_; // title and text of the last question answered
 
-    template <typename T> T* Find(const char* name) const
-    {
+    template <typename T> T* Find(const char* name) const {
         T* w = dialog_->findChild<T*>(QLatin1String(name));
         if (!w)
             qFatal("no control %s", name);
@@ -72,8 +69,7 @@ class TestAlarmSet : public QObject {
     QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(name); }
     QListWidget* List() const { return Find<QListWidget>("AlarmListBox"); }
 
-    void Open()
-    {
+    void Open() {
         dialog_ = std::make_unique<TAlarmSet>(table_);
         dialog_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
@@ -81,8 +77,7 @@ class TestAlarmSet : public QObject {
         QTRY_VERIFY(dialog_->CurrentSlot() != -1 || Edit("ADay")->text() == QLatin1String("15"));
     }
     // Answers the next "Warning!" question with `button`, remembering what it asked.
-    void Answer(QMessageBox::StandardButton button)
-    {
+    void Answer(QMessageBox::StandardButton button) {
         auto* timer = new QTimer(this);
         timer->setInterval(10);
         connect(timer, &QTimer::timeout, this, [this, timer, button] {
@@ -94,8 +89,7 @@ class TestAlarmSet : public QObject {
         });
         timer->start();
     }
-    void Type(const char* field, const QString& text)
-    {
+    void Type(const char* field, const QString& text) {
         QLineEdit* e = Edit(field);
         e->setFocus();
         e->selectAll();
@@ -103,19 +97,16 @@ class TestAlarmSet : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
-    void init()
-    {
+    void init() {
         clock_ = std::make_unique<test::FakeClock>(QDateTime(QDate(1996, 1, 15), QTime(8, 59, 55)));
         table_ = AlarmSlots{};
         question_.clear();
     }
-    void cleanup()
-    {
+    void cleanup() {
         TakeErrorBox();
         if (dialog_) {
             dialog_->hide();
@@ -124,14 +115,15 @@ private Q_SLOTS:
         clock_.reset();
     }
 
-    void firstOpenShowsABlankAlarmThatSavesToSlotOne()
-    {
+    void firstOpenShowsABlankAlarmThatSavesToSlotOne() {
         Open();
         QCOMPARE(dialog_->CurrentSlot(), -1);
         QCOMPARE(dialog_->windowTitle(), QStringLiteral("Alarm Setup"));
         QCOMPARE(Edit("AlarmText")->text(), QString());
-        QCOMPARE(Edit("STimeHour")->text() + Edit("STimeMin")->text() + Edit("STimeAP")->text(), QStringLiteral("1200PM"));
-        QCOMPARE(Edit("AMonth")->text() + Edit("ADay")->text() + Edit("AYear")->text(), QStringLiteral("011596"));
+        QCOMPARE(Edit("STimeHour")->text() + Edit("STimeMin")->text() + Edit("STimeAP")->text(),
+                 QStringLiteral("1200PM"));
+        QCOMPARE(Edit("AMonth")->text() + Edit("ADay")->text() + Edit("AYear")->text(),
+                 QStringLiteral("011596"));
         QCOMPARE(Find<QLabel>("ADayName")->text(), QStringLiteral("Monday"));
         QVERIFY(Find<QRadioButton>("OnceBtn")->isChecked());
         QVERIFY(Find<QCheckBox>("Active")->isChecked());
@@ -162,14 +154,14 @@ private Q_SLOTS:
 
     // Each heading starts where its column of the list's fixed-pitch lines starts, also when the
     // font's characters are a fraction of a pixel wider than a whole number.
-    void theHeadingsStandOverTheirColumns()
-    {
+    void theHeadingsStandOverTheirColumns() {
         table_[0] = Alarm(kAlarmOnce, 10, 45, QStringLiteral("Tea is ready"));
         Open();
         const QString line = List()->item(0)->text();
         const QFontMetricsF list(List()->font());
         const double first = Find<QLabel>("Label4")->x();
-        for (const auto& [heading, columnText] : {std::pair{"Label5", "once"}, std::pair{"Label7", "Tea is ready"}}) {
+        for (const auto& [heading, columnText] :
+             {std::pair{"Label5", "once"}, std::pair{"Label7", "Tea is ready"}}) {
             const qsizetype column = line.indexOf(QLatin1String(columnText));
             QVERIFY(column > 0);
             const double expected = first + list.horizontalAdvance(line.left(column));
@@ -181,8 +173,7 @@ private Q_SLOTS:
         }
     }
 
-    void aNewAlarmGoesToItsSortedPlace()
-    {
+    void aNewAlarmGoesToItsSortedPlace() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("nine"));
         table_[1] = Alarm(kAlarmOnce, 11, 0, QStringLiteral("eleven"));
         table_[2] = Alarm(kAlarmDaily, 7, 0, QStringLiteral("daily"));
@@ -203,8 +194,7 @@ private Q_SLOTS:
         QVERIFY(List()->item(1)->text().startsWith(QLatin1String("10:00 AM   once on 01/15/96")));
     }
 
-    void anEditedAlarmMovesAndTheOthersKeepTheirOrder()
-    {
+    void anEditedAlarmMovesAndTheOthersKeepTheirOrder() {
         const char* names[] = {"a8", "b9", "c10", "d11", "e12"};
         for (int i = 0; i < 5; ++i)
             table_[i] = Alarm(kAlarmOnce, 8 + i, 0, QLatin1String(names[i]));
@@ -224,8 +214,7 @@ private Q_SLOTS:
         QVERIFY(List()->item(4)->text().startsWith(QLatin1String("12:30 PM")));
     }
 
-    void clickingAnotherLineDropsChangesSilently()
-    {
+    void clickingAnotherLineDropsChangesSilently() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("first"));
         table_[1] = Alarm(kAlarmOnce, 10, 0, QStringLiteral("second"));
         Open();
@@ -236,8 +225,7 @@ private Q_SLOTS:
         QVERIFY(!dialog_->HasChanges());
     }
 
-    void deletingTheLastThenTheOnlyAlarm()
-    {
+    void deletingTheLastThenTheOnlyAlarm() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("first"));
         table_[1] = Alarm(kAlarmDaily, 7, 0, QStringLiteral("last"));
         Open();
@@ -263,8 +251,7 @@ private Q_SLOTS:
         QCOMPARE(Edit("ADay")->text(), QStringLiteral("15"));
     }
 
-    void weekdayGreysEvery()
-    {
+    void weekdayGreysEvery() {
         Open();
         Find<QRadioButton>("RecursBtn")->setChecked(true);
         auto* which = Find<QComboBox>("RecursWhich");
@@ -279,8 +266,7 @@ private Q_SLOTS:
         QVERIFY(which->isEnabled());
     }
 
-    void fortyFiveMinutesBecomeTwentyThreeHours()
-    {
+    void fortyFiveMinutesBecomeTwentyThreeHours() {
         Open();
         Find<QRadioButton>("EveryBtn")->setChecked(true);
         auto* count = Find<QSpinBox>("EveryMin");
@@ -298,8 +284,7 @@ private Q_SLOTS:
         QVERIFY(List()->item(0)->text().contains(QLatin1String("every 23 hours on Mon")));
     }
 
-    void showingAMinutesAlarmAfterAnHoursOneKeepsItsCount()
-    {
+    void showingAMinutesAlarmAfterAnHoursOneKeepsItsCount() {
         AlarmRecord hours = Alarm(kAlarmEvery, 8, 0, QStringLiteral("hours"));
         hours.EveryInterval = 2;
         hours.EveryCount = 3;
@@ -312,8 +297,7 @@ private Q_SLOTS:
         QCOMPARE(Find<QSpinBox>("EveryMin")->value(), 45);
     }
 
-    void cancelInTheCloseQuestionKeepsTheChanges()
-    {
+    void cancelInTheCloseQuestionKeepsTheChanges() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("stored"));
         Open();
         Edit("AlarmText")->setText(QStringLiteral("edited"));
@@ -329,8 +313,7 @@ private Q_SLOTS:
         QCOMPARE(Texts(table_), QStringList({"edited"}));
     }
 
-    void newAsksAndCancelStays()
-    {
+    void newAsksAndCancelStays() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("stored"));
         Open();
         Edit("AlarmText")->setText(QStringLiteral("edited"));
@@ -344,8 +327,7 @@ private Q_SLOTS:
         QCOMPARE(Texts(table_), QStringList({"stored"}));
     }
 
-    void aFullTableRefusesANewAlarmAndSortsAnEditedOne()
-    {
+    void aFullTableRefusesANewAlarmAndSortsAnEditedOne() {
         for (int i = 0; i < 50; ++i)
             table_[i] = Alarm(kAlarmOnce, i / 6, (i % 6) * 10, QStringLiteral("alarm %1").arg(i + 1));
         Open();
@@ -371,8 +353,7 @@ private Q_SLOTS:
         QCOMPARE(List()->count(), 50);
     }
 
-    void aFailedSaveKeepsTheStoredVersion()
-    {
+    void aFailedSaveKeepsTheStoredVersion() {
         table_[0] = Alarm(kAlarmOnce, 9, 0, QStringLiteral("first"));
         table_[1] = Alarm(kAlarmOnce, 10, 0, QStringLiteral("second"));
         table_[2] = Alarm(kAlarmOnce, 11, 0, QStringLiteral("third"));
@@ -395,8 +376,7 @@ private Q_SLOTS:
         QCOMPARE(dialog_->CurrentSlot(), 2);
     }
 
-    void theTimeFieldsFollowTheirRulesInTheDialog()
-    {
+    void theTimeFieldsFollowTheirRulesInTheDialog() {
         Open();
         Type("STimeHour", QStringLiteral("7"));
         QCOMPARE(Edit("STimeHour")->text(), QStringLiteral("7")); // focused: unpadded
@@ -416,13 +396,13 @@ private Q_SLOTS:
         QCOMPARE(Edit("ADay")->text(), QStringLiteral("01"));
         QCOMPARE(Find<QLabel>("ADayName")->text(), QStringLiteral("Thursday"));
         Find<QPushButton>("TodayBtn")->click();
-        QCOMPARE(Edit("AMonth")->text() + Edit("ADay")->text() + Edit("AYear")->text(), QStringLiteral("011596"));
+        QCOMPARE(Edit("AMonth")->text() + Edit("ADay")->text() + Edit("AYear")->text(),
+                 QStringLiteral("011596"));
         QVERIFY(Edit("AMonth")->hasFocus());
     }
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The program's own application, so that errors in handlers reach the error box as they do in
     // the program.
     MivoraApplication app(argc, argv);

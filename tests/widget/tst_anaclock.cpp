@@ -21,15 +21,13 @@ public:
     QList<QRegion> Painted;
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
+    void paintEvent(QPaintEvent* event) override {
         Painted << event->region();
         TAnalogClock::paintEvent(event);
     }
 };
 
-void Colour(TAnalogClock& c)
-{
+void Colour(TAnalogClock& c) {
     c.SetBackColor(kBack);
     c.SetFaceColor(kFace);
     c.SetHandsColor(kHands);
@@ -38,24 +36,26 @@ void Colour(TAnalogClock& c)
     c.SetOutlineColor(kOutline);
 }
 
-void Tick(TAnalogClock& c)
-{
+void Tick(TAnalogClock& c) {
     auto* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
     QVERIFY(timer);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
-TColor At(const QImage& image, int x, int y) { return QColorToTColor(image.pixelColor(x, y)); }
+TColor At(const QImage& image, int x, int y) {
+    return QColorToTColor(image.pixelColor(x, y));
+}
 
-QImage OnScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage(); }
+QImage OnScreen(QWidget& w) {
+    return w.screen()->grabWindow(w.winId()).toImage();
+}
 
 } // namespace
 
 class TestAnalogClock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void defaults()
-    {
+    void defaults() {
         test::FakeClock clock;
         TAnalogClock c;
         QCOMPARE(c.size(), QSize(60, 60));
@@ -76,8 +76,7 @@ private Q_SLOTS:
     }
 
     // 3:00:30 on a 200 x 200 face: minute hand up, hour hand right, seconds hand down.
-    void pixels()
-    {
+    void pixels() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
         TAnalogClock c;
         c.resize(200, 200);
@@ -98,14 +97,12 @@ private Q_SLOTS:
         QCOMPARE(At(img, 0, 0), kBack);
     }
 
-    void backColourBesideTheFace_data()
-    {
+    void backColourBesideTheFace_data() {
         QTest::addColumn<int>("shape");
         QTest::newRow("circle") << int(csCircle);
         QTest::newRow("square") << int(csSquare);
     }
-    void backColourBesideTheFace()
-    {
+    void backColourBesideTheFace() {
         QFETCH(int, shape);
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
         TAnalogClock c;
@@ -124,8 +121,7 @@ private Q_SLOTS:
 
     // Each second only the strips of the old and the new hand are repainted, and what is on
     // screen afterwards is what a full paint would show.
-    void secondsStep()
-    {
+    void secondsStep() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
         RecordingClock c;
         c.resize(200, 200);
@@ -160,15 +156,13 @@ private Q_SLOTS:
         }
     }
 
-    void minuteChangeRepaintsAll_data()
-    {
+    void minuteChangeRepaintsAll_data() {
         QTest::addColumn<bool>("showSeconds");
         QTest::addColumn<int>("repaints");
         QTest::newRow("with seconds: once at second 0") << true << 1;
         QTest::newRow("without seconds: every tick of second 0") << false << 2;
     }
-    void minuteChangeRepaintsAll()
-    {
+    void minuteChangeRepaintsAll() {
         QFETCH(bool, showSeconds);
         QFETCH(int, repaints);
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 59)));
@@ -193,8 +187,7 @@ private Q_SLOTS:
         QCOMPARE(c.LastSecond(), showSeconds ? 0 : -1);
     }
 
-    void minuteChangeMovesTheHands()
-    {
+    void minuteChangeMovesTheHands() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 29, 59)));
         RecordingClock c;
         c.resize(200, 200);
@@ -208,8 +201,7 @@ private Q_SLOTS:
         QTRY_COMPARE(At(OnScreen(c), 100, 150), kHands);
     }
 
-    void lookChangesRepaint()
-    {
+    void lookChangesRepaint() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
         RecordingClock c;
         c.show();
@@ -228,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(c.Painted.size(), 1);
     }
 
-    void enabledSwitchesTheTimer()
-    {
+    void enabledSwitchesTheTimer() {
         test::FakeClock clock;
         TAnalogClock c;
         auto* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
@@ -241,8 +232,7 @@ private Q_SLOTS:
         QVERIFY(!timer->isActive());
     }
 
-    void tickReportsToOnTimer()
-    {
+    void tickReportsToOnTimer() {
         test::FakeClock clock;
         TAnalogClock c;
         QSignalSpy spy(&c, &TAnalogClock::OnTimer);
@@ -251,8 +241,7 @@ private Q_SLOTS:
         QCOMPARE(spy.first().first().value<TAnalogClock*>(), &c);
     }
 
-    void clickAndDoubleClick()
-    {
+    void clickAndDoubleClick() {
         test::FakeClock clock;
         TAnalogClock c;
         c.show();

@@ -40,7 +40,8 @@ class TestCdMediaKeys : public QObject {
     QVariant Property(const QString& name) {
         const QDBusMessage reply =
             Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"), {kPlayer, name});
-        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first().value<QDBusVariant>().variant();
+        return reply.arguments().isEmpty() ? QVariant()
+                                           : reply.arguments().first().value<QDBusVariant>().variant();
     }
     [[nodiscard]] QString Metadata(const QString& key) {
         return qdbus_cast<QVariantMap>(Property(QStringLiteral("Metadata"))).value(key).toString();
@@ -64,7 +65,8 @@ private Q_SLOTS:
         // The disc as the user named it earlier.
         const std::unique_ptr<CdAudio> probe = MakeCdAudio();
         QVERIFY(probe->Open(kImage));
-        DiscRecord named = DiscRecord::ForNewDisc(probe->DiscLength(), probe->TrackLength(1), probe->TrackCount());
+        DiscRecord named =
+            DiscRecord::ForNewDisc(probe->DiscLength(), probe->TrackLength(1), probe->TrackCount());
         named.Names[0] = QStringLiteral("Test Tones");
         named.Names[1] = QStringLiteral("Low");
         named.Names[2] = QStringLiteral("Higher");
@@ -79,7 +81,10 @@ private Q_SLOTS:
 
     void controlsDriveThePlayer() {
         QString error;
-        QVERIFY2(OpenCdPlayer({Newclock::CdPlay, Newclock::CdDevice, Newclock::MakeCdDevice, Newclock::CDPlayerOpen,
+        QVERIFY2(OpenCdPlayer({Newclock::CdPlay,
+                               Newclock::CdDevice,
+                               Newclock::MakeCdDevice,
+                               Newclock::CDPlayerOpen,
                                {Newclock::CdAlarmStart, Newclock::CdAlarmStop, Newclock::CdAlarmPlayMode}},
                               &error),
                  qPrintable(error));

@@ -2,17 +2,17 @@
 // pressed on each of its controls and its Help buttons are clicked, the dialogs it opens included,
 // and the help window must show that topic's anchor rather than falling back to the contents.
 #include "alarms/alarmst.h"
+#include "cdplayer/cdplay.h"
 #include "cdplayer/playl.h"
 #include "fakes.h"
 #include "options/options.h"
 #include "platform/help.h"
 #include "platform/helpbook.h"
+#include "recording_cd.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
 #include "timers/timedown.h"
 #include "timers/timeup.h"
-#include "cdplayer/cdplay.h"
-#include "recording_cd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -131,7 +131,10 @@ private Q_SLOTS:
         Newclock::MakeCdDevice = [] { return std::make_unique<test::RecordingCd>(4); };
         Cdplay::CdNames.SetPath(dir_.filePath(QStringLiteral("CDNames.REc")));
         QString error;
-        QVERIFY(OpenCdPlayer({Newclock::CdPlay, Newclock::CdDevice, Newclock::MakeCdDevice, Newclock::CDPlayerOpen,
+        QVERIFY(OpenCdPlayer({Newclock::CdPlay,
+                              Newclock::CdDevice,
+                              Newclock::MakeCdDevice,
+                              Newclock::CDPlayerOpen,
                               {Newclock::CdAlarmStart, Newclock::CdAlarmStop, Newclock::CdAlarmPlayMode}},
                              &error));
         Walk(Cdplay::CDPlayer);

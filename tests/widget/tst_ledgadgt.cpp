@@ -9,7 +9,9 @@ namespace {
 
 constexpr TColor kUnlit = 0x004000;
 
-TColor At(const QImage& image, int x, int y) { return QColorToTColor(image.pixelColor(x, y)); }
+TColor At(const QImage& image, int x, int y) {
+    return QColorToTColor(image.pixelColor(x, y));
+}
 
 class CountingLabel final : public TLEDLabel {
 public:
@@ -17,8 +19,7 @@ public:
     int Paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent* event) override
-    {
+    void paintEvent(QPaintEvent* event) override {
         ++Paints;
         TLEDLabel::paintEvent(event);
     }
@@ -29,8 +30,7 @@ protected:
 class TestLedLabel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void defaults()
-    {
+    void defaults() {
         TLEDLabel l;
         QCOMPARE(l.size(), QSize(75, 31));
         QCOMPARE(l.BackColor(), clBlack);
@@ -44,8 +44,7 @@ private Q_SLOTS:
         QCOMPARE(l.Rows(), 1);
     }
 
-    void resizingKeepsTheCorner()
-    {
+    void resizingKeepsTheCorner() {
         TLEDLabel l;
         l.move(7, 30);
         l.SetColumns(5);
@@ -57,24 +56,22 @@ private Q_SLOTS:
     }
 
     // Track number: "8" in polygon style, unit 1, cell origin (2, 0).
-    void polygonCell()
-    {
+    void polygonCell() {
         TLEDLabel l;
         l.SetColumns(1);
         l.SetCaption(QStringLiteral("8"));
         QCOMPARE(l.size(), QSize(17, 30));
         const QImage img = l.grab().toImage();
-        QCOMPARE(At(img, 8, 2), clLime);   // top bar
-        QCOMPARE(At(img, 3, 8), clLime);   // upper left upright
-        QCOMPARE(At(img, 7, 8), kUnlit);   // upper left diagonal
-        QCOMPARE(At(img, 8, 26), clLime);  // bottom bar
+        QCOMPARE(At(img, 8, 2), clLime);    // top bar
+        QCOMPARE(At(img, 3, 8), clLime);    // upper left upright
+        QCOMPARE(At(img, 7, 8), kUnlit);    // upper left diagonal
+        QCOMPARE(At(img, 8, 26), clLime);   // bottom bar
         QCOMPARE(At(img, 16, 26), clBlack); // the unlit point is not drawn
         QCOMPARE(At(img, 0, 0), clBlack);
     }
 
     // Position: "00:00" in line style, segment size 1, cells at x 1, 9, 17, 25, 33.
-    void lineCells()
-    {
+    void lineCells() {
         TLEDLabel l;
         l.SetColumns(5);
         l.SetSegmentSize(1);
@@ -91,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(At(img, 20, 8), clBlack);
     }
 
-    void unlitLikeTheBackgroundIsNotDrawn()
-    {
+    void unlitLikeTheBackgroundIsNotDrawn() {
         TLEDLabel l;
         l.SetColumns(1);
         l.SetUnlitColor(clNavy);
@@ -103,8 +99,7 @@ private Q_SLOTS:
         QCOMPARE(At(img, 9, 8), clLime);
     }
 
-    void onScreenDrawsTheSamePicture()
-    {
+    void onScreenDrawsTheSamePicture() {
         TLEDLabel l;
         l.SetRows(2);
         l.SetCaption(QStringLiteral("12.5\rAB"));
@@ -113,8 +108,7 @@ private Q_SLOTS:
         QCOMPARE(l.grab().toImage(), offScreen);
     }
 
-    void captionRepaintsAtOnce()
-    {
+    void captionRepaintsAtOnce() {
         CountingLabel l;
         l.show();
         QVERIFY(QTest::qWaitForWindowExposed(&l));

@@ -1,15 +1,15 @@
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "fakes.h"
+#include "platform/placemnt.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
-#include "platform/placemnt.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,20 +19,22 @@ class TestNewclock : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
 
-    void WriteSettings(const QByteArray& text) { test::WriteFile(dir_.filePath(QStringLiteral("mivora.ini")), text); }
-    [[nodiscard]] QByteArray ReadSettings() const { return test::ReadFile(dir_.filePath(QStringLiteral("mivora.ini"))); }
+    void WriteSettings(const QByteArray& text) {
+        test::WriteFile(dir_.filePath(QStringLiteral("mivora.ini")), text);
+    }
+    [[nodiscard]] QByteArray ReadSettings() const {
+        return test::ReadFile(dir_.filePath(QStringLiteral("mivora.ini")));
+    }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("TZ", "UTC");
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
     void init() { QFile::remove(dir_.filePath(QStringLiteral("mivora.ini"))); }
 
-    void firstTickShowsTheTimeAndSpeaksIt()
-    {
+    void firstTickShowsTheTimeAndSpeaksIt() {
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 15, 15, 2);
         test::RecordingSound sound;
@@ -50,8 +52,7 @@ private Q_SLOTS:
     // The analog face moves with the main window's own tick, on the true second: its timer stays
     // off, the main timer is put back on the second, and round a minute the screen shows what a
     // full paint would.
-    void analogFaceMovesWithTheTick()
-    {
+    void analogFaceMovesWithTheTick() {
         WriteSettings("[Display]\nDigital=False\n[Voice]\nPlay Voice=False\n");
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30, 500)));
         test::RecordingSound sound;
@@ -77,12 +78,13 @@ private Q_SLOTS:
             QCOMPARE(face->LastSecond(), (31 + 1 + i) % 60);
         }
         const QRect at(face->mapTo(&w, QPoint(0, 0)), face->size());
-        const QImage shown = w.screen()->grabWindow(w.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
-        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), face->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        const QImage shown =
+            w.screen()->grabWindow(w.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                 face->grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
-    void forcedPassesSpeakEachTime()
-    {
+    void forcedPassesSpeakEachTime() {
         WriteSettings("[Voice]\nHowOften=7\n");
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 9, 40);
@@ -98,8 +100,7 @@ private Q_SLOTS:
         QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_9", "WAVEFILE_40", "WAVEFILE_9", "WAVEFILE_40"}));
     }
 
-    void secondsRefreshTheCaptionButNotTheMinutePass()
-    {
+    void secondsRefreshTheCaptionButNotTheMinutePass() {
         WriteSettings("[Options]\nShow Sec=True\n");
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 12, 0, 7);
@@ -114,8 +115,7 @@ private Q_SLOTS:
         QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_12", "WAVEFILE_OCLOCK"}));
     }
 
-    void titleOfTheActiveWindowCarriesTheTime()
-    {
+    void titleOfTheActiveWindowCarriesTheTime() {
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 9, 5);
         test::RecordingSound sound;
@@ -133,8 +133,7 @@ private Q_SLOTS:
         QCOMPARE(desktop.titles[7], QStringLiteral("Notepad")); // given back when the clock ends
     }
 
-    void fontStyleIsComparedExactly_data()
-    {
+    void fontStyleIsComparedExactly_data() {
         QTest::addColumn<QByteArray>("style");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<bool>("italic");
@@ -142,8 +141,7 @@ private Q_SLOTS:
         QTest::newRow("Regular is plain") << QByteArray("Regular") << false << false;
         QTest::newRow("BoldItalic") << QByteArray("BoldItalic") << true << true;
     }
-    void fontStyleIsComparedExactly()
-    {
+    void fontStyleIsComparedExactly() {
         QFETCH(QByteArray, style);
         QFETCH(bool, bold);
         QFETCH(bool, italic);
@@ -156,8 +154,7 @@ private Q_SLOTS:
         QCOMPARE(w.ClockPanel()->font().italic(), italic);
     }
 
-    void bevelGrowsWithThePanel()
-    {
+    void bevelGrowsWithThePanel() {
         WriteSettings("[Display]\nBevelWidth=3\n");
         test::FakeClock clock;
         test::RecordingSound sound;
@@ -171,8 +168,7 @@ private Q_SLOTS:
         QCOMPARE(w.ClockPanel()->BevelWidth(), 5); // rounded after a resize
     }
 
-    void fontFitsThePanelAndShrinksOnlyInTheTick()
-    {
+    void fontFitsThePanelAndShrinksOnlyInTheTick() {
         test::FakeClock clock;
         clock.Set(1996, 1, 15, 12, 59);
         test::RecordingSound sound;
@@ -191,8 +187,7 @@ private Q_SLOTS:
         QCOMPARE(w.ClockPanel()->FontHeight(), height); // never enlarged by the tick
     }
 
-    void tinyWindowDoesNotHang()
-    {
+    void tinyWindowDoesNotHang() {
         WriteSettings("[Display]\nBorderWidth=40\n");
         test::FakeClock clock;
         test::RecordingSound sound;
@@ -204,8 +199,7 @@ private Q_SLOTS:
         QVERIFY(w.ClockPanel()->FontHeight() >= kMinFontHeight);
     }
 
-    void speedBarToggleKeepsTheOuterSize()
-    {
+    void speedBarToggleKeepsTheOuterSize() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;
@@ -226,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(w.ClockPanel()->toolTip(), QStringLiteral("Hide Speedbar"));
     }
 
-    void hiddenSpeedBarIsRememberedAndRestored()
-    {
+    void hiddenSpeedBarIsRememberedAndRestored() {
         WriteSettings("[Display]\nSpeedBar=False\n");
         test::FakeClock clock;
         test::RecordingSound sound;
@@ -240,8 +233,7 @@ private Q_SLOTS:
         QVERIFY(ReadSettings().contains("SpeedBar=False"));
     }
 
-    void closingBeepsAndSaves()
-    {
+    void closingBeepsAndSaves() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;
@@ -256,8 +248,7 @@ private Q_SLOTS:
         QVERIFY(ini.contains("PlaceNormPosR="));
     }
 
-    void alarmFileIsWrittenWithTheSettings()
-    {
+    void alarmFileIsWrittenWithTheSettings() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;
@@ -269,8 +260,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(alarms).size(), 50 * 261);
     }
 
-    void unreadableAlarmFileIsNeverOverwritten()
-    {
+    void unreadableAlarmFileIsNeverOverwritten() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;
@@ -298,8 +288,7 @@ private Q_SLOTS:
         QVERIFY(QDir().rmdir(alarms));
     }
 
-    void closingMinimisedSavesNoPlacement()
-    {
+    void closingMinimisedSavesNoPlacement() {
         test::FakeClock clock;
         test::RecordingSound sound;
         test::FakeDesktop desktop;

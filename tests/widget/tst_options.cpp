@@ -43,8 +43,7 @@ class TestOptions : public QObject {
     std::unique_ptr<test::FakeClock> clock_;
     std::unique_ptr<TOption> dialog_;
 
-    template <typename T> T* Find(const char* name) const
-    {
+    template <typename T> T* Find(const char* name) const {
         T* w = dialog_->findChild<T*>(QLatin1String(name));
         if (!w)
             qFatal("no control %s", name);
@@ -53,23 +52,21 @@ class TestOptions : public QObject {
     [[nodiscard]] TPanel* Sample() const { return Find<TPanel>("Sample"); }
     [[nodiscard]] QString ColorsPath() const { return programDir_ + QLatin1String(kCustomColorsFileName); }
 
-    void Open()
-    {
+    void Open() {
         dialog_ = std::make_unique<TOption>(settings_, hotKey_, useHotKey_, programDir_);
         dialog_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
     }
     void Click(const char* name) { Find<QAbstractButton>(name)->click(); }
-    void Type(QLineEdit* e, const QString& text)
-    {
+    void Type(QLineEdit* e, const QString& text) {
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
     }
     // Runs `inDialog` on the colour dialog once the button has opened it; the dialog is then
     // accepted, or cancelled when `accept` is false.
-    void PickColor(const char* button, const std::function<void(QColorDialog*)>& inDialog, bool accept = true)
-    {
+    void PickColor(const char* button, const std::function<void(QColorDialog*)>& inDialog,
+                   bool accept = true) {
         auto* timer = new QTimer(this);
         timer->setInterval(10);
         connect(timer, &QTimer::timeout, this, [timer, inDialog, accept] {
@@ -85,14 +82,12 @@ class TestOptions : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         programDir_ = dir_.filePath(QStringLiteral("data")) + u'/';
         QDir().mkpath(programDir_);
     }
-    void init()
-    {
+    void init() {
         clock_ = std::make_unique<test::FakeClock>();
         settings_ = ClockSettings();
         hotKey_ = 852;
@@ -101,15 +96,13 @@ private Q_SLOTS:
         QFile::remove(ColorsPath());
         QDir(ColorsPath()).removeRecursively();
     }
-    void cleanup()
-    {
+    void cleanup() {
         TakeErrorBox();
         dialog_.reset();
         clock_.reset();
     }
 
-    void showsTheStoredValues()
-    {
+    void showsTheStoredValues() {
         settings_.Digital = false;
         settings_.PlayVoice = false;
         settings_.HowOften = 15;
@@ -167,8 +160,7 @@ private Q_SLOTS:
 
     // An interval the list does not offer, a key the chooser does not offer and a font the machine
     // does not have: each is shown as far as it can be and kept by OK.
-    void valuesTheDialogCannotShowAreKept()
-    {
+    void valuesTheDialogCannotShowAreKept() {
         settings_.HowOften = 7;
         settings_.FontName = QStringLiteral("Mivora Missing Serif");
         QVERIFY(!QFontDatabase::families().contains(settings_.FontName));
@@ -188,8 +180,7 @@ private Q_SLOTS:
         QCOMPARE(hotKey_, HotKeyCode(0x0141));
     }
 
-    void okCopiesTheChangesBack()
-    {
+    void okCopiesTheChangesBack() {
         Open();
         Click("PlayVoice");
         Choose(Find<QComboBox>("ComboBox1"), 4);
@@ -231,8 +222,7 @@ private Q_SLOTS:
         QVERIFY(!useHotKey_);
     }
 
-    void cancelCopiesNothing()
-    {
+    void cancelCopiesNothing() {
         const ClockSettings before = settings_;
         Open();
         Click("PlayVoice");
@@ -247,18 +237,17 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(ColorsPath()));
     }
 
-    void pickedColourThenCancel_data()
-    {
+    void pickedColourThenCancel_data() {
         QTest::addColumn<QString>("fixture"); // empty: no file yet
         QTest::addColumn<QColor>("firstShown");
         QTest::addColumn<QByteArray>("firstWritten");
-        QTest::newRow("no file: 16 lines after the first colour") << QString() << QColor(Qt::white) << QByteArray("ColorA=FFFFFFFF");
+        QTest::newRow("no file: 16 lines after the first colour")
+            << QString() << QColor(Qt::white) << QByteArray("ColorA=FFFFFFFF");
         QTest::newRow("a damaged file opens the dialog anyway and is written whole")
             << QStringLiteral(FIXTURE_DIR "/cstmcol/damaged.Str") << QColor(Qt::red)
             << QByteArray("; colours picked on another machine");
     }
-    void pickedColourThenCancel()
-    {
+    void pickedColourThenCancel() {
         QFETCH(QString, fixture);
         QFETCH(QColor, firstShown);
         QFETCH(QByteArray, firstWritten);
@@ -279,7 +268,9 @@ private Q_SLOTS:
         const QList<QByteArray> lines = test::ReadFile(ColorsPath()).split('\n');
         QCOMPARE(lines.first(), firstWritten + '\r');
         QVERIFY(lines.contains("ColorC=563412\r"));
-        QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("Color"); }), 16);
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [](const QByteArray& l) { return l.startsWith("Color"); }),
+                 16);
         for (const QByteArray& l : lines)
             QVERIFY2(l.isEmpty() || l.endsWith('\r'), l.constData());
 
@@ -288,17 +279,16 @@ private Q_SLOTS:
         QVERIFY(test::ReadFile(ColorsPath()).contains("ColorC=563412\r\n"));
     }
 
-    void cancelledColourDialogChangesNothing()
-    {
+    void cancelledColourDialogChangesNothing() {
         Open();
-        PickColor("BackColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::blue); }, false);
+        PickColor(
+            "BackColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::blue); }, false);
         QCOMPARE(dialog_->WorkingCopy().DisplayColor, ClockSettings().DisplayColor);
         QVERIFY(!QFile::exists(ColorsPath()));
     }
 
     // A colours file that cannot be written is said once; the colour stays applied.
-    void unwritableColoursFile()
-    {
+    void unwritableColoursFile() {
         const QString programDir = programDir_;
         programDir_ = dir_.filePath(QStringLiteral("gone")) + u'/';
         settings_.Digital = false;
@@ -314,8 +304,7 @@ private Q_SLOTS:
     }
 
     // One that cannot be read is said once and never written over; the colours still apply.
-    void unreadableColoursFileIsKept()
-    {
+    void unreadableColoursFileIsKept() {
         QVERIFY(QDir().mkpath(ColorsPath() + QStringLiteral("/inside")));
         Open();
         PickColor("FontColorBtn", [](QColorDialog* d) { d->setCurrentColor(Qt::blue); });
@@ -327,8 +316,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(ColorsPath() + QStringLiteral("/inside")).isDir());
     }
 
-    void displayModeSwitchesTheControls()
-    {
+    void displayModeSwitchesTheControls() {
         Open();
         auto* face = Find<QPushButton>("Button1");
         auto* name = Find<QComboBox>("FontName");
@@ -346,8 +334,7 @@ private Q_SLOTS:
         QVERIFY(dialog_->WorkingCopy().Digital);
     }
 
-    void sampleFontFitsTheSample()
-    {
+    void sampleFontFitsTheSample() {
         settings_.BevelOuter = 0;
         settings_.BevelInner = 0;
         settings_.BevelWidth = 5;
@@ -366,8 +353,7 @@ private Q_SLOTS:
         QCOMPARE(dialog_->WorkingCopy().FontName, name->itemText(0).left(40));
     }
 
-    void widthFields()
-    {
+    void widthFields() {
         settings_.BevelWidth = 4;
         Open();
         auto* spin = Find<QSpinBox>("BevelWidth");
@@ -385,8 +371,7 @@ private Q_SLOTS:
         QCOMPARE(dialog_->WorkingCopy().BevelWidth, 100);
     }
 
-    void longWavePathIsRefusedNotCut()
-    {
+    void longWavePathIsRefusedNotCut() {
         settings_.WaveFile = QStringLiteral("/home/user/chime.wav");
         Open();
         const QString longPath = u'/' + QString(110, u'w') + QStringLiteral(".wav");
@@ -402,15 +387,13 @@ private Q_SLOTS:
         QCOMPARE(settings_.WaveFile, QStringLiteral("/tmp/short.wav"));
     }
 
-    void placement_data()
-    {
+    void placement_data() {
         QTest::addColumn<QPoint>("stored");
         QTest::addColumn<bool>("restored");
         QTest::newRow("where the user left it") << QPoint(40, 30) << true;
         QTest::newRow("off every screen: ignored") << QPoint(5000, 4000) << false;
     }
-    void placement()
-    {
+    void placement() {
         QFETCH(QPoint, stored);
         QFETCH(bool, restored);
         {
@@ -428,12 +411,12 @@ private Q_SLOTS:
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(dialog_->geometry()));
         dialog_->setGeometry(60, 50, dialog_->width(), dialog_->height());
         dialog_.reset();
-        const WindowPlacement saved = ReadPlacement(ProfileFile(SettingsFilePath()), QStringLiteral("Option"));
+        const WindowPlacement saved =
+            ReadPlacement(ProfileFile(SettingsFilePath()), QStringLiteral("Option"));
         QCOMPARE(QPoint(saved.NormPosL, saved.NormPosT), QPoint(60, 50));
     }
 
-    void keyChooserTakesOfferedCombinations()
-    {
+    void keyChooserTakesOfferedCombinations() {
         Open();
         auto* chooser = Find<TMacroKeyComboBox>("MacroKeyComboBox1");
         chooser->setFocus();

@@ -43,8 +43,7 @@ class TestOptionsWiring : public QObject {
     [[nodiscard]] QString SettingsPath() const { return dir_.filePath(QStringLiteral("mivora.ini")); }
 
     // Clicks the speed button, then the named controls of the dialog it opens, then `closeWith`.
-    static void OpenOptions(TMain& w, const QStringList& clicks, const char* closeWith)
-    {
+    static void OpenOptions(TMain& w, const QStringList& clicks, const char* closeWith) {
         auto* timer = new QTimer(&w);
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, &w, [timer, clicks, closeWith] {
@@ -61,20 +60,17 @@ class TestOptionsWiring : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         qputenv("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toUtf8());
     }
-    void init()
-    {
+    void init() {
         QFile::remove(SettingsPath());
         QDir(SettingsPath()).removeRecursively();
     }
     void cleanup() { test::TakeErrorBox(); }
 
-    void okAppliesToTheClockAndSaves()
-    {
+    void okAppliesToTheClockAndSaves() {
         RunningClock run; // 8:59:55
         TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -86,8 +82,8 @@ private Q_SLOTS:
         QCOMPARE(w.ClockPanel()->Caption(), QStringLiteral("8:59:55 AM"));
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const QByteArray ini = test::ReadFile(SettingsPath());
-        QVERIFY2(ini.contains("Digital=False") && ini.contains("Show Sec=True") && ini.contains("Stay On Top=True") &&
-                     ini.contains("BHints=False"),
+        QVERIFY2(ini.contains("Digital=False") && ini.contains("Show Sec=True") &&
+                     ini.contains("Stay On Top=True") && ini.contains("BHints=False"),
                  ini.constData());
         QVERIFY(Newclock::UseHotKey);
         QCOMPARE(Newclock::HotKey, HotKeyCode(852));
@@ -97,8 +93,7 @@ private Q_SLOTS:
         QVERIFY(w.findChild<TBalloonHint*>(QStringLiteral("BalloonHint1"))->Active());
     }
 
-    void cancelAppliesAndSavesNothing()
-    {
+    void cancelAppliesAndSavesNothing() {
         RunningClock run;
         TMain& w = run.w;
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -107,13 +102,13 @@ private Q_SLOTS:
         QVERIFY(Newclock::ClockSettings.Digital);
         // Only the dialog's own placement is written, as it is whenever the dialog goes.
         const QByteArray ini = test::ReadFile(SettingsPath());
-        QVERIFY2(ini.startsWith("[Option]") && !ini.contains("Show Sec") && !ini.contains("Digital"), ini.constData());
+        QVERIFY2(ini.startsWith("[Option]") && !ini.contains("Show Sec") && !ini.contains("Digital"),
+                 ini.constData());
     }
 
     // A settings file that cannot be written is reported; the new values stay in force and are
     // written by the next save that can.
-    void failedSaveIsReported()
-    {
+    void failedSaveIsReported() {
         // A file where the settings folder should be: nothing to read, and no place to write.
         const QString blocked = dir_.filePath(QStringLiteral("blocked"));
         test::WriteFile(blocked, "not a folder");
@@ -135,8 +130,7 @@ private Q_SLOTS:
     }
 
     // One that is there but cannot be read is said at the start and at the save, and is kept.
-    void unreadableSettingsAreNotReplaced()
-    {
+    void unreadableSettingsAreNotReplaced() {
         QVERIFY(QDir().mkpath(SettingsPath() + QStringLiteral("/inside"))); // a folder in the file's place
         RunningClock run;
         TMain& w = run.w;

@@ -2,8 +2,8 @@
 // service: counting down on a monotonic reading, ringing, the fields' keys and spin button, the
 // sound chosen, closing.
 #include "alarms/fieldedit.h"
-#include "boxes.h"
 #include "alarms/spinbutton.h"
+#include "boxes.h"
 #include "controls/panel.h"
 #include "fakes.h"
 #include "platform/help.h"
