@@ -2,8 +2,8 @@
 
 #include "alarms/alarmtext.h"
 #include "alarms/schedule.h"
-#include "platform/errors.h"
-#include "platform/profile.h"
+#include "base/errors.h"
+#include "base/profile.h"
 
 namespace mivora {
 namespace {

@@ -8,7 +8,7 @@
 // invalid-integer RunError before it changes anything. Two-digit years stand for the year of the
 // current century that ends in them (in 1996, 97 is 1997; in 2003, 04 is 2004): currentYear is
 // the four-digit year of today.
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 #include <QDate>
 #include <QString>

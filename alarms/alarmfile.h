@@ -5,7 +5,7 @@
 // the run-time message ("Disk full", "I/O error %d", the number being the system's error number);
 // the table in memory is never touched by a save.
 #include "alarms/alarmrecord.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // ToBytes copy every byte, so a record read and written back is bit-identical, including the bytes
 // behind the short strings and the two bytes (219, 220) that belong to no field.
 #include "alarms/shortstring.h"
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 #include <array>
 #include <cstdint>

@@ -5,10 +5,10 @@
 #include "alarms/fieldedit.h"
 #include "alarms/schedule.h"
 #include "alarms/spinbutton.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/placemnt.h"
+#include "base/clock.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "shell/placemnt.h"
 
 #include <QApplication>
 #include <QCheckBox>

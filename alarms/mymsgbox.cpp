@@ -1,6 +1,6 @@
 #include "mymsgbox.h"
 
-#include "platform/sound.h"
+#include "base/sound.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "schedule.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <cmath>
 

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,7 +85,9 @@ Q_SIGNALS:
     void Notify(mivora::CdNotify result);
 };
 
-// The program's CD device, over libcdio.
+// A device of the kind the program installs; without one, nullptr (no CD audio at all).
 [[nodiscard]] std::unique_ptr<CdAudio> MakeCdAudio();
+// An empty function: none installed.
+void SetCdAudioFactory(std::function<std::unique_ptr<CdAudio>()> factory);
 
 } // namespace mivora

@@ -29,23 +29,22 @@ public:
     // activated, retitled or gone, a title written); while it stands still they answer as before.
     // 0: not counted, every answer must be asked for afresh.
     [[nodiscard]] virtual std::uint64_t Generation() { return 0; }
+    // Sends the window system the requests queued so far (a window's map, say) without waiting for
+    // the event loop.
+    virtual void FlushRequests() {}
+    // Whether a compositing manager runs on the default screen (it owns _NET_WM_CM_Sn): windows with
+    // an alpha channel then show the desktop through their transparent pixels.
+    [[nodiscard]] virtual bool CompositorRunning() { return false; }
 };
 
+// The desktop installed by the program's start; with none, a desktop without windows.
 [[nodiscard]] Desktop& TheDesktop();
-// nullptr puts the program's own desktop back. The caller keeps ownership.
+// nullptr: none installed. The caller keeps ownership.
 void SetDesktop(Desktop* desktop);
 
 // A Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland), whether the clock itself
 // runs on XWayland or not: other programs' windows are then out of X11's reach.
 [[nodiscard]] bool WaylandSession();
-
-// Sends the window system the requests queued so far (a window's map, say) without waiting for
-// the event loop. Does nothing off X11.
-void FlushWindowRequests();
-
-// Whether a compositing manager runs on the default screen (it owns _NET_WM_CM_Sn): windows with an
-// alpha channel then show the desktop through their transparent pixels. False off X11.
-[[nodiscard]] bool CompositorRunning();
 
 // Free-resources figure from the text of /proc/meminfo (kept apart for tests).
 [[nodiscard]] int FreeResourcesFromMeminfo(const QByteArray& meminfo);

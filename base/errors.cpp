@@ -1,8 +1,6 @@
-#include "errors.h"
-#include "profile.h"
+#include "base/errors.h"
+#include "base/profile.h"
 
-#include <QMessageBox>
-#include <cstdio>
 
 namespace mivora {
 
@@ -20,34 +18,6 @@ double StrToFloat(const QString& text) {
     if (!ok)
         throw RunError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return d;
-}
-
-void ShowErrorBox(const QString& message) {
-    std::fprintf(stderr, "mivora: %s\n", message.toLocal8Bit().constData());
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    // Modal for input but not a nested event loop: the handler that raised the error has ended
-    // already, and the clock keeps ticking behind the box.
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Mivora"), message, QMessageBox::Ok);
-    box->setObjectName(QStringLiteral("ErrorBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-}
-
-MivoraApplication::MivoraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool MivoraApplication::notify(QObject* receiver, QEvent* event) {
-    // The one place where a run-time error raised inside an event handler ends up.
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const RunError& e) {
-        ShowErrorBox(e.Message());
-    } catch (const SilentAbort&) {
-    } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromLocal8Bit(e.what()));
-    }
-    return true;
 }
 
 } // namespace mivora

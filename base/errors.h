@@ -1,8 +1,7 @@
 #pragma once
 // The program's run-time errors (a conversion that fails, an I/O error on a record file). They are
-// thrown where the design raises them and caught in one place, MivoraApplication::notify, which ends
-// the running handler and shows the error box.
-#include <QApplication>
+// thrown where the design raises them and caught in one place, MivoraApplication::notify
+// (shell/errorbox.h), which ends the running handler and shows the error box.
 #include <QString>
 #include <stdexcept>
 
@@ -27,25 +26,5 @@ public:
 // "'abc' is not a valid integer value"
 [[nodiscard]] int StrToInt(const QString& text);
 [[nodiscard]] double StrToFloat(const QString& text);
-
-// Writes the message to stderr and shows the application's error box (title "Mivora").
-void ShowErrorBox(const QString& message);
-
-// Runs a handler body, turning a run-time error into the error box.
-template <typename F> void Guarded(F&& body) {
-    try {
-        body();
-    } catch (const RunError& e) {
-        ShowErrorBox(e.Message());
-    } catch (const SilentAbort&) {
-    }
-}
-
-class MivoraApplication : public QApplication {
-    Q_OBJECT
-public:
-    MivoraApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-};
 
 } // namespace mivora

@@ -1,6 +1,6 @@
-#include "files.h"
+#include "base/files.h"
 
-#include "errors.h"
+#include "base/errors.h"
 
 #include <QFile>
 #include <QFileInfo>

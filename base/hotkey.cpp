@@ -1,15 +1,17 @@
 // The stored key format and its names: rules only, no display needed.
-#include "hotkey.h"
+#include "base/hotkey.h"
 
 #include <array>
 #include <optional>
 
-#include <X11/keysym.h>
 
 namespace mivora {
 
 namespace {
 
+// The keysym is the X protocol's number for the key (the keysym table of the X11 protocol, the
+// numbers the desktop's key bindings name keys by); it is written out so that the table needs no
+// window-system header.
 struct KeyInfo {
     std::uint8_t vk;
     std::uint32_t keysym;
@@ -19,51 +21,51 @@ struct KeyInfo {
 // Windows virtual-key codes and the US keyboard's keys they name. Letters and digits share their
 // ASCII codes and are handled apart.
 constexpr KeyInfo kKeys[] = {
-    {0x08, XK_BackSpace, "Backspace"},
-    {0x09, XK_Tab, "Tab"},
-    {0x0D, XK_Return, "Enter"},
-    {0x13, XK_Pause, "Pause"},
-    {0x1B, XK_Escape, "Esc"},
-    {0x20, XK_space, "Space"},
-    {0x21, XK_Prior, "Page Up"},
-    {0x22, XK_Next, "Page Down"},
-    {0x23, XK_End, "End"},
-    {0x24, XK_Home, "Home"},
-    {0x25, XK_Left, "Left"},
-    {0x26, XK_Up, "Up"},
-    {0x27, XK_Right, "Right"},
-    {0x28, XK_Down, "Down"},
-    {0x2C, XK_Print, "Print Screen"},
-    {0x2D, XK_Insert, "Insert"},
-    {0x2E, XK_Delete, "Delete"},
-    {0x60, XK_KP_0, "Num 0"},
-    {0x61, XK_KP_1, "Num 1"},
-    {0x62, XK_KP_2, "Num 2"},
-    {0x63, XK_KP_3, "Num 3"},
-    {0x64, XK_KP_4, "Num 4"},
-    {0x65, XK_KP_5, "Num 5"},
-    {0x66, XK_KP_6, "Num 6"},
-    {0x67, XK_KP_7, "Num 7"},
-    {0x68, XK_KP_8, "Num 8"},
-    {0x69, XK_KP_9, "Num 9"},
-    {0x6A, XK_KP_Multiply, "Num *"},
-    {0x6B, XK_KP_Add, "Num +"},
-    {0x6C, XK_KP_Separator, "Num Separator"},
-    {0x6D, XK_KP_Subtract, "Num -"},
-    {0x6E, XK_KP_Decimal, "Num ."},
-    {0x6F, XK_KP_Divide, "Num /"},
-    {0xBA, XK_semicolon, ";"},
-    {0xBB, XK_equal, "="},
-    {0xBC, XK_comma, ","},
-    {0xBD, XK_minus, "-"},
-    {0xBE, XK_period, "."},
-    {0xBF, XK_slash, "/"},
-    {0xC0, XK_grave, "`"},
-    {0xDB, XK_bracketleft, "["},
-    {0xDC, XK_backslash, "\\"},
-    {0xDD, XK_bracketright, "]"},
-    {0xDE, XK_apostrophe, "'"},
-    {0xE2, XK_less, "<"},
+    {0x08, 0xff08, "Backspace"},
+    {0x09, 0xff09, "Tab"},
+    {0x0D, 0xff0d, "Enter"},
+    {0x13, 0xff13, "Pause"},
+    {0x1B, 0xff1b, "Esc"},
+    {0x20, 0x0020, "Space"},
+    {0x21, 0xff55, "Page Up"},
+    {0x22, 0xff56, "Page Down"},
+    {0x23, 0xff57, "End"},
+    {0x24, 0xff50, "Home"},
+    {0x25, 0xff51, "Left"},
+    {0x26, 0xff52, "Up"},
+    {0x27, 0xff53, "Right"},
+    {0x28, 0xff54, "Down"},
+    {0x2C, 0xff61, "Print Screen"},
+    {0x2D, 0xff63, "Insert"},
+    {0x2E, 0xffff, "Delete"},
+    {0x60, 0xffb0, "Num 0"},
+    {0x61, 0xffb1, "Num 1"},
+    {0x62, 0xffb2, "Num 2"},
+    {0x63, 0xffb3, "Num 3"},
+    {0x64, 0xffb4, "Num 4"},
+    {0x65, 0xffb5, "Num 5"},
+    {0x66, 0xffb6, "Num 6"},
+    {0x67, 0xffb7, "Num 7"},
+    {0x68, 0xffb8, "Num 8"},
+    {0x69, 0xffb9, "Num 9"},
+    {0x6A, 0xffaa, "Num *"},
+    {0x6B, 0xffab, "Num +"},
+    {0x6C, 0xffac, "Num Separator"},
+    {0x6D, 0xffad, "Num -"},
+    {0x6E, 0xffae, "Num ."},
+    {0x6F, 0xffaf, "Num /"},
+    {0xBA, 0x003b, ";"},
+    {0xBB, 0x003d, "="},
+    {0xBC, 0x002c, ","},
+    {0xBD, 0x002d, "-"},
+    {0xBE, 0x002e, "."},
+    {0xBF, 0x002f, "/"},
+    {0xC0, 0x0060, "`"},
+    {0xDB, 0x005b, "["},
+    {0xDC, 0x005c, "\\"},
+    {0xDD, 0x005d, "]"},
+    {0xDE, 0x0027, "'"},
+    {0xE2, 0x003c, "<"},
 };
 
 constexpr std::uint8_t kVkF1 = 0x70, kVkF24 = 0x87;
@@ -288,11 +290,11 @@ HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers) {
 
 std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey) {
     if (IsLetter(virtualKey))
-        return XK_a + (virtualKey - 'A');
+        return 0x0061 + (virtualKey - 'A'); // XK_a
     if (IsDigit(virtualKey))
-        return XK_0 + (virtualKey - '0');
+        return 0x0030 + (virtualKey - '0'); // XK_0
     if (IsFKey(virtualKey))
-        return XK_F1 + (virtualKey - kVkF1);
+        return 0xffbe + (virtualKey - kVkF1); // XK_F1
     if (const KeyInfo* k = Find(virtualKey))
         return k->keysym;
     return 0;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace mivora {
@@ -24,11 +25,30 @@ inline constexpr std::uint8_t kHotKeyCtrl = 1, kHotKeyAlt = 2, kHotKeyShift = 4;
 [[nodiscard]] HotKeyCode HotKeyFromKeyEvent(int qtKey, Qt::KeyboardModifiers modifiers);
 // The X keysym that a virtual-key code stands for; 0 when the format has no such key.
 [[nodiscard]] std::uint32_t KeysymOfVirtualKey(std::uint8_t virtualKey);
-// The key in the desktop shortcuts' trigger format: "CTRL+ALT+t". Empty when the format has no
-// such key.
-[[nodiscard]] QString ShortcutTrigger(HotKeyCode key);
-
 class ShortcutPortal;
+
+// What grabs the key on the desktop (X11's root window in the program). Install throws
+// RunError("Error allocating macro context") when there is no display to grab keys from;
+// InstallMacro throws RunError("Error allocating macro") when the key cannot be grabbed.
+class KeyGrabber {
+public:
+    virtual ~KeyGrabber() = default;
+    [[nodiscard]] virtual bool Installed() const = 0;
+    virtual void Install() = 0;
+    virtual void Uninstall() = 0; // releases every grab too
+    virtual void InstallMacro(HotKeyCode key) = 0;
+    virtual void ReleaseGrabs() = 0;
+    // The key in the desktop shortcuts' trigger format: "CTRL+ALT+t". Empty when the format has
+    // no such key.
+    [[nodiscard]] virtual QString TriggerOf(HotKeyCode key) const = 0;
+    // Called from the event loop at each press (a held key repeating counts once).
+    std::function<void()> Pressed;
+};
+
+// The grabber the program installs; without one, a grabber that has no display.
+[[nodiscard]] std::unique_ptr<KeyGrabber> NewKeyGrabber();
+// An empty function puts the grabber without a display back.
+void SetKeyGrabberFactory(std::function<std::unique_ptr<KeyGrabber>()> factory);
 
 // How the key reaches the clock.
 enum class HotKeyRoute {
@@ -69,8 +89,7 @@ private:
     void PortalFailed(const QString& reason);
     void PortalActivated();
 
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<KeyGrabber> grabber_;
     ShortcutPortal* portal_ = nullptr; // made on the first key of a Wayland session
     HotKeyCode key_ = 0;               // the installed key; 0 none
     HotKeyCode portalKey_ = 0;         // the key the portal has bound; 0 none

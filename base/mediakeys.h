@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <functional>
 
 namespace mivora {
 
@@ -14,20 +14,19 @@ enum class MediaStatus { Stopped, Playing, Paused };
 class MediaKeys : public QObject {
     Q_OBJECT
 public:
-    explicit MediaKeys(QObject* parent = nullptr);
-    ~MediaKeys() override;
+    using QObject::QObject;
 
     // Present: the clock offers itself to the desktop (the player calls this with "has a disc").
     // Nothing reaches the session bus before the first SetPresent(true). Without a session bus
     // the clock says so once on stderr and goes on without media controls.
-    void SetPresent(bool present);
-    [[nodiscard]] bool Present() const;
+    virtual void SetPresent(bool present) = 0;
+    [[nodiscard]] virtual bool Present() const = 0;
 
-    void SetStatus(MediaStatus status);
-    [[nodiscard]] MediaStatus Status() const;
+    virtual void SetStatus(MediaStatus status) = 0;
+    [[nodiscard]] virtual MediaStatus Status() const = 0;
     // What plays: the disc's title, the track's name and its number from 1; 0 is no track (the
     // metadata then carries no track). Empty names are left out of the metadata.
-    void SetTrack(const QString& discTitle, const QString& trackName, int trackNumber);
+    virtual void SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) = 0;
 
 Q_SIGNALS:
     // A press of the desktop's controls, queued so that a handler's error reaches the error box.
@@ -37,10 +36,12 @@ Q_SIGNALS:
     void StopPressed();
     void NextPressed();
     void PreviousPressed();
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
+
+// The media controls the program installs, owned by parent; without any, controls that keep what
+// they are told and reach no desktop.
+[[nodiscard]] MediaKeys* NewMediaKeys(QObject* parent);
+// An empty function puts those back.
+void SetMediaKeysFactory(std::function<MediaKeys*(QObject*)> factory);
 
 } // namespace mivora

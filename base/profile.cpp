@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "base/profile.h"
 
-#include "files.h"
+#include "base/files.h"
 
 #include <QFile>
 

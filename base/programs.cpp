@@ -1,4 +1,4 @@
-#include "programs.h"
+#include "base/programs.h"
 
 namespace mivora {
 
@@ -61,12 +61,22 @@ std::optional<QStringList> SplitCommandLine(const QString& line) {
 }
 
 namespace {
+
+// Where no window system is installed: nothing can be started, nothing closed.
+class NoPrograms final : public Programs {
+public:
+    InstanceHandle Start(const QString&, bool) override { return kStartOutOfMemory; }
+    void CloseInstance(InstanceHandle) override {}
+    void RunInTerminal(const QString&, const QString&) override {}
+};
+
 Programs* g_programs = nullptr;
+
 } // namespace
 
 Programs& ThePrograms() {
-    static const std::unique_ptr<Programs> real = NewSystemPrograms();
-    return g_programs ? *g_programs : *real;
+    static NoPrograms none;
+    return g_programs ? *g_programs : none;
 }
 
 void SetPrograms(Programs* programs) {

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace mivora {
@@ -45,11 +44,9 @@ public:
     virtual void RunInTerminal(const QString& program, const QString& parameters) = 0;
 };
 
+// The service installed by the program's start; with none, one that starts nothing.
 [[nodiscard]] Programs& ThePrograms();
-// nullptr puts the program's own service back. The caller keeps ownership.
+// nullptr: none installed. The caller keeps ownership.
 void SetPrograms(Programs* programs);
-// A service of its own, as a later run of the clock would have: it knows none of the handles
-// that ThePrograms() gave.
-[[nodiscard]] std::unique_ptr<Programs> NewSystemPrograms();
 
 } // namespace mivora

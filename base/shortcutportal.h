@@ -5,23 +5,22 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <functional>
 
 namespace mivora {
 
 class ShortcutPortal : public QObject {
     Q_OBJECT
 public:
-    explicit ShortcutPortal(QObject* parent = nullptr);
-    ~ShortcutPortal() override;
+    using QObject::QObject;
 
     // Asks for the shortcut `id` with its description and the preferred trigger in the shortcuts
     // format ("CTRL+ALT+t"). Returns at once; the session bus is reached from the event loop, and
     // the answer comes as Bound or Failed. A later call asks again with a new trigger; after a
     // failure the portal is not asked again in this run.
-    void Bind(const QString& id, const QString& description, const QString& preferredTrigger);
+    virtual void Bind(const QString& id, const QString& description, const QString& preferredTrigger) = 0;
     // The portal has confirmed the shortcut; Activated comes from it from now on.
-    [[nodiscard]] bool IsBound() const;
+    [[nodiscard]] virtual bool IsBound() const = 0;
 
 Q_SIGNALS:
     // The desktop's own description of the trigger the user or the desktop chose; may be empty.
@@ -30,10 +29,12 @@ Q_SIGNALS:
     void Failed(const QString& reason);
     // The shortcut was pressed, whatever window has the focus; queued from the bus.
     void Activated(const QString& id);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
 };
+
+// The portal the program installs, owned by parent; without one, a portal that is not there (each
+// Bind fails, from the event loop).
+[[nodiscard]] ShortcutPortal* NewShortcutPortal(QObject* parent);
+// An empty function puts the absent portal back.
+void SetShortcutPortalFactory(std::function<ShortcutPortal*(QObject*)> factory);
 
 } // namespace mivora

@@ -1,6 +1,6 @@
 #pragma once
-// The sound service: one for the whole program. Sound() is the one in use; tests install a
-// recording fake with SetSound.
+// The sound service: one for the whole program. Sound() is the one installed, by the program's
+// start (a device of platform/) or by a test (a recording fake); with none installed, silence.
 #include <QByteArray>
 #include <QString>
 
@@ -47,7 +47,7 @@ public:
 };
 
 [[nodiscard]] SoundService& Sound();
-// nullptr puts the program's own service back. The caller keeps ownership.
+// nullptr: none installed. The caller keeps ownership.
 void SetSound(SoundService* service);
 
 } // namespace mivora

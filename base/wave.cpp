@@ -1,4 +1,4 @@
-#include "platform/wave.h"
+#include "base/wave.h"
 
 #include <cstdint>
 #include <cstring>

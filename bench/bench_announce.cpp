@@ -3,9 +3,9 @@
 // (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
 #include "bench_sound.h"
 #include "engine/announcer.h"
-#include "platform/resources.h"
+#include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "platform/wave.h"
+#include "base/wave.h"
 
 #include <benchmark/benchmark.h>
 

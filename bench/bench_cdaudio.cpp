@@ -4,7 +4,7 @@
 // SDL's dummy driver (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
 // The image is made by tools/make-cd-image (sox).
 #include "bench_sound.h"
-#include "platform/cdaudio.h"
+#include "base/cdaudio.h"
 #include "platform/sound_sdl.h"
 
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 // "H:MM<TAB>FILE<TAB>CLIP CLIP ...".
 #include "engine/announcer.h"
 #include "engine/clocktick.h"
-#include "platform/resources.h"
+#include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "platform/wave.h"
+#include "base/wave.h"
 #include "recording_sound.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "cdnames.h"
 
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 
 namespace mivora {
 namespace {

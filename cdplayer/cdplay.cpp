@@ -4,14 +4,14 @@
 #include "cdplayer/playl.h"
 #include "controls/ledgadgt.h"
 #include "controls/panel.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/mediakeys.h"
-#include "platform/paths.h"
-#include "platform/placemnt.h"
-#include "platform/profile.h"
-#include "platform/resources.h"
+#include "base/clock.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "base/mediakeys.h"
+#include "base/paths.h"
+#include "shell/placemnt.h"
+#include "base/profile.h"
+#include "base/resources.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -87,7 +87,7 @@ TCDPlayer::TCDPlayer(const CdPlayerLinks& links, const QString& device)
     InstallHelpKey(this, kHelpTopic);
 
     // The desktop's media keys drive the window's own buttons, so they follow the same rules.
-    mediaKeys_ = new MediaKeys(this);
+    mediaKeys_ = NewMediaKeys(this);
     connect(mediaKeys_, &MediaKeys::PlayPressed, this, [this] { PressDeviceButton(kPlayBtn); });
     connect(mediaKeys_, &MediaKeys::PausePressed, this, [this] { PressDeviceButton(kPauseBtn); });
     connect(mediaKeys_, &MediaKeys::PlayPausePressed, this, [this] {
@@ -296,6 +296,10 @@ bool OpenCdPlayer(const CdPlayerLinks& links, QString* error) {
     }
     if (!links.Device)
         links.Device = links.MakeDevice();
+    if (!links.Device) {
+        *error = QStringLiteral("This clock was started without CD audio.");
+        return false;
+    }
     const QString device = CdDeviceSetting();
     if (!links.Device->Open(device)) {
         *error = CdErrorText(*links.Device);

@@ -1,8 +1,8 @@
 #include "editname.h"
 
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/placemnt.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "shell/placemnt.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "playercore.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <utility>
 

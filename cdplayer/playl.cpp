@@ -2,9 +2,9 @@
 
 #include "cdplayer/editname.h"
 #include "cdplayer/playlistlines.h"
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/placemnt.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "shell/placemnt.h"
 
 #include <QApplication>
 #include <QDrag>

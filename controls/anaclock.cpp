@@ -1,6 +1,6 @@
 #include "controls/anaclock.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "balloon.h"
 
 #include "controls/syscolors.h"
-#include "platform/desktop.h"
+#include "base/desktop.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -241,7 +241,7 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
     // The window's visual is fixed when it is first shown: one with an alpha channel where a
     // compositor runs then, else the picture of the screen is taken for every hint.
     if (!testAttribute(Qt::WA_WState_Created))
-        setAttribute(Qt::WA_TranslucentBackground, CompositorRunning());
+        setAttribute(Qt::WA_TranslucentBackground, TheDesktop().CompositorRunning());
     if (testAttribute(Qt::WA_TranslucentBackground)) {
         beneath_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         beneath_.fill(Qt::transparent);

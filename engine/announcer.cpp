@@ -1,7 +1,7 @@
 #include "engine/announcer.h"
 
-#include "platform/resources.h"
-#include "platform/sound.h"
+#include "base/resources.h"
+#include "base/sound.h"
 
 namespace mivora {
 

@@ -2,8 +2,8 @@
 // Rules of the one-second tick: the clock reading and its text, the announce decision, the minute
 // split for the voice, the width scaling of the clock panel, the fit area, and the title-bar
 // decoration of the active window.
-#include "platform/datetime.h"
-#include "platform/desktop.h"
+#include "base/datetime.h"
+#include "base/desktop.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "dispatcher.h"
 
 #include "alarms/schedule.h"
-#include "platform/programs.h"
-#include "platform/sound.h"
+#include "base/programs.h"
+#include "base/sound.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // alarms that are due, each in slot order. What an alarm does follows from its text.
 #include "alarms/alarmrecord.h"
 #include "engine/clocksettings.h"
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 #include <QString>
 #include <array>

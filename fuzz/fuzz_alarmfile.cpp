@@ -5,7 +5,7 @@
 #include "alarms/alarmfile.h"
 #include "alarms/alarmtext.h"
 #include "alarms/schedule.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "fuzzing.h"
 
 #include "cdplayer/cdnames.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <cstring>
 

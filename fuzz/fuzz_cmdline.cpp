@@ -3,7 +3,7 @@
 #include "fuzzing.h"
 
 #include "alarms/shortstring.h"
-#include "platform/programs.h"
+#include "base/programs.h"
 
 using namespace mivora;
 

@@ -2,7 +2,7 @@
 // what the device takes.
 #include "fuzzing.h"
 
-#include "platform/wave.h"
+#include "base/wave.h"
 
 using namespace mivora;
 

@@ -1,6 +1,6 @@
-#include "help.h"
+#include "help/help.h"
 
-#include "helpbook.h"
+#include "help/helpbook.h"
 
 #include <QApplication>
 #include <QDialog>

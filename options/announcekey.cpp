@@ -1,6 +1,6 @@
 #include "announcekey.h"
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace mivora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The announce key after the options are confirmed: the hook is installed afresh and the chosen key
 // grabbed when it is enabled.
-#include "platform/hotkey.h"
+#include "base/hotkey.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "customcolors.h"
 
-#include "platform/files.h"
+#include "base/files.h"
 
 #include <QFile>
 

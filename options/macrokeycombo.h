@@ -3,7 +3,7 @@
 // pressed while it has the focus is taken when it is one of them. It keeps the code it was given
 // until another key is chosen, also a code it does not offer: that one's name shows greyed and
 // nothing is selected.
-#include "platform/hotkey.h"
+#include "base/hotkey.h"
 
 #include <QComboBox>
 

@@ -6,10 +6,10 @@
 #include "options/customcolors.h"
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/paths.h"
-#include "platform/placemnt.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "base/paths.h"
+#include "shell/placemnt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 // selecting an item of a list from code runs none.
 #include "controls/panel.h"
 #include "engine/clocksettings.h"
-#include "platform/hotkey.h"
+#include "base/hotkey.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "autostart.h"
-#include "files.h"
-#include "paths.h"
+#include "platform/autostart.h"
+#include "base/files.h"
+#include "base/paths.h"
 
 #include <QDir>
 

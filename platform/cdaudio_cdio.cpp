@@ -1,9 +1,9 @@
 // The CD device over libcdio, which reads drives and disc images through one interface. The table
 // of contents is read once at open; from then on only the reader thread touches the disc, so the
 // queries never wait for a spinning drive.
-#include "platform/cdaudio.h"
+#include "platform/cdaudio_cdio.h"
 
-#include "platform/sound.h"
+#include "base/sound.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -584,7 +584,7 @@ bool CdioAudio::Eject() {
 
 } // namespace
 
-std::unique_ptr<CdAudio> MakeCdAudio() {
+std::unique_ptr<CdAudio> NewCdioAudio() {
     return std::make_unique<CdioAudio>();
 }
 

@@ -1,4 +1,5 @@
-#include "desktop.h"
+#include "base/desktop.h"
+#include "platform/desktop_x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -22,77 +23,13 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
-#include "xcbreply.h"
+#include "platform/xcbreply.h"
 
 #include <chrono>
 #include <limits>
 
 namespace mivora {
 
-namespace {
-
-// The kilobytes of a meminfo value: blanks, then digits up to a blank or the end of the line.
-bool KilobytesOf(QByteArrayView value, qint64& kb) {
-    qsizetype i = 0;
-    while (i < value.size() && value[i] == ' ')
-        ++i;
-    const qsizetype first = i;
-    qint64 n = 0;
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
-            return false;
-        n = n * 10 + (value[i] - '0');
-    }
-    if (i == first || (i < value.size() && value[i] != ' '))
-        return false;
-    kb = n;
-    return true;
-}
-
-} // namespace
-
-int FreeResourcesFromMeminfo(const QByteArray& meminfo) {
-    // Read all day long: views into the text, nothing allocated, only the wanted values converted,
-    // and the rest of the text (some forty lines) skipped once all of them are known.
-    enum Key { MemTotal, MemAvailable, MemFree, Buffers, Cached, SwapTotal, SwapFree, kKeys };
-    static constexpr QByteArrayView kNames[kKeys] = {"MemTotal", "MemAvailable", "MemFree", "Buffers",
-                                                     "Cached",   "SwapTotal",    "SwapFree"};
-    qint64 values[kKeys] = {-1, -1, 0, 0, 0, 0, 0};
-    int missing = kKeys;
-    bool seen[kKeys] = {};
-    const QByteArrayView text(meminfo);
-    for (qsizetype start = 0; start < text.size() && missing > 0;) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line = text.sliced(start, end - start);
-        start = end + 1;
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArrayView key = line.first(colon);
-        for (int k = 0; k < kKeys; ++k) {
-            if (seen[k] || key != kNames[k])
-                continue;
-            if (KilobytesOf(line.sliced(colon + 1), values[k])) {
-                seen[k] = true;
-                --missing;
-            }
-            break;
-        }
-    }
-    const qint64 memTotal = values[MemTotal], swapTotal = values[SwapTotal], swapFree = values[SwapFree];
-    qint64 memAvailable = values[MemAvailable];
-    if (memTotal <= 0)
-        return 0;
-    // Kernels before 3.14 have no MemAvailable; free plus caches is the figure they offered instead.
-    if (memAvailable < 0)
-        memAvailable = values[MemFree] + values[Buffers] + values[Cached];
-    qint64 percent = memAvailable * 100 / memTotal;
-    if (swapTotal > 0)
-        percent = std::min(percent, swapFree * 100 / swapTotal);
-    return int(std::clamp<qint64>(percent, 0, 100));
-}
 
 namespace {
 
@@ -249,6 +186,9 @@ public:
         percentReadAt_ = now;
         return percent_;
     }
+
+    void FlushRequests() override;
+    [[nodiscard]] bool CompositorRunning() override;
 
     std::uint64_t Generation() override {
         // Counted only while the active window is kept current by the window manager's events.
@@ -592,33 +532,20 @@ private:
     WindowHandle lastActive_ = 0;
 };
 
-Desktop* g_desktop = nullptr;
-
 } // namespace
 
-Desktop& TheDesktop() {
-    static X11Desktop real;
-    return g_desktop ? *g_desktop : real;
+std::unique_ptr<Desktop> NewX11Desktop() {
+    return std::make_unique<X11Desktop>();
 }
 
-void SetDesktop(Desktop* desktop) {
-    g_desktop = desktop;
-}
-
-bool WaylandSession() {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) ==
-               0;
-}
-
-void FlushWindowRequests() {
+void X11Desktop::FlushRequests() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
         xcb_flush(c);
 }
 
-bool CompositorRunning() {
+bool X11Desktop::CompositorRunning() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;

@@ -1,7 +1,7 @@
-#include "desktop.h"
-#include "errors.h"
-#include "hotkey.h"
-#include "shortcutportal.h"
+#include "base/desktop.h"
+#include "base/errors.h"
+#include "base/hotkey.h"
+#include "platform/hotkey_x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -17,7 +17,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-#include "xcbreply.h"
+#include "platform/xcbreply.h"
 #include <xcb/xcb_keysyms.h>
 
 namespace mivora {
@@ -42,12 +42,10 @@ xcb_connection_t* QtConnection() {
 const QString kMacroContextError = QStringLiteral("Error allocating macro context");
 const QString kMacroError = QStringLiteral("Error allocating macro");
 
-} // namespace
+class X11KeyGrabber final : public KeyGrabber, QAbstractNativeEventFilter {
+public:
+    ~X11KeyGrabber() override { Uninstall(); }
 
-struct HotKeyService::Impl final : QAbstractNativeEventFilter {
-    explicit Impl(HotKeyService* owner) : owner_(owner) {}
-
-    HotKeyService* owner_;
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> symbols_;
@@ -57,9 +55,9 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
     xcb_keycode_t lastReleaseKey_ = 0;
     xcb_timestamp_t lastReleaseTime_ = 0;
 
-    [[nodiscard]] bool Installed() const { return c_ != nullptr; }
+    [[nodiscard]] bool Installed() const override { return c_ != nullptr; }
 
-    void Install() {
+    void Install() override {
         xcb_connection_t* c = QtConnection();
         if (!c || xcb_connection_has_error(c))
             throw RunError(kMacroContextError);
@@ -77,7 +75,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    void ReleaseGrabs() {
+    void ReleaseGrabs() override {
         if (!c_)
             return;
         for (const Grab& g : grabs_)
@@ -88,7 +86,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         keyDown_ = false;
     }
 
-    void Uninstall() {
+    void Uninstall() override {
         if (!c_)
             return;
         ReleaseGrabs();
@@ -145,7 +143,7 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         return XCB_MOD_MASK_LOCK | numLockMask_ | scrollLockMask_;
     }
 
-    void InstallMacro(HotKeyCode key) {
+    void InstallMacro(HotKeyCode key) override {
         if (!c_)
             throw RunError(kMacroError);
         const std::uint8_t flags = key >> 8;
@@ -229,97 +227,31 @@ struct HotKeyService::Impl final : QAbstractNativeEventFilter {
         // release and a press with one time stamp.
         const bool repeat = keyDown_ || (key->detail == lastReleaseKey_ && key->time == lastReleaseTime_);
         keyDown_ = true;
-        if (!repeat)
-            QMetaObject::invokeMethod(
-                owner_, [o = owner_] { Q_EMIT o->Pressed(); }, Qt::QueuedConnection);
+        if (!repeat && Pressed)
+                Pressed();
         return true;
+    }
+
+    [[nodiscard]] QString TriggerOf(HotKeyCode key) const override {
+        const char* name = XKeysymToString(KeysymOfVirtualKey(std::uint8_t(key & 0xFF)));
+        if (!name)
+            return {};
+        QString trigger;
+        const std::uint8_t flags = key >> 8;
+        if (flags & kHotKeyCtrl)
+            trigger += QStringLiteral("CTRL+");
+        if (flags & kHotKeyAlt)
+            trigger += QStringLiteral("ALT+");
+        if (flags & kHotKeyShift)
+            trigger += QStringLiteral("SHIFT+");
+        return trigger + QLatin1String(name);
     }
 };
 
-QString ShortcutTrigger(HotKeyCode key) {
-    const char* name = XKeysymToString(KeysymOfVirtualKey(std::uint8_t(key & 0xFF)));
-    if (!name)
-        return {};
-    QString trigger;
-    const std::uint8_t flags = key >> 8;
-    if (flags & kHotKeyCtrl)
-        trigger += QStringLiteral("CTRL+");
-    if (flags & kHotKeyAlt)
-        trigger += QStringLiteral("ALT+");
-    if (flags & kHotKeyShift)
-        trigger += QStringLiteral("SHIFT+");
-    return trigger + QLatin1String(name);
-}
+} // namespace
 
-HotKeyService::HotKeyService(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>(this)) {}
-
-HotKeyService::~HotKeyService() {
-    impl_->Uninstall();
-}
-
-void HotKeyService::InstallHook() {
-    if (!impl_->Installed())
-        impl_->Install();
-}
-
-bool HotKeyService::HookInstalled() const {
-    return impl_->Installed();
-}
-
-void HotKeyService::InstallMacro(HotKeyCode key) {
-    if (portalKey_ != 0 && key == portalKey_ && impl_->Installed()) {
-        // The portal holds this key already: asking again would only show the user its dialog.
-        key_ = key;
-        return;
-    }
-    impl_->InstallMacro(key);
-    key_ = key;
-    if (portalRefused_ || !WaylandSession())
-        return;
-    if (!portal_) {
-        portal_ = new ShortcutPortal(this);
-        connect(portal_, &ShortcutPortal::Bound, this, &HotKeyService::PortalBound);
-        connect(portal_, &ShortcutPortal::Failed, this, &HotKeyService::PortalFailed);
-        connect(portal_, &ShortcutPortal::Activated, this, &HotKeyService::PortalActivated);
-    }
-    portal_->Bind(QStringLiteral("announce-time"), QStringLiteral("Speak the time"), ShortcutTrigger(key));
-}
-
-void HotKeyService::UninstallHook() {
-    impl_->Uninstall();
-    key_ = 0;
-}
-
-HotKeyRoute HotKeyService::Route() const {
-    if (key_ == 0)
-        return HotKeyRoute::Off;
-    return key_ == portalKey_ ? HotKeyRoute::DesktopPortal : HotKeyRoute::X11Grab;
-}
-
-void HotKeyService::PortalBound() {
-    portalKey_ = key_;
-    // One route at a time, or an XWayland window with the focus would hear the key twice.
-    impl_->ReleaseGrabs();
-}
-
-void HotKeyService::PortalFailed(const QString& reason) {
-    portalRefused_ = true;
-    std::fprintf(stderr, "mivora: the hot key works only while an X11 window has the focus (%s)\n",
-                 qPrintable(reason));
-    if (portalKey_ != 0 && key_ == portalKey_ && impl_->Installed()) {
-        portalKey_ = 0;
-        try {
-            impl_->InstallMacro(key_);
-        } catch (const RunError&) {
-            key_ = 0;
-        }
-    }
-    portalKey_ = 0;
-}
-
-void HotKeyService::PortalActivated() {
-    if (key_ != 0 && key_ == portalKey_)
-        Q_EMIT Pressed();
+std::unique_ptr<KeyGrabber> NewX11KeyGrabber() {
+    return std::make_unique<X11KeyGrabber>();
 }
 
 } // namespace mivora

@@ -1,6 +1,6 @@
 // A plain Unix-domain socket watched by the event loop: the whole exchange is one line, and a
 // socket of our own keeps a network library out of the clock's start.
-#include "instance.h"
+#include "platform/instance.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 // The media controls over MPRIS 2 on the session bus: the root interface and the Player interface
 // at /org/mpris/MediaPlayer2, under the name org.mpris.MediaPlayer2.mivora.
-#include "mediakeys.h"
+#include "platform/mediakeys_dbus.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -131,7 +131,23 @@ private:
     const MediaState* state_;
 };
 
-struct MediaKeys::Impl {
+class DbusMediaKeys final : public MediaKeys {
+    Q_OBJECT
+public:
+    explicit DbusMediaKeys(QObject* parent);
+    ~DbusMediaKeys() override;
+    void SetPresent(bool present) override;
+    [[nodiscard]] bool Present() const override;
+    void SetStatus(MediaStatus status) override;
+    [[nodiscard]] MediaStatus Status() const override;
+    void SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct DbusMediaKeys::Impl {
     MediaKeys* owner;
     MediaState state;
     bool present = false;
@@ -203,15 +219,15 @@ struct MediaKeys::Impl {
     }
 };
 
-MediaKeys::MediaKeys(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
+DbusMediaKeys::DbusMediaKeys(QObject* parent) : MediaKeys(parent), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
 }
 
-MediaKeys::~MediaKeys() {
+DbusMediaKeys::~DbusMediaKeys() {
     SetPresent(false);
 }
 
-void MediaKeys::SetPresent(bool present) {
+void DbusMediaKeys::SetPresent(bool present) {
     if (present == impl_->present)
         return;
     impl_->present = present;
@@ -223,22 +239,22 @@ void MediaKeys::SetPresent(bool present) {
     }
 }
 
-bool MediaKeys::Present() const {
+bool DbusMediaKeys::Present() const {
     return impl_->present;
 }
 
-void MediaKeys::SetStatus(MediaStatus status) {
+void DbusMediaKeys::SetStatus(MediaStatus status) {
     if (status == impl_->state.status)
         return;
     impl_->state.status = status;
     impl_->Changed({{QStringLiteral("PlaybackStatus"), StatusText(status)}});
 }
 
-MediaStatus MediaKeys::Status() const {
+MediaStatus DbusMediaKeys::Status() const {
     return impl_->state.status;
 }
 
-void MediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) {
+void DbusMediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) {
     MediaState& s = impl_->state;
     if (s.discTitle == discTitle && s.trackName == trackName && s.trackNumber == trackNumber)
         return;
@@ -246,6 +262,10 @@ void MediaKeys::SetTrack(const QString& discTitle, const QString& trackName, int
     s.trackName = trackName;
     s.trackNumber = trackNumber > 0 ? trackNumber : 0;
     impl_->Changed({{QStringLiteral("Metadata"), s.Metadata()}});
+}
+
+MediaKeys* NewDbusMediaKeys(QObject* parent) {
+    return new DbusMediaKeys(parent);
 }
 
 } // namespace mivora

@@ -1,6 +1,6 @@
 // Programs started from alarms: fork and exec without a shell, in a session of their own, and
 // their windows found again through the X server by the process that owns them.
-#include "programs.h"
+#include "platform/programs_x11.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,7 +28,7 @@
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
-#include "xcbreply.h"
+#include "platform/xcbreply.h"
 
 namespace mivora {
 namespace {

@@ -2,7 +2,7 @@
 // through the portal's Request/Response pattern: the call returns a request path at once and the
 // answer comes later as that request's Response signal, which is subscribed to before the call is
 // made so that a quick portal cannot answer unheard.
-#include "shortcutportal.h"
+#include "platform/shortcutportal_dbus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -74,7 +74,20 @@ public Q_SLOTS:
     }
 };
 
-struct ShortcutPortal::Impl {
+class DbusShortcutPortal final : public ShortcutPortal {
+    Q_OBJECT
+public:
+    explicit DbusShortcutPortal(QObject* parent);
+    ~DbusShortcutPortal() override;
+    void Bind(const QString& id, const QString& description, const QString& preferredTrigger) override;
+    [[nodiscard]] bool IsBound() const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct DbusShortcutPortal::Impl {
     enum class State { Idle, Opening, Open, Unavailable };
 
     ShortcutPortal* owner;
@@ -235,7 +248,7 @@ struct ShortcutPortal::Impl {
     }
 };
 
-ShortcutPortal::ShortcutPortal(QObject* parent) : QObject(parent), impl_(std::make_unique<Impl>()) {
+DbusShortcutPortal::DbusShortcutPortal(QObject* parent) : ShortcutPortal(parent), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     // Bus signals reach slots by the names of their parameter types, which must be known by then.
     qRegisterMetaType<QDBusObjectPath>();
@@ -243,9 +256,9 @@ ShortcutPortal::ShortcutPortal(QObject* parent) : QObject(parent), impl_(std::ma
     qDBusRegisterMetaType<PortalShortcuts>();
 }
 
-ShortcutPortal::~ShortcutPortal() = default;
+DbusShortcutPortal::~DbusShortcutPortal() = default;
 
-void ShortcutPortal::Bind(const QString& id, const QString& description, const QString& preferredTrigger) {
+void DbusShortcutPortal::Bind(const QString& id, const QString& description, const QString& preferredTrigger) {
     impl_->id = id;
     impl_->description = description;
     impl_->trigger = preferredTrigger;
@@ -260,8 +273,12 @@ void ShortcutPortal::Bind(const QString& id, const QString& description, const Q
     QTimer::singleShot(0, this, [this] { impl_->Next(); });
 }
 
-bool ShortcutPortal::IsBound() const {
+bool DbusShortcutPortal::IsBound() const {
     return impl_->bound;
+}
+
+ShortcutPortal* NewDbusShortcutPortal(QObject* parent) {
+    return new DbusShortcutPortal(parent);
 }
 
 } // namespace mivora

@@ -1,8 +1,8 @@
 #include "platform/sound_sdl.h"
 
-#include "platform/resources.h"
+#include "base/resources.h"
 #include "platform/sdl_library.h"
-#include "platform/wave.h"
+#include "base/wave.h"
 
 #include <QFile>
 
@@ -509,26 +509,6 @@ qint64 SdlSound::MusicQueuedFrames() const {
 qint64 SdlSound::MusicPlayedFrames() const {
     const std::lock_guard lock(d_->mutex);
     return d_->musicPlayed;
-}
-
-namespace {
-
-std::atomic<SoundService*> installed{nullptr};
-
-SoundService& ProgramSound() {
-    static SdlSound service;
-    return service;
-}
-
-} // namespace
-
-SoundService& Sound() {
-    SoundService* s = installed.load();
-    return s ? *s : ProgramSound();
-}
-
-void SetSound(SoundService* service) {
-    installed.store(service);
 }
 
 } // namespace mivora

@@ -4,7 +4,7 @@
 // kept open would wake the process a hundred times a second and more for the whole day; one opened per burst
 // of sound costs that only while something is heard. Sound() is one of these unless a test installs another
 // service; tests and benchmarks may make their own (one per SDL driver setting).
-#include "platform/sound.h"
+#include "base/sound.h"
 
 #include <chrono>
 #include <memory>

@@ -1,8 +1,9 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
 #include "platform/autostart.h"
-#include "platform/errors.h"
+#include "platform/backends.h"
+#include "shell/errorbox.h"
 #include "platform/instance.h"
-#include "platform/placemnt.h"
+#include "shell/placemnt.h"
 #include "shell/newclock.h"
 
 #include <QFileInfo>
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     mivora::SingleInstance instance;
     if (!instance.Claim())
         return 0;
+    const mivora::SystemBackends backends;
 
     mivora::TMain main(showCmd);
     QObject::connect(&instance, &mivora::SingleInstance::AnnounceRequested, &main, [&main] {

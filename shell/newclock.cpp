@@ -13,13 +13,13 @@
 #include "glyphs.h"
 #include "options/announcekey.h"
 #include "options/options.h"
-#include "platform/clock.h"
-#include "platform/desktop.h"
-#include "platform/errors.h"
-#include "platform/help.h"
-#include "platform/paths.h"
-#include "platform/placemnt.h"
-#include "platform/sound.h"
+#include "base/clock.h"
+#include "base/desktop.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
+#include "base/paths.h"
+#include "shell/placemnt.h"
+#include "base/sound.h"
 #include "timers/timedown.h"
 #include "timers/timeup.h"
 
@@ -489,7 +489,7 @@ void TMain::setVisible(bool visible) {
 void TMain::FinishStart() {
     // The window is on the screen first: the font database, which the fit opens, costs more than
     // everything before it, and the first paint comes after this anyway.
-    FlushWindowRequests();
+    TheDesktop().FlushRequests();
     started_ = true;
     FitClockFont(true);
 }

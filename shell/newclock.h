@@ -6,7 +6,7 @@
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "engine/dispatcher.h"
-#include "platform/hotkey.h"
+#include "base/hotkey.h"
 #include "shell/settings.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "placemnt.h"
+#include "shell/placemnt.h"
 
-#include "platform/paths.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

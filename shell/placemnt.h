@@ -1,7 +1,7 @@
 #pragma once
 // Remembers where a window was and in which state (normal, minimised, maximised), in a section of
 // the settings file of its own.
-#include "platform/profile.h"
+#include "base/profile.h"
 
 #include <QObject>
 #include <QString>

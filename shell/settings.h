@@ -2,8 +2,8 @@
 // The settings file: every key of the clock's preferences, read at start and written back whole
 // by SaveSettings.
 #include "engine/clocksettings.h"
-#include "platform/hotkey.h"
-#include "platform/profile.h"
+#include "base/hotkey.h"
+#include "base/profile.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "countdown.h"
 
-#include "platform/profile.h"
+#include "base/profile.h"
 
 namespace mivora {
 namespace {

@@ -1,7 +1,7 @@
 #include "rates.h"
 
 #include "alarms/shortstring.h"
-#include "platform/files.h"
+#include "base/files.h"
 
 #include <QFile>
 #include <QFileInfo>

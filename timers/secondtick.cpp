@@ -1,6 +1,6 @@
 #include "secondtick.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QMetaMethod>
 #include <QTimer>

@@ -3,9 +3,9 @@
 #include "alarms/fieldedit.h"
 #include "alarms/spinbutton.h"
 #include "controls/panel.h"
-#include "platform/clock.h"
-#include "platform/help.h"
-#include "platform/sound.h"
+#include "base/clock.h"
+#include "help/help.h"
+#include "base/sound.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"
 

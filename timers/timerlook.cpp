@@ -1,7 +1,7 @@
 #include "timerlook.h"
 
 #include "controls/panel.h"
-#include "platform/help.h"
+#include "help/help.h"
 #include "timers/stopwatch.h"
 
 #include <QIcon>

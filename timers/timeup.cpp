@@ -1,9 +1,9 @@
 #include "timeup.h"
 
 #include "controls/panel.h"
-#include "platform/clock.h"
-#include "platform/errors.h"
-#include "platform/help.h"
+#include "base/clock.h"
+#include "shell/errorbox.h"
+#include "help/help.h"
 #include "timers/rates.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"

@@ -1,7 +1,7 @@
 // Programs started by alarms against a real X server with a window manager: started minimised
 // and not activated, closed at the stop moment with the programs they started, and a handle
 // from another run of the clock closes nothing.
-#include "platform/programs.h"
+#include "platform/programs_x11.h"
 #include "xserver.h"
 
 #include <QCoreApplication>

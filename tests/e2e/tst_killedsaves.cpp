@@ -14,7 +14,7 @@
 #include "e2e_harness.h"
 #include "engine/clocksettings.h"
 #include "fakes.h"
-#include "platform/profile.h"
+#include "base/profile.h"
 #include "shell/settings.h"
 #include "timers/rates.h"
 

@@ -2,7 +2,8 @@
 // session bus, its activation reaching the hot-key service, and the X11 grab (on a real X server)
 // kept wherever the portal is missing or says no.
 #include "fake_portal.h"
-#include "platform/hotkey.h"
+#include "platform/backends.h"
+#include "base/hotkey.h"
 #include "privatebus.h"
 #include "xserver.h"
 
@@ -26,6 +27,7 @@ const QString kShortcut = QStringLiteral("announce-time");
 
 class TestPortalHotKey : public QObject {
     Q_OBJECT
+    SystemBackends backends_;
 private Q_SLOTS:
     void init() {
         qputenv("WAYLAND_DISPLAY", "wayland-mivora-test");

@@ -1,7 +1,7 @@
 // The built clock's voice as it reaches the sound device, and the clock on a machine without one.
 #include "e2e_harness.h"
-#include "platform/resources.h"
-#include "platform/wave.h"
+#include "base/resources.h"
+#include "base/wave.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,8 +1,9 @@
 // The desktop and the hot key against a real X server. The windows under test belong to another
 // client (a connection of this test's own), as other programs' windows do.
-#include "platform/desktop.h"
-#include "platform/errors.h"
-#include "platform/hotkey.h"
+#include "base/desktop.h"
+#include "platform/backends.h"
+#include "base/errors.h"
+#include "base/hotkey.h"
 #include "xserver.h"
 
 #include <QApplication>
@@ -437,6 +438,7 @@ private Q_SLOTS:
     }
 
 private:
+    SystemBackends backends_;
     OtherClient other_;
 };
 

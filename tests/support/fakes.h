@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QDateTime>
 
@@ -30,7 +30,7 @@ private:
 
 } // namespace mivora::test
 
-#include "platform/desktop.h"
+#include "base/desktop.h"
 
 #include <QMap>
 #include <QStringList>

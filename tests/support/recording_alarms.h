@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/dispatcher.h"
-#include "platform/programs.h"
+#include "base/programs.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // A CD device that plays nothing and writes down every command, with a disc of a given number of
 // tracks. Play and Seek move the position to where they start; a test moves it on (or ends the
 // play) with SetMode and SetPosition. It starts open, as a device the program has opened.
-#include "platform/cdaudio.h"
+#include "base/cdaudio.h"
 
 #include <QStringList>
 

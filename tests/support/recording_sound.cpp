@@ -1,6 +1,6 @@
 #include "recording_sound.h"
 
-#include "platform/resources.h"
+#include "base/resources.h"
 
 #include <QDir>
 

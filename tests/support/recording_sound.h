@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/sound.h"
+#include "base/sound.h"
 
 #include <QList>
 #include <QStringList>

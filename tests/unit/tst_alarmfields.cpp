@@ -1,6 +1,6 @@
 #include "alarms/alarmfields.h"
 #include "alarms/alarmorder.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <QTest>
 

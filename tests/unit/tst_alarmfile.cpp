@@ -1,5 +1,5 @@
 #include "alarms/alarmfile.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The CD device on the generated test disc (tools/make-cd-image), heard through the real sound
 // service on SDL's disk driver. Track n is a tone of 441·n Hz; the tracks last 2, 3, 2 and 1 s.
-#include "platform/cdaudio.h"
+#include "platform/cdaudio_cdio.h"
 #include "platform/sound_sdl.h"
 #include "sound_tap.h"
 #include "tones.h"
@@ -110,7 +110,7 @@ void TestCdAudio::cleanupTestCase() {
 }
 
 void TestCdAudio::init() {
-    cd_ = MakeCdAudio();
+    cd_ = NewCdioAudio();
     connect(cd_.get(), &CdAudio::Notify, this, [this](CdNotify how) { notified_ << how; });
     notified_.clear();
 }

@@ -1,7 +1,7 @@
 // The disc record and "CDNames.REc", on files in a temporary folder.
 #include "cdplayer/cdnames.h"
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 
 #include <QDir>
 #include <QFile>

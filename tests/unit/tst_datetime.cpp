@@ -1,4 +1,4 @@
-#include "platform/datetime.h"
+#include "base/datetime.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The help book as a reader meets it: every link leads somewhere, every page is in the contents,
 // and the search finds the sections that speak of a word.
-#include "platform/helpbook.h"
+#include "help/helpbook.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/hotkey.h"
+#include "base/errors.h"
+#include "base/hotkey.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The media controls as the desktop sees them, on a session bus of the test's own: the player's
 // name comes and goes with SetPresent, its properties and metadata read as MPRIS clients read
 // them, each method reaches its signal, and changes are announced with PropertiesChanged.
-#include "platform/mediakeys.h"
+#include "platform/mediakeys_dbus.h"
 #include "privatebus.h"
 
 #include <QDBusConnection>
@@ -67,7 +67,8 @@ private Q_SLOTS:
     }
 
     void presentOnlyWithADisc() {
-        MediaKeys keys;
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
         QVERIFY(!NameOwned(kName));
         keys.SetPresent(true);
         QVERIFY(keys.Present());
@@ -95,7 +96,8 @@ private Q_SLOTS:
     }
 
     void propertiesAsAClientReadsThem() {
-        MediaKeys keys;
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
         keys.SetPresent(true);
         const QString root = DbusSend({QStringLiteral("org.freedesktop.DBus.Properties.GetAll"),
                                        QStringLiteral("string:org.mpris.MediaPlayer2")});
@@ -150,7 +152,8 @@ private Q_SLOTS:
     void methodsReachTheirSignals() {
         QFETCH(QString, method);
         QFETCH(int, signal);
-        MediaKeys keys;
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
         keys.SetPresent(true);
         QSignalSpy spies[] = {{&keys, &MediaKeys::PlayPressed},      {&keys, &MediaKeys::PausePressed},
                               {&keys, &MediaKeys::PlayPausePressed}, {&keys, &MediaKeys::StopPressed},
@@ -164,7 +167,8 @@ private Q_SLOTS:
     }
 
     void changesAreAnnounced() {
-        MediaKeys keys;
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
         keys.SetPresent(true);
         ChangeRecorder recorder;
         QVERIFY(Client().connect(kName, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),

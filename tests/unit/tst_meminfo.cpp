@@ -1,4 +1,4 @@
-#include "platform/desktop.h"
+#include "base/desktop.h"
 
 #include <QTest>
 
@@ -36,20 +36,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, meminfo);
         QFETCH(int, percent);
         QCOMPARE(FreeResourcesFromMeminfo(meminfo), percent);
-    }
-
-    void thisMachine() {
-        const int percent = TheDesktop().FreeResourcesPercent();
-        QVERIFY(percent > 0 && percent <= 100);
-    }
-
-    // Off X11 the desktop has no windows to decorate, and touching one does nothing.
-    void withoutDisplay() {
-        Desktop& desktop = TheDesktop();
-        QCOMPARE(desktop.ActiveWindow(), WindowHandle(0));
-        QCOMPARE(desktop.ParentOf(42), WindowHandle(0));
-        QCOMPARE(desktop.WindowTitle(42), QString());
-        desktop.SetWindowTitle(42, QStringLiteral("x"));
     }
 };
 

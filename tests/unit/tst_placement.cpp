@@ -1,4 +1,4 @@
-#include "platform/placemnt.h"
+#include "shell/placemnt.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "fakes.h"
-#include "platform/profile.h"
+#include "base/profile.h"
 
 #include <QDir>
 #include <QFile>

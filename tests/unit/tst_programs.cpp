@@ -1,4 +1,4 @@
-#include "platform/programs.h"
+#include "platform/programs_x11.h"
 
 #include <QDir>
 #include <QFile>

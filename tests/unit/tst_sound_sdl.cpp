@@ -1,8 +1,8 @@
 // The real sound service on SDL's disk driver: what a user would hear ends up in a pipe, at the
 // pace of a real device, while the device is open.
-#include "platform/resources.h"
+#include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "platform/wave.h"
+#include "base/wave.h"
 #include "sound_tap.h"
 #include "tones.h"
 

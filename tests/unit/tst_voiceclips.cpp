@@ -1,7 +1,7 @@
 // The embedded voice: every clip is there under its name, whatever the case asked for, and in the
 // format the announcer's timing rests on.
-#include "platform/resources.h"
-#include "platform/wave.h"
+#include "base/resources.h"
+#include "base/wave.h"
 
 #include <QTest>
 

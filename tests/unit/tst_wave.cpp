@@ -1,5 +1,5 @@
 // Reading RIFF WAVE images and converting them to the device's frames.
-#include "platform/wave.h"
+#include "base/wave.h"
 
 #include <QFile>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "alarms/schedule.h"
 #include "boxes.h"
 #include "fakes.h"
-#include "platform/errors.h"
+#include "shell/errorbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,9 @@
 // its window has a disc, names what plays from "CDNames.REc", and the controls' presses work as the
 // window's own buttons do.
 #include "cdplayer/cdplay.h"
+#include "platform/backends.h"
 #include "cdplayer/discrecord.h"
-#include "platform/paths.h"
+#include "base/paths.h"
 #include "privatebus.h"
 #include "shell/newclock.h"
 
@@ -31,6 +32,7 @@ const QString kImage = QStringLiteral(CD_IMAGE_DIR "/disc.cue");
 class TestCdMediaKeys : public QObject {
     Q_OBJECT
     test::PrivateBus bus_;
+    SystemBackends backends_;
     QTemporaryDir dir_;
 
     static QDBusConnection Client() { return test::BusClient(); }

@@ -7,7 +7,7 @@
 #include "controls/ledgadgt.h"
 #include "controls/panel.h"
 #include "fakes.h"
-#include "platform/help.h"
+#include "help/help.h"
 #include "recording_cd.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"

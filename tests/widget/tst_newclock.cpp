@@ -1,7 +1,7 @@
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "fakes.h"
-#include "platform/placemnt.h"
+#include "shell/placemnt.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
 

@@ -7,8 +7,8 @@
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
 #include "options/options.h"
-#include "platform/paths.h"
-#include "platform/placemnt.h"
+#include "base/paths.h"
+#include "shell/placemnt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "boxes.h"
 #include "controls/panel.h"
 #include "fakes.h"
-#include "platform/help.h"
+#include "help/help.h"
 #include "recording_sound.h"
 #include "timers/timedown.h"
 

@@ -3,7 +3,7 @@
 #include "boxes.h"
 #include "controls/panel.h"
 #include "fakes.h"
-#include "platform/help.h"
+#include "help/help.h"
 #include "timers/timeup.h"
 
 #include <QApplication>

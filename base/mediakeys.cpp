@@ -1,0 +1,41 @@
+#include "base/mediakeys.h"
+
+namespace mivora {
+
+namespace {
+
+class QuietMediaKeys final : public MediaKeys {
+    Q_OBJECT
+public:
+    using MediaKeys::MediaKeys;
+    void SetPresent(bool present) override { present_ = present; }
+    [[nodiscard]] bool Present() const override { return present_; }
+    void SetStatus(MediaStatus status) override { status_ = status; }
+    [[nodiscard]] MediaStatus Status() const override { return status_; }
+    void SetTrack(const QString&, const QString&, int) override {}
+
+private:
+    bool present_ = false;
+    MediaStatus status_ = MediaStatus::Stopped;
+};
+
+std::function<MediaKeys*(QObject*)>& KeysFactory() {
+    static std::function<MediaKeys*(QObject*)> factory;
+    return factory;
+}
+
+} // namespace
+
+MediaKeys* NewMediaKeys(QObject* parent) {
+    if (const auto& factory = KeysFactory())
+        return factory(parent);
+    return new QuietMediaKeys(parent);
+}
+
+void SetMediaKeysFactory(std::function<MediaKeys*(QObject*)> factory) {
+    KeysFactory() = std::move(factory);
+}
+
+} // namespace mivora
+
+#include "mediakeys.moc"

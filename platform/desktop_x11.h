@@ -1,0 +1,11 @@
+#pragma once
+// The desktop over X11 and EWMH, on Qt's own connection to the X server.
+#include "base/desktop.h"
+
+#include <memory>
+
+namespace mivora {
+
+[[nodiscard]] std::unique_ptr<Desktop> NewX11Desktop();
+
+} // namespace mivora
