@@ -70,7 +70,7 @@ sanitize() {
   # By default not: the sound service's test, whose time bounds are for an uninstrumented build, and
   # the whole-program tests, which on CI's two cores wait less long than the instrumented clock
   # takes to show its window. `./do sanitize -L e2e` runs those on a larger machine.
-  local select=(-LE e2e -E '^unit/tst_sound_sdl$')
+  local select=(-LE e2e -E '^platform/tst_sound_sdl$')
   if [ $# -gt 0 ]; then select=("$@"); fi
   cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
 }
