@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Mivora's one entry point: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS]
+#   | format [--check]
+# MIVORA_WERROR=ON makes compiler warnings errors (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
@@ -49,7 +51,7 @@ install_missing() {
 
 build() {
   install_missing "${PACKAGES[@]}"
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIVORA_WERROR="${MIVORA_WERROR:-OFF}" >/dev/null
   cmake --build build --parallel "$(nproc)"
 }
 
@@ -59,7 +61,7 @@ build() {
 # then a crash), which the options dialog's handlers make. -O1: readable stacks, quicker than -O0.
 sanitize() {
   CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DMIVORA_SANITIZE=ON -DMIVORA_WERROR="${MIVORA_WERROR:-OFF}" >/dev/null
   cmake --build build-sanitize --parallel "$(nproc)"
   local supp="$PWD/tests/sanitizer"
   # The full unwinder: Qt is built without frame pointers, and a leak's stack must reach the
@@ -73,6 +75,27 @@ sanitize() {
   local select=(-LE e2e -E '^platform/tst_sound_sdl$')
   if [ $# -gt 0 ]; then select=("$@"); fi
   cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
+}
+
+# Every C++ file the repository holds, in the repository's .clang-format; --check changes nothing
+# and fails on any file that differs.
+format() {
+  install_missing clang-format
+  local files
+  mapfile -t files < <(git ls-files '*.cpp' '*.h')
+  if [ "${1:-}" = "--check" ]; then
+    local differ=()
+    for f in "${files[@]}"; do
+      clang-format "$f" | cmp -s - "$f" || differ+=("$f")
+    done
+    if [ ${#differ[@]} -gt 0 ]; then
+      printf 'not in the house format (./do format mends it): %s\n' "${differ[@]}" >&2
+      exit 1
+    fi
+    echo "${#files[@]} files in the house format"
+  else
+    clang-format -i "${files[@]}"
+  fi
 }
 
 case "${1:-}" in
@@ -108,8 +131,11 @@ case "${1:-}" in
     install_missing "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
     sanitize "${@:2}"
     ;;
+  format)
+    format "${@:2}"
+    ;;
   *)
-    echo "usage: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS]" >&2
+    echo "usage: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS] | format [--check]" >&2
     exit 2
     ;;
 esac

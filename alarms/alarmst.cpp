@@ -6,8 +6,8 @@
 #include "alarms/schedule.h"
 #include "alarms/spinbutton.h"
 #include "base/clock.h"
-#include "shell/errorbox.h"
 #include "help/help.h"
+#include "shell/errorbox.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>

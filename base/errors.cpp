@@ -1,7 +1,6 @@
 #include "base/errors.h"
 #include "base/profile.h"
 
-
 namespace mivora {
 
 int StrToInt(const QString& text) {

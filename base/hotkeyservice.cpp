@@ -41,7 +41,9 @@ void SetKeyGrabberFactory(std::function<std::unique_ptr<KeyGrabber>()> factory) 
 
 HotKeyService::HotKeyService(QObject* parent) : QObject(parent), grabber_(NewKeyGrabber()) {
     // Queued, so that whatever the handler raises reaches the application's error box.
-    grabber_->Pressed = [this] { QMetaObject::invokeMethod(this, &HotKeyService::Pressed, Qt::QueuedConnection); };
+    grabber_->Pressed = [this] {
+        QMetaObject::invokeMethod(this, &HotKeyService::Pressed, Qt::QueuedConnection);
+    };
 }
 
 HotKeyService::~HotKeyService() {
@@ -73,7 +75,8 @@ void HotKeyService::InstallMacro(HotKeyCode key) {
         connect(portal_, &ShortcutPortal::Failed, this, &HotKeyService::PortalFailed);
         connect(portal_, &ShortcutPortal::Activated, this, &HotKeyService::PortalActivated);
     }
-    portal_->Bind(QStringLiteral("announce-time"), QStringLiteral("Speak the time"), grabber_->TriggerOf(key));
+    portal_->Bind(QStringLiteral("announce-time"), QStringLiteral("Speak the time"),
+                  grabber_->TriggerOf(key));
 }
 
 void HotKeyService::UninstallHook() {

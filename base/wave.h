@@ -1,6 +1,7 @@
 #pragma once
-// RIFF WAVE images: reading the header of a file or an in-memory image, and converting its samples
-// to what the sound device plays. Nothing here reads past the bytes it is given.
+// RIFF WAVE images: reading the header of a file or an in-memory image (the conversion of its
+// samples to what a device plays is the sound back end's, platform/wave_convert.h). Nothing here reads past
+// the bytes it is given.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -40,9 +41,5 @@ struct WaveResult {
 // extensible form of either) and the "data" chunk, skipping any other chunk. A data chunk that
 // claims more bytes than are there is refused, as is any chunk that runs past the end.
 [[nodiscard]] WaveResult ParseWave(QByteArrayView bytes);
-
-// The samples as interleaved native-endian signed 16-bit frames at `rate` with `channels`
-// (what the device plays). Empty when the conversion cannot be made.
-[[nodiscard]] QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels);
 
 } // namespace mivora

@@ -1,11 +1,11 @@
 // How much the voice adds to the clips it plays: a synchronous announcement against the sum of
 // its clips' lengths, and how soon a request's first frame reaches the device. SDL's dummy driver
 // (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
+#include "base/resources.h"
 #include "bench_sound.h"
 #include "engine/announcer.h"
-#include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 
 #include <benchmark/benchmark.h>
 

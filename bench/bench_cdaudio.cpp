@@ -3,8 +3,8 @@
 // and the time from Play to the first frame of music handed to the device (target: under 100 ms).
 // SDL's dummy driver (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.
 // The image is made by tools/make-cd-image (sox).
-#include "bench_sound.h"
 #include "base/cdaudio.h"
+#include "bench_sound.h"
 #include "platform/sound_sdl.h"
 
 #include <benchmark/benchmark.h>

@@ -8,11 +8,11 @@
 // the join is the previous clip's own tail plus silence up to that boundary.
 // Each phrase is OUTDIR/H_MM.wav (48 kHz, stereo, 16 bit); stdout gets one line per phrase:
 // "H:MM<TAB>FILE<TAB>CLIP CLIP ...".
+#include "base/resources.h"
 #include "engine/announcer.h"
 #include "engine/clocktick.h"
-#include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 #include "recording_sound.h"
 
 #include <QCommandLineParser>

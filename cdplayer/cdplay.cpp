@@ -1,17 +1,17 @@
 #include "cdplay.h"
 
+#include "base/clock.h"
+#include "base/mediakeys.h"
+#include "base/paths.h"
+#include "base/profile.h"
+#include "base/resources.h"
 #include "cdplayer/mediaplayer.h"
 #include "cdplayer/playl.h"
 #include "controls/ledgadgt.h"
 #include "controls/panel.h"
-#include "base/clock.h"
-#include "shell/errorbox.h"
 #include "help/help.h"
-#include "base/mediakeys.h"
-#include "base/paths.h"
+#include "shell/errorbox.h"
 #include "shell/placemnt.h"
-#include "base/profile.h"
-#include "base/resources.h"
 
 #include <QCloseEvent>
 #include <QLabel>

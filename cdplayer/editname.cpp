@@ -1,7 +1,7 @@
 #include "editname.h"
 
-#include "shell/errorbox.h"
 #include "help/help.h"
+#include "shell/errorbox.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>

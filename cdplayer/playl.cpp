@@ -2,8 +2,8 @@
 
 #include "cdplayer/editname.h"
 #include "cdplayer/playlistlines.h"
-#include "shell/errorbox.h"
 #include "help/help.h"
+#include "shell/errorbox.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // The CD player's play modes and the sequence they play, on the CD device, without a window. The
 // window's handlers call these and show ShownTrack; the play state outlives the window.
-#include "cdplayer/discrecord.h"
 #include "base/cdaudio.h"
+#include "cdplayer/discrecord.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "balloon.h"
 
-#include "controls/syscolors.h"
 #include "base/desktop.h"
+#include "controls/syscolors.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 // The alarm step of every minute pass: arming once after start-up, the stop moments, then the
 // alarms that are due, each in slot order. What an alarm does follows from its text.
 #include "alarms/alarmrecord.h"
-#include "engine/clocksettings.h"
 #include "base/datetime.h"
+#include "engine/clocksettings.h"
 
 #include <QString>
 #include <array>

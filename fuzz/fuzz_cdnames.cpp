@@ -2,8 +2,8 @@
 // appended when the disc is new), its names and play list read, and the record saved back.
 #include "fuzzing.h"
 
-#include "cdplayer/cdnames.h"
 #include "base/errors.h"
+#include "cdplayer/cdnames.h"
 
 #include <cstring>
 

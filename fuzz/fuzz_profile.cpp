@@ -2,8 +2,8 @@
 // writes it back on close.
 #include "fuzzing.h"
 
-#include "shell/placemnt.h"
 #include "base/profile.h"
+#include "shell/placemnt.h"
 #include "shell/settings.h"
 
 #include <QFile>

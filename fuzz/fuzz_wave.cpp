@@ -2,7 +2,7 @@
 // what the device takes.
 #include "fuzzing.h"
 
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 
 using namespace mivora;
 

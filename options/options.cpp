@@ -1,14 +1,14 @@
 #include "options.h"
 
+#include "base/paths.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "help/help.h"
 #include "options/customcolors.h"
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
 #include "shell/errorbox.h"
-#include "help/help.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 //
 // Setting a field's text or a check mark from code runs its handler as the user's action does;
 // selecting an item of a list from code runs none.
+#include "base/hotkey.h"
 #include "controls/panel.h"
 #include "engine/clocksettings.h"
-#include "base/hotkey.h"
 
 #include <QDialog>
 

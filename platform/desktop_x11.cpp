@@ -1,5 +1,5 @@
-#include "base/desktop.h"
 #include "platform/desktop_x11.h"
+#include "base/desktop.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -29,7 +29,6 @@
 #include <limits>
 
 namespace mivora {
-
 
 namespace {
 

@@ -1,7 +1,7 @@
+#include "platform/hotkey_x11.h"
 #include "base/desktop.h"
 #include "base/errors.h"
 #include "base/hotkey.h"
-#include "platform/hotkey_x11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -228,7 +228,7 @@ public:
         const bool repeat = keyDown_ || (key->detail == lastReleaseKey_ && key->time == lastReleaseTime_);
         keyDown_ = true;
         if (!repeat && Pressed)
-                Pressed();
+            Pressed();
         return true;
     }
 

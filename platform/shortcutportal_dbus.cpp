@@ -248,7 +248,8 @@ struct DbusShortcutPortal::Impl {
     }
 };
 
-DbusShortcutPortal::DbusShortcutPortal(QObject* parent) : ShortcutPortal(parent), impl_(std::make_unique<Impl>()) {
+DbusShortcutPortal::DbusShortcutPortal(QObject* parent)
+    : ShortcutPortal(parent), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     // Bus signals reach slots by the names of their parameter types, which must be known by then.
     qRegisterMetaType<QDBusObjectPath>();
@@ -258,7 +259,8 @@ DbusShortcutPortal::DbusShortcutPortal(QObject* parent) : ShortcutPortal(parent)
 
 DbusShortcutPortal::~DbusShortcutPortal() = default;
 
-void DbusShortcutPortal::Bind(const QString& id, const QString& description, const QString& preferredTrigger) {
+void DbusShortcutPortal::Bind(const QString& id, const QString& description,
+                              const QString& preferredTrigger) {
     impl_->id = id;
     impl_->description = description;
     impl_->trigger = preferredTrigger;

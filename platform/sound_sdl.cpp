@@ -2,7 +2,7 @@
 
 #include "base/resources.h"
 #include "platform/sdl_library.h"
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 
 #include <QFile>
 

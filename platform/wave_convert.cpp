@@ -1,6 +1,6 @@
 // Sample conversion through SDL's converter; kept apart from the parser so that only this file
 // and the device backend see SDL.
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 
 #include "platform/sdl_library.h"
 

@@ -1,10 +1,10 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
 #include "platform/autostart.h"
 #include "platform/backends.h"
-#include "shell/errorbox.h"
 #include "platform/instance.h"
-#include "shell/placemnt.h"
+#include "shell/errorbox.h"
 #include "shell/newclock.h"
+#include "shell/placemnt.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // The main window and the program-wide state it owns for the whole run.
 #include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
+#include "base/hotkey.h"
 #include "cdplayer/playmodes.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "engine/dispatcher.h"
-#include "base/hotkey.h"
 #include "shell/settings.h"
 
 #include <QPointer>

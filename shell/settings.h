@@ -1,9 +1,9 @@
 #pragma once
 // The settings file: every key of the clock's preferences, read at start and written back whole
 // by SaveSettings.
-#include "engine/clocksettings.h"
 #include "base/hotkey.h"
 #include "base/profile.h"
+#include "engine/clocksettings.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 
 #include "alarms/fieldedit.h"
 #include "alarms/spinbutton.h"
-#include "controls/panel.h"
 #include "base/clock.h"
-#include "help/help.h"
 #include "base/sound.h"
+#include "controls/panel.h"
+#include "help/help.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"
 

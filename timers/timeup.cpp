@@ -1,9 +1,9 @@
 #include "timeup.h"
 
-#include "controls/panel.h"
 #include "base/clock.h"
-#include "shell/errorbox.h"
+#include "controls/panel.h"
 #include "help/help.h"
+#include "shell/errorbox.h"
 #include "timers/rates.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"

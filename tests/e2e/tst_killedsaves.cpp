@@ -10,11 +10,11 @@
 // for the longer run of tools/kill-saves.
 #include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
+#include "base/profile.h"
 #include "cdplayer/cdnames.h"
 #include "e2e_harness.h"
 #include "engine/clocksettings.h"
 #include "fakes.h"
-#include "base/profile.h"
 #include "shell/settings.h"
 #include "timers/rates.h"
 

@@ -1,9 +1,9 @@
 // The hot key in a Wayland session: bound through a desktop portal of the test's own on a private
 // session bus, its activation reaching the hot-key service, and the X11 grab (on a real X server)
 // kept wherever the portal is missing or says no.
+#include "base/hotkey.h"
 #include "fake_portal.h"
 #include "platform/backends.h"
-#include "base/hotkey.h"
 #include "privatebus.h"
 #include "xserver.h"
 

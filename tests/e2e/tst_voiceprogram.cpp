@@ -1,7 +1,7 @@
 // The built clock's voice as it reaches the sound device, and the clock on a machine without one.
-#include "e2e_harness.h"
 #include "base/resources.h"
-#include "base/wave.h"
+#include "e2e_harness.h"
+#include "platform/wave_convert.h"
 
 #include <QRegularExpression>
 #include <QTest>

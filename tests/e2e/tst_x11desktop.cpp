@@ -1,9 +1,9 @@
 // The desktop and the hot key against a real X server. The windows under test belong to another
 // client (a connection of this test's own), as other programs' windows do.
 #include "base/desktop.h"
-#include "platform/backends.h"
 #include "base/errors.h"
 #include "base/hotkey.h"
+#include "platform/backends.h"
 #include "xserver.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // pace of a real device, while the device is open.
 #include "base/resources.h"
 #include "platform/sound_sdl.h"
-#include "base/wave.h"
+#include "platform/wave_convert.h"
 #include "sound_tap.h"
 #include "tones.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/dispatcher.h"
 #include "base/programs.h"
+#include "engine/dispatcher.h"
 
 #include <QStringList>
 

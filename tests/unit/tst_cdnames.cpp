@@ -1,7 +1,7 @@
 // The disc record and "CDNames.REc", on files in a temporary folder.
-#include "cdplayer/cdnames.h"
 #include "base/errors.h"
 #include "base/files.h"
+#include "cdplayer/cdnames.h"
 
 #include <QDir>
 #include <QFile>

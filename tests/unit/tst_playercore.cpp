@@ -1,7 +1,7 @@
 // The CD player without its window: the poll, the disc it recognises, the buttons and what the
 // controls show, on a recording CD device and a names file of the test's own.
-#include "cdplayer/playercore.h"
 #include "base/errors.h"
+#include "cdplayer/playercore.h"
 #include "recording_cd.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "fakes.h"
 #include "base/profile.h"
+#include "fakes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // the generated test disc (tools/make-cd-image) in the real CD device: the player is there while
 // its window has a disc, names what plays from "CDNames.REc", and the controls' presses work as the
 // window's own buttons do.
-#include "cdplayer/cdplay.h"
-#include "platform/backends.h"
-#include "cdplayer/discrecord.h"
 #include "base/paths.h"
+#include "cdplayer/cdplay.h"
+#include "cdplayer/discrecord.h"
+#include "platform/backends.h"
 #include "privatebus.h"
 #include "shell/newclock.h"
 

@@ -5,9 +5,9 @@
 #include "cdplayer/cdplay.h"
 #include "cdplayer/playl.h"
 #include "fakes.h"
-#include "options/options.h"
 #include "help/help.h"
 #include "help/helpbook.h"
+#include "options/options.h"
 #include "recording_cd.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
@@ -202,8 +202,8 @@ private Q_SLOTS:
         while (it.hasNext()) {
             const QString path = QDir(root).relativeFilePath(it.next());
             if (path.startsWith(QLatin1String("tests/")) || path.startsWith(QLatin1String("platform/")) ||
-                path.startsWith(QLatin1String("help/")) ||
-                path.startsWith(QLatin1String("bench/")) || path.startsWith(QLatin1String("build")))
+                path.startsWith(QLatin1String("help/")) || path.startsWith(QLatin1String("bench/")) ||
+                path.startsWith(QLatin1String("build")))
                 continue;
             QFile f(it.filePath());
             if (f.open(QIODevice::ReadOnly) && f.readAll().contains("#include \"help/help.h\""))

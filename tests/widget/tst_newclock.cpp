@@ -1,9 +1,9 @@
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "fakes.h"
-#include "shell/placemnt.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
+#include "shell/placemnt.h"
 
 #include <QDir>
 #include <QFile>

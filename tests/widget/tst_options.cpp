@@ -1,3 +1,4 @@
+#include "base/paths.h"
 #include "boxes.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
@@ -7,7 +8,6 @@
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
 #include "options/options.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>
