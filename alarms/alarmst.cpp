@@ -6,6 +6,7 @@
 #include "alarms/schedule.h"
 #include "alarms/spinbutton.h"
 #include "base/clock.h"
+#include "controls/designlayout.h"
 #include "help/help.h"
 #include "shell/errorbox.h"
 #include "shell/placemnt.h"
@@ -44,16 +45,6 @@ const QColor kGrey(128, 128, 128);
 QString FileNamePart(const QString& path) {
     const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
-}
-
-// The design is laid out at 96 dpi for a font whose line is 13 pixels; a larger desktop font
-// takes the whole dialog up with it.
-double ScaleFor(const QFont& font) {
-    const QFontMetricsF fm(font);
-    const double byHeight = fm.height() / 13.0;
-    // Widths matter as much: the captions must fit their boxes.
-    const double byWidth = fm.horizontalAdvance(QStringLiteral("Run Minimized")) / 92.0;
-    return std::max({1.0, byHeight, byWidth});
 }
 
 class ScopedFlag {
@@ -100,8 +91,9 @@ void TAlarmSet::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
-    const double s = ScaleFor(bold);
-    auto S = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+    // The widest caption, "Run Minimized", has 92 design units.
+    const DesignLayout layout(DesignScale(bold, QStringLiteral("Run Minimized"), 92.0));
+    auto S = [&layout](int v) { return layout.S(v); };
     auto R = [&S](int x, int y, int w, int h) { return QRect(S(x), S(y), S(w), S(h)); };
     auto named = [](QWidget* w, const char* name, int help = 0, const char* hint = nullptr) {
         w->setObjectName(QLatin1String(name));
@@ -250,7 +242,7 @@ void TAlarmSet::CreateControls() {
     EveryBtn = radio("EveryBtn", "&Every", 8, 147, 66, 17, 34, "Set for intervals");
     EveryMin = new QSpinBox(Panel1);
     named(EveryMin, "EveryMin", 34);
-    EveryMin->setRange(1, 59);
+    EveryMin->setRange(1, kMaxEveryMinutes);
     EveryMin->setValue(1);
     EveryMin->setGeometry(R(86, 143, 41, 22));
     EveryInterval = combo("EveryInterval", {"minutes", "hours"}, 137, 144, 89, 20, 34);
@@ -633,13 +625,13 @@ void TAlarmSet::ApplyWeekdayRule() {
 void TAlarmSet::EveryMinChange() {
     AlarmChanged = true;
     if (EveryInterval->currentIndex() == 1)
-        EveryMin->setMaximum(23);
+        EveryMin->setMaximum(kMaxEveryHours);
 }
 
 void TAlarmSet::EveryIntervalChange() {
     AlarmChanged = true;
     // A lower maximum also brings a larger value down to it.
-    EveryMin->setMaximum(EveryInterval->currentIndex() == 1 ? 23 : 59);
+    EveryMin->setMaximum(MaxEveryCount(EveryInterval->currentIndex() + 1));
 }
 
 void TAlarmSet::SetListEnabled(QWidget* w, bool enabled) {
@@ -1019,9 +1011,9 @@ void TAlarmSet::ShowAlarmInEditor(int slot) {
     // The interval goes in first, so that the count's own handler, which sets the hours' limit,
     // does not cut a count of minutes on its way in.
     index(EveryInterval, r.EveryInterval);
-    EveryMin->setMaximum(59);
+    EveryMin->setMaximum(kMaxEveryMinutes);
     EveryMin->setValue(r.EveryCount);
-    EveryMin->setMaximum(EveryInterval->currentIndex() == 0 ? 59 : 23);
+    EveryMin->setMaximum(MaxEveryCount(EveryInterval->currentIndex() + 1));
     index(EveryDay, r.EveryDay);
     Active->setChecked(r.Active != 0);
     StartMin->setChecked(r.RunMinimized != 0);

@@ -175,9 +175,9 @@ DateTimeValue EveryNextTime(const AlarmRecord& r, const Scan& scan, const LocalM
                             int stopMin) {
     const DaySet set = EveryDaySet(r.EveryDay);
     int stepMin = 0;
-    if (r.EveryInterval == 1 && r.EveryCount >= 1 && r.EveryCount <= 59)
+    if (r.EveryInterval == 1 && r.EveryCount >= 1 && r.EveryCount <= kMaxEveryMinutes)
         stepMin = r.EveryCount;
-    else if (r.EveryInterval == 2 && r.EveryCount >= 1 && r.EveryCount <= 23)
+    else if (r.EveryInterval == 2 && r.EveryCount >= 1 && r.EveryCount <= kMaxEveryHours)
         stepMin = r.EveryCount * 60;
     if (set == 0 || stepMin == 0)
         return kNeverDue;

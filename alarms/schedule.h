@@ -19,6 +19,12 @@ namespace mivora {
 
 inline constexpr DateTimeValue kNeverDue = 0.0;
 
+// The largest Every count for each interval: EveryInterval 1 counts minutes, 2 hours.
+inline constexpr int kMaxEveryMinutes = 59, kMaxEveryHours = 23;
+[[nodiscard]] constexpr int MaxEveryCount(int everyInterval) {
+    return everyInterval == 2 ? kMaxEveryHours : kMaxEveryMinutes;
+}
+
 // The moment the schedule looks forward from: today's day number and the time of day.
 struct LocalMoment {
     std::int32_t Today = 0;     // day number

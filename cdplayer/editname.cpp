@@ -1,4 +1,5 @@
 #include "editname.h"
+#include "controls/designlayout.h"
 
 #include "help/help.h"
 #include "shell/errorbox.h"
@@ -33,13 +34,6 @@ namespace {
 
 constexpr int kHelpTopic = 48;
 
-// The window is laid out at 96 dpi for a bold font whose line is 13 pixels; a larger desktop font
-// takes it up with it so that "<< &Prev" still fits its button.
-double ScaleFor(const QFont& font) {
-    const QFontMetricsF fm(font);
-    return std::max({1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("<< Prev")) / 52.0});
-}
-
 } // namespace
 
 TEdit_Nam::TEdit_Nam(QWidget* parent)
@@ -62,11 +56,9 @@ void TEdit_Nam::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
-    const double s = ScaleFor(bold);
-    auto R = [s](int x, int y, int w, int h) {
-        auto S = [s](int v) { return int(std::lround(v * s)); };
-        return QRect(S(x), S(y), S(w), S(h));
-    };
+    // "<< Prev" must still fit its button of 52 design units.
+    const DesignLayout layout(DesignScale(bold, QStringLiteral("<< Prev"), 52.0));
+    auto R = [&layout](int x, int y, int w, int h) { return layout.R(x, y, w, h); };
     setFixedSize(R(0, 0, 295, 113).size());
 
     Bevel1 = new QFrame(this);

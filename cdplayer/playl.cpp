@@ -1,4 +1,5 @@
 #include "playl.h"
+#include "controls/designlayout.h"
 
 #include "cdplayer/editname.h"
 #include "cdplayer/playlistlines.h"
@@ -34,13 +35,6 @@ constexpr auto kLineDragType = "application/x-mivora-list-line";
 
 // The one window open, for the player's poll to close when the disc goes.
 QPointer<TPlayList> OpenPlayList;
-
-// The window is laid out at 96 dpi for a font whose line is 13 pixels; a larger desktop font takes
-// it up with it so that every caption fits its button.
-double ScaleFor(const QFont& font) {
-    const QFontMetricsF fm(font);
-    return std::max({1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("Name Track")) / 70.0});
-}
 
 } // namespace
 
@@ -160,11 +154,9 @@ TPlayList::~TPlayList() {
 }
 
 void TPlayList::CreateControls() {
-    const double s = ScaleFor(font());
-    auto R = [s](int x, int y, int w, int h) {
-        auto S = [s](int v) { return int(std::lround(v * s)); };
-        return QRect(S(x), S(y), S(w), S(h));
-    };
+    // The widest caption, "Name Track", has 70 design units.
+    const DesignLayout layout(DesignScale(font(), QStringLiteral("Name Track"), 70.0));
+    auto R = [&layout](int x, int y, int w, int h) { return layout.R(x, y, w, h); };
     auto hinted = [](QWidget* w, const char* name, const char* hint) {
         w->setObjectName(QLatin1String(name));
         if (hint)

@@ -2,12 +2,11 @@
 // A panel with an outer and an inner bevel, a border between them and a caption in its middle: the
 // clock panel of the main window and the sample panel of the options dialog.
 #include "controls/graphiccontrol.h"
+#include "controls/panellook.h"
 #include <QColor>
 #include <QString>
 
 namespace mivora {
-
-enum class Bevel { None = 0, Lowered = 1, Raised = 2 };
 
 class TPanel : public TGraphicControl {
     Q_OBJECT

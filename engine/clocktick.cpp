@@ -85,12 +85,6 @@ int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded) {
     return static_cast<int>(std::nearbyint(static_cast<double>(product) / scaleHeight)); // halves to even
 }
 
-FitArea ComputeFitArea(int panelHeight, int panelWidth, int bevelInner, int bevelOuter, int bevelWidth,
-                       int borderWidth) {
-    const int k = bevelInner != 0 && bevelOuter != 0 ? 4 : 2;
-    return {panelHeight - 2 * borderWidth - k * bevelWidth, panelWidth - 2 * borderWidth - k * bevelWidth};
-}
-
 QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockText, int res) {
     QString suffix;
     if (titleBarClock)

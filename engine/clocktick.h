@@ -41,14 +41,6 @@ struct MinuteSplit {
 // width * panelHeight / scaleHeight, truncated or rounded half to even.
 [[nodiscard]] int ScaleWidth(int width, int panelHeight, int scaleHeight, bool rounded);
 
-struct FitArea {
-    int Height = 0;
-    int Width = 0;
-};
-// Bevel codes: 0 none, 1 lowered, 2 raised.
-[[nodiscard]] FitArea ComputeFitArea(int panelHeight, int panelWidth, int bevelInner, int bevelOuter,
-                                     int bevelWidth, int borderWidth);
-
 // " - 9:05 AM (63%)"; empty when neither option is on.
 [[nodiscard]] QString TitleSuffix(bool titleBarClock, bool titleBarRes, const QString& clockText, int res);
 

@@ -151,9 +151,13 @@ int HelpContextOf(const QWidget* control, int windowTopic) {
 }
 
 void InstallHelpKey(QWidget* window, int windowTopic) {
+    InstallHelpKey(window, [windowTopic] { return windowTopic; });
+}
+
+void InstallHelpKey(QWidget* window, std::function<int()> windowTopic) {
     auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
-    QObject::connect(key, &QShortcut::activated, window, [window, windowTopic] {
-        OpenHelpTopic(HelpContextOf(QApplication::focusWidget(), windowTopic), window);
+    QObject::connect(key, &QShortcut::activated, window, [window, windowTopic = std::move(windowTopic)] {
+        OpenHelpTopic(HelpContextOf(QApplication::focusWidget(), windowTopic()), window);
     });
 }
 

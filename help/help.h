@@ -3,6 +3,8 @@
 // help window with Back / Forward, Contents and a search over the whole book.
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 namespace mivora {
@@ -23,5 +25,7 @@ void SetHelpContext(QWidget* control, int topic);
 [[nodiscard]] int HelpContextOf(const QWidget* control, int windowTopic);
 // F1 in the window opens the topic of the control that has the focus.
 void InstallHelpKey(QWidget* window, int windowTopic);
+// The same, where the window's own topic is asked at each press: a tabbed dialog's is its page's.
+void InstallHelpKey(QWidget* window, std::function<int()> windowTopic);
 
 } // namespace mivora

@@ -53,27 +53,10 @@ QString BevelTextOf(int code) {
     }
 }
 
-QStringList FontStyleItems() {
-    return {QStringLiteral("Regular"), QStringLiteral("Bold"), QStringLiteral("Italic"),
-            QStringLiteral("BoldItalic")};
-}
-
-std::optional<FontStyleFlags> FontStyleFlagsOf(const QString& style) {
-    const QStringList items = FontStyleItems();
-    const qsizetype i = items.indexOf(style);
-    if (i < 0)
-        return std::nullopt;
-    // The items are in the order of the two bits: bold 1, italic 2.
-    return FontStyleFlags{(i & 1) != 0, (i & 2) != 0};
-}
-
-QString FontStyleTextOf(bool bold, bool italic) {
-    return FontStyleItems()[int(bold) | int(italic) << 1];
-}
-
 int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bothBevels) {
-    const int bevels = bothBevels ? 4 : 2;
-    return std::max(1, sampleHeight - (2 * borderWidth + bevels * bevelWidth));
+    const int outer = int(bothBevels ? Bevel::Lowered : Bevel::None);
+    return std::max(
+        1, ComputeFitArea(sampleHeight, 0, int(Bevel::Lowered), outer, bevelWidth, borderWidth).Height);
 }
 
 int PickedFontHeight(int sampleHeight) {

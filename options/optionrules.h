@@ -1,6 +1,8 @@
 #pragma once
 // The options dialog's rules, without a window: what each list shows and stores, the sample's font
 // height, the limits of the stored texts, and where the dialog may reopen.
+#include "controls/panellook.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -24,16 +26,6 @@ namespace mivora {
 [[nodiscard]] std::optional<std::int16_t> BevelCodeOf(const QString& text);
 // Empty for a code outside 0..2.
 [[nodiscard]] QString BevelTextOf(int code);
-
-// The style list: "Regular", "Bold", "Italic", "BoldItalic".
-[[nodiscard]] QStringList FontStyleItems();
-struct FontStyleFlags {
-    bool Bold = false;
-    bool Italic = false;
-};
-// Compared exactly; nothing for any other text, which leaves a font's style as it was.
-[[nodiscard]] std::optional<FontStyleFlags> FontStyleFlagsOf(const QString& style);
-[[nodiscard]] QString FontStyleTextOf(bool bold, bool italic);
 
 // The sample's font cell height in pixels for a sample sampleHeight pixels high: the room inside
 // its border and one bevel (both bevels when neither is "None"). Never below 1.

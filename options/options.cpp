@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "controls/anaclock.h"
+#include "controls/designlayout.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
 #include "help/help.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -78,7 +78,6 @@ private:
 
 namespace {
 
-const char* const kHelpProperty = "helpContext";
 constexpr int kVoiceHelp = 2, kDisplayHelp = 8, kControlHelp = 17;
 constexpr int kOpenDialogHelp = 7, kColorDialogHelp = 16;
 const QString kSampleText = QStringLiteral("12:12 PM");
@@ -100,18 +99,14 @@ public:
     }
 };
 
-// The design is laid out at 96 dpi for a bold caption font whose line is 13 pixels; a larger
-// desktop font takes the whole dialog up with it, so that every caption fits its control.
+// The widest caption of the dialog, in the bold caption font, and the design units it has.
 double LayoutScale(const QFont& font) {
-    const QFontMetricsF fm(font);
-    return std::max(
-        {1.0, fm.height() / 13.0, fm.horizontalAdvance(QStringLiteral("Title Bar Resources")) / 118.0});
+    return DesignScale(font, QStringLiteral("Title Bar Resources"), 118.0);
 }
 
 // F1 and a Help button for the dialogs the options open, where the dialog has a button row.
 void AddHelp(QDialog* dialog, int topic) {
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
-    QObject::connect(f1, &QShortcut::activated, dialog, [dialog, topic] { OpenHelpTopic(topic, dialog); });
+    InstallHelpKey(dialog, topic);
     if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
         QPushButton* help = box->addButton(QDialogButtonBox::Help);
         QObject::connect(help, &QPushButton::clicked, dialog,
@@ -127,38 +122,6 @@ void RefuseWavePath(const QString& path) {
             .arg(path));
 }
 
-Bevel BevelOfCode(int code, Bevel current) {
-    return code >= 0 && code <= 2 ? static_cast<Bevel>(code) : current;
-}
-
-// Places the dialog's controls at the design's coordinates, scaled.
-class Builder {
-public:
-    explicit Builder(double scale) : scale_(scale) {}
-    [[nodiscard]] int S(int v) const { return static_cast<int>(std::lround(v * scale_)); }
-    [[nodiscard]] QRect R(int x, int y, int w, int h) const { return {S(x), S(y), S(w), S(h)}; }
-
-    template <typename W>
-    W* Add(QWidget* parent, const char* name, const QRect& r, const QString& text = {}, int help = 0,
-           const char* hint = nullptr) const {
-        auto* w = new W(parent);
-        w->setObjectName(QLatin1String(name));
-        w->setGeometry(r);
-        if constexpr (std::is_base_of_v<QGroupBox, W>)
-            w->setTitle(text);
-        else if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
-            w->setText(text);
-        if (help)
-            w->setProperty(kHelpProperty, help);
-        if (hint)
-            w->setToolTip(QLatin1String(hint));
-        return w;
-    }
-
-private:
-    double scale_;
-};
-
 } // namespace
 
 TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, QString programDir,
@@ -170,9 +133,7 @@ TOption::TOption(ClockSettings& settings, HotKeyCode& hotKey, bool& useHotKey, Q
     CreateControls();
     Placement1 = new TReachablePlacement(this, QStringLiteral("Option"));
     Placement1->setObjectName(QStringLiteral("Placement1"));
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this,
-            [this] { OpenHelpTopic(HelpContextOf(QApplication::focusWidget()), this); });
+    InstallHelpKey(this, [this] { return HelpContextOf(TabbedNotebook1->currentWidget(), 0); });
 }
 
 TOption::~TOption() {
@@ -180,20 +141,11 @@ TOption::~TOption() {
     Guarded([this] { FormDestroy(); });
 }
 
-int TOption::HelpContextOf(const QWidget* control) const {
-    for (const QWidget* w = control; w && w != this; w = w->parentWidget()) {
-        const QVariant v = w->property(kHelpProperty);
-        if (v.isValid())
-            return v.toInt();
-    }
-    return TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt();
-}
-
 void TOption::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
-    const Builder b(LayoutScale(bold));
+    const DesignLayout b(LayoutScale(bold));
     setFixedSize(b.S(418), b.S(284));
 
     TabbedNotebook1 = b.Add<QTabWidget>(this, "TabbedNotebook1", b.R(4, 4, 328, 276));
@@ -210,7 +162,7 @@ void TOption::CreateControls() {
     for (const auto& p : pages) {
         auto* page = new QWidget;
         page->setObjectName(QLatin1String(p.name));
-        page->setProperty(kHelpProperty, p.help);
+        SetHelpContext(page, p.help);
         TabbedNotebook1->addTab(page, QLatin1String(p.caption));
         (this->*p.create)(page);
     }
@@ -225,7 +177,7 @@ void TOption::CreateControls() {
 }
 
 void TOption::CreateVoicePage(QWidget* page) {
-    const Builder b(LayoutScale(font()));
+    const DesignLayout b(LayoutScale(font()));
     PlayVoice = b.Add<QCheckBox>(page, "PlayVoice", b.R(10, 10, 110, 17), QStringLiteral("Play &Voice"), 1,
                                  "Announce the time at given interval");
     IntervalLabel =
@@ -264,7 +216,7 @@ void TOption::CreateVoicePage(QWidget* page) {
 }
 
 void TOption::CreateDisplayPage(QWidget* page) {
-    const Builder b(LayoutScale(font()));
+    const DesignLayout b(LayoutScale(font()));
     DigitalButton =
         b.Add<QRadioButton>(page, "RadioButton1", b.R(10, 8, 110, 17), QStringLiteral("Digital Clock"));
     AnalogButton =
@@ -325,7 +277,7 @@ void TOption::CreateDisplayPage(QWidget* page) {
 }
 
 void TOption::CreateControlPage(QWidget* page) {
-    const Builder b(LayoutScale(font()));
+    const DesignLayout b(LayoutScale(font()));
     StayOnTop = b.Add<QCheckBox>(page, "StayOnTop", b.R(10, 10, 140, 17), QStringLiteral("Stay on &Top"), 18,
                                  "Keep Mivora on Top of all windows");
     AutoStart = b.Add<QCheckBox>(page, "AutoStart", b.R(10, 34, 140, 17), QStringLiteral("&Auto Start"), 19,
@@ -471,7 +423,7 @@ void TOption::OKBtnClick() {
 }
 
 void TOption::HelpBtnClick() {
-    OpenHelpTopic(TabbedNotebook1->currentWidget()->property(kHelpProperty).toInt(), this);
+    OpenHelpTopic(HelpContextOf(TabbedNotebook1->currentWidget(), 0), this);
 }
 
 void TOption::PlayVoiceClick() {
@@ -610,8 +562,8 @@ void TOption::FitSampleFont() {
 
 void TOption::LayoutSample() {
     // The face fills the sample inside its bevels and border, as a control aligned in it does.
-    const int inset = Sample->BorderWidth() + Sample->BevelWidth() * ((Sample->BevelInner() != Bevel::None) +
-                                                                      (Sample->BevelOuter() != Bevel::None));
+    const int inset =
+        FaceInset(Sample->BorderWidth(), Sample->BevelWidth(), Sample->BevelInner(), Sample->BevelOuter());
     AnalogClock1->setGeometry(Sample->rect().adjusted(inset, inset, -inset, -inset));
 }
 

@@ -42,7 +42,6 @@ public:
 
     [[nodiscard]] const ClockSettings& WorkingCopy() const { return Working; }
     // The help topic of a control (F1); the page's own for the others.
-    [[nodiscard]] int HelpContextOf(const QWidget* control) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

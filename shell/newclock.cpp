@@ -110,19 +110,6 @@ private:
     QString cdError_;
 };
 
-Bevel BevelOf(int code, Bevel current) {
-    switch (code) {
-    case 0:
-        return Bevel::None;
-    case 1:
-        return Bevel::Lowered;
-    case 2:
-        return Bevel::Raised;
-    default:
-        return current;
-    }
-}
-
 struct Command {
     Glyph glyph;
     const char* hint;
@@ -286,26 +273,17 @@ void TMain::ApplyClockPanelLook() {
     const mivora::ClockSettings& s = Newclock::ClockSettings;
     QFont f = Panel2->font();
     f.setFamily(s.FontName);
-    if (s.FontStyle == QLatin1String("Bold")) {
-        f.setBold(true);
-        f.setItalic(false);
-    } else if (s.FontStyle == QLatin1String("Italic")) {
-        f.setBold(false);
-        f.setItalic(true);
-    } else if (s.FontStyle == QLatin1String("BoldItalic")) {
-        f.setBold(true);
-        f.setItalic(true);
-    } else if (s.FontStyle == QLatin1String("Regular")) {
-        f.setBold(false);
-        f.setItalic(false);
+    if (const auto style = FontStyleFlagsOf(s.FontStyle)) {
+        f.setBold(style->Bold);
+        f.setItalic(style->Italic);
     }
     Panel2->SetCaptionFont(f);
     Panel2->SetColor(ToQColor(s.DisplayColor));
     Panel2->SetFontColor(ToQColor(s.FontColor));
     AnalogClock1->SetTickColor(s.FontColor);
     AnalogClock1->SetHandsColor(s.FontColor);
-    Panel2->SetBevelInner(BevelOf(s.BevelInner, Panel2->BevelInner()));
-    Panel2->SetBevelOuter(BevelOf(s.BevelOuter, Panel2->BevelOuter()));
+    Panel2->SetBevelInner(BevelOfCode(s.BevelInner, Panel2->BevelInner()));
+    Panel2->SetBevelOuter(BevelOfCode(s.BevelOuter, Panel2->BevelOuter()));
     Newclock::ClockSettings.ScaleHeight = kScaleHeight;
 }
 
@@ -346,8 +324,8 @@ void TMain::LayoutPanels() {
     Panel1->setVisible(SpeedBarVisible);
     Panel2->setGeometry(0, bar, width(), std::max(0, height() - bar));
     // The face sits inside the panel's bevels and border, as any control aligned in it.
-    const int inset = Panel2->BorderWidth() + Panel2->BevelWidth() * ((Panel2->BevelInner() != Bevel::None) +
-                                                                      (Panel2->BevelOuter() != Bevel::None));
+    const int inset =
+        FaceInset(Panel2->BorderWidth(), Panel2->BevelWidth(), Panel2->BevelInner(), Panel2->BevelOuter());
     AnalogClock1->setGeometry(Panel2->rect().adjusted(inset, inset, -inset, -inset));
 }
 

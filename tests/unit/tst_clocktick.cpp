@@ -1,3 +1,4 @@
+#include "controls/panellook.h"
 #include "engine/clocktick.h"
 #include "fakes.h"
 
