@@ -27,24 +27,18 @@ class TBalloonHint;
 class TPanel;
 class TPlacement;
 
-// The main window's unit: state that every window of the program reads and writes directly.
+// The main window's unit: the state the whole program shares, which every window reads and
+// writes directly: the settings, the hot key, the folder of the record files, the clock reading,
+// the alarm table and its file, the alarm dispatcher's state and the CD play state. What only the
+// main window's tick uses is its own (TMain's members).
 namespace Newclock {
 extern mivora::ClockSettings ClockSettings;
 extern HotKeyCode HotKey;
 extern bool UseHotKey;
 extern QString ProgramDir; // ends in '/'
 
-// The clock reading and the tick's state.
+// The clock reading: what the displays, the timers and the options show.
 extern mivora::ClockReading ClockReading;
-extern DateTimeValue NowMinute;
-extern int LastMinute; // 100: no minute pass yet
-extern bool LastShowSec;
-extern bool ForceAnnounce;
-extern int AnnounceNow;
-extern int FitHeight, FitWidth;
-extern int Tens, Ones;
-extern int ResNow;
-extern TitleDecoration Title;
 
 extern AlarmSlots AlarmTable;
 // The alarm file in ProgramDir, with its guard against overwriting a file that could not be read.
@@ -103,6 +97,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The tick's state.
+    DateTimeValue NowMinute = 0;
+    int LastMinute = 100; // 100: no minute pass yet
+    bool LastShowSec = false;
+    bool ForceAnnounce = false;
+    int AnnounceNow = 0;
+    int FitHeight = 0, FitWidth = 0;
+    int Tens = 0, Ones = 0;
+    int ResNow = 0;
+    TitleDecoration Title;
+
     void FormCreate(int showCmd);
     void FormResize();
     bool FormCloseQuery();
