@@ -31,6 +31,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace mivora {
 
@@ -71,6 +73,7 @@ TAlarmSet::TAlarmSet(AlarmSlots& table, QWidget* parent) : QDialog(parent), tabl
     setWindowTitle(QStringLiteral("Alarm Setup"));
     SetHelpContext(this, kDialogHelp);
     CreateControls();
+    ConnectControls();
     SetTabOrder();
     Placement1 = new TPlacement(this, QStringLiteral("AlarmSet"));
     Placement1->setObjectName(QStringLiteral("Placement1"));
@@ -87,208 +90,184 @@ int TAlarmSet::HelpContextOf(const QWidget* control) {
     return mivora::HelpContextOf(control, kDialogHelp);
 }
 
+namespace {
+
+// One control of the dialog as the form lays it out: how it is made, where it sits (on the alarm's
+// panel or on the dialog itself, at a rectangle in design units), its caption, help topic and hint.
+// A control without a name is a bevel that frames a row.
+struct ControlSpec;
+using MakeControl = QWidget* (*)(TAlarmSet& dialog, QWidget* parent, const ControlSpec& spec);
+enum class On { Panel, Dialog };
+struct ControlSpec {
+    MakeControl make;
+    On on;
+    const char* name;
+    int x, y, w, h;
+    const char* caption = nullptr;
+    int help = 0;
+    const char* hint = nullptr;
+};
+
+// Makes the widget of the member's type and keeps it in the member; buttons and labels get their
+// caption.
+template <auto Member> QWidget* Make(TAlarmSet& dialog, QWidget* parent, const ControlSpec& spec) {
+    using W = std::remove_pointer_t<std::remove_reference_t<decltype(dialog.*Member)>>;
+    auto* w = new W(parent);
+    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W>)
+        if (spec.caption)
+            w->setText(QLatin1String(spec.caption));
+    dialog.*Member = w;
+    return w;
+}
+
+// A lowered bevel framing a row of fields; a white one is filled like the fields, so that the row
+// reads as one box.
+template <bool White> QWidget* MakeBevel(TAlarmSet&, QWidget* parent, const ControlSpec&) {
+    auto* f = new QFrame(parent);
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setLineWidth(1);
+    if (White) {
+        f->setAutoFillBackground(true);
+        f->setBackgroundRole(QPalette::Base);
+    }
+    return f;
+}
+
+} // namespace
+
 void TAlarmSet::CreateControls() {
     QFont bold = QApplication::font();
     bold.setBold(true);
     setFont(bold);
     // The widest caption, "Run Minimized", has 92 design units.
     const DesignLayout layout(DesignScale(bold, QStringLiteral("Run Minimized"), 92.0));
-    auto S = [&layout](int v) { return layout.S(v); };
-    auto R = [&S](int x, int y, int w, int h) { return QRect(S(x), S(y), S(w), S(h)); };
-    auto named = [](QWidget* w, const char* name, int help = 0, const char* hint = nullptr) {
-        w->setObjectName(QLatin1String(name));
-        if (help)
-            SetHelpContext(w, help);
-        if (hint)
-            w->setToolTip(QLatin1String(hint));
-    };
-    setFixedSize(S(519), S(324));
+    setFixedSize(layout.S(519), layout.S(324));
 
-    Panel1 = new QFrame(this);
-    named(Panel1, "Panel1");
+    // In the order the form makes them. The field rows sit a little lower in their bevels than the
+    // labels beside them.
+    static const ControlSpec kControls[] = {
+        {Make<&TAlarmSet::Panel1>, On::Dialog, "Panel1", 9, 8, 424, 197},
+        {Make<&TAlarmSet::Active>, On::Panel, "Active", 9, 3, 63, 17, "A&ctive", 27, "Activate this alarm"},
+        {Make<&TAlarmSet::StartMin>, On::Panel, "StartMin", 75, 3, 117, 17, "Run &Minimized", 28,
+         "Run program in Minimized state"},
+        {Make<&TAlarmSet::Button1>, On::Panel, "Button1", 8, 24, 62, 25, "&Browse", 29,
+         "Browse program file names"},
+        {Make<&TAlarmSet::AlarmText>, On::Panel, "AlarmText", 76, 25, 338, 20, nullptr, 30,
+         "File Name / Message / Program Command"},
+        {Make<&TAlarmSet::SpeedButton1>, On::Panel, "SpeedButton1", 9, 53, 25, 25, nullptr, 0,
+         "Choose Wave file"},
+        {MakeBevel<false>, On::Panel, nullptr, 39, 53, 96, 25},
+        {Make<&TAlarmSet::AlarmWav>, On::Panel, "AlarmWav", 42, 56, 90, 19},
+        {Make<&TAlarmSet::Label2>, On::Panel, "Label2", 139, 56, 34, 18, "St&art"},
+        {MakeBevel<true>, On::Panel, nullptr, 174, 56, 83, 18},
+        {Make<&TAlarmSet::STimeHour>, On::Panel, "STimeHour", 176, 57, 17, 16, nullptr, 31, "Start time"},
+        {Make<&TAlarmSet::Edit2>, On::Panel, "Edit2", 192, 57, 5, 16, ":"},
+        {Make<&TAlarmSet::STimeMin>, On::Panel, "STimeMin", 196, 57, 21, 16, nullptr, 31, "Start time"},
+        {Make<&TAlarmSet::STimeAP>, On::Panel, "STimeAP", 217, 57, 23, 16, nullptr, 31, "Start time"},
+        {Make<&TAlarmSet::STimeCtrl>, On::Panel, "STimeCtrl", 241, 57, 15, 16, nullptr, 31, "Start time"},
+        {Make<&TAlarmSet::CTimeActive>, On::Panel, "CTimeActive", 280, 56, 52, 18, "Sto&p", 31,
+         "Set a stopping time"},
+        {MakeBevel<true>, On::Panel, nullptr, 332, 56, 84, 18},
+        {Make<&TAlarmSet::CTimeHour>, On::Panel, "CTimeHour", 335, 57, 17, 16, nullptr, 31, "Stop time"},
+        {Make<&TAlarmSet::Edit3>, On::Panel, "Edit3", 352, 57, 5, 16, ":"},
+        {Make<&TAlarmSet::CtimeMin>, On::Panel, "CtimeMin", 357, 57, 22, 16, nullptr, 31, "Stop time"},
+        {Make<&TAlarmSet::CTimeAP>, On::Panel, "CTimeAP", 379, 57, 19, 16, nullptr, 31, "Stop time"},
+        {Make<&TAlarmSet::CTimeCtrl>, On::Panel, "CTimeCtrl", 399, 57, 15, 16, nullptr, 31, "Stop time"},
+        {Make<&TAlarmSet::Panel2>, On::Panel, "Panel2", 8, 82, 408, 4},
+        {Make<&TAlarmSet::OnceBtn>, On::Panel, "OnceBtn", 8, 97, 65, 17, "&Once", 32,
+         "Set for one time only"},
+        {MakeBevel<true>, On::Panel, nullptr, 85, 95, 97, 18},
+        {Make<&TAlarmSet::AMonth>, On::Panel, "AMonth", 89, 96, 20, 16, nullptr, 32},
+        {Make<&TAlarmSet::ASep1>, On::Panel, "ASep1", 108, 96, 7, 16, "/"},
+        {Make<&TAlarmSet::ADay>, On::Panel, "ADay", 115, 96, 21, 16, nullptr, 32},
+        {Make<&TAlarmSet::ASep2>, On::Panel, "ASep2", 134, 96, 7, 16, "/"},
+        {Make<&TAlarmSet::AYear>, On::Panel, "AYear", 141, 96, 23, 16, nullptr, 32},
+        {Make<&TAlarmSet::ADateCtrl>, On::Panel, "ADateCtrl", 166, 96, 15, 16, nullptr, 32},
+        {Make<&TAlarmSet::ADayName>, On::Panel, "ADayName", 190, 96, 80, 17, "DayName"},
+        {Make<&TAlarmSet::TodayBtn>, On::Panel, "TodayBtn", 275, 94, 64, 22, "&Today", 32},
+        {Make<&TAlarmSet::RecursBtn>, On::Panel, "RecursBtn", 8, 123, 71, 17, "&Recurs", 33,
+         "set recurring times"},
+        {Make<&TAlarmSet::RecursWhich>, On::Panel, "RecursWhich", 86, 119, 98, 20, nullptr, 33},
+        {Make<&TAlarmSet::RecursDay>, On::Panel, "RecursDay", 197, 119, 104, 20, nullptr, 33},
+        {Make<&TAlarmSet::EveryBtn>, On::Panel, "EveryBtn", 8, 147, 66, 17, "&Every", 34,
+         "Set for intervals"},
+        {Make<&TAlarmSet::EveryMin>, On::Panel, "EveryMin", 86, 143, 41, 22, nullptr, 34},
+        {Make<&TAlarmSet::EveryInterval>, On::Panel, "EveryInterval", 137, 144, 89, 20, nullptr, 34},
+        {Make<&TAlarmSet::Label6>, On::Panel, "Label6", 233, 144, 22, 20, "on"},
+        {Make<&TAlarmSet::EveryDay>, On::Panel, "EveryDay", 257, 144, 105, 20, nullptr, 34},
+        {Make<&TAlarmSet::DailyBtn>, On::Panel, "DailyBtn", 8, 173, 61, 17, "Dail&y", 35,
+         "Set a Daily alarm"},
+        {MakeBevel<false>, On::Panel, nullptr, 225, 169, 196, 22},
+        {Make<&TAlarmSet::Label3>, On::Panel, "Label3", 229, 172, 38, 16, "Next:"},
+        {Make<&TAlarmSet::NextLbl>, On::Panel, "NextLbl", 268, 172, 149, 16},
+        {Make<&TAlarmSet::Button5>, On::Dialog, "Button5", 435, 6, 73, 29, "&New", 37, "Add new alarm"},
+        {Make<&TAlarmSet::Button4>, On::Dialog, "Button4", 435, 36, 73, 29, "&Delete", 38,
+         "Delete current alarm"},
+        {Make<&TAlarmSet::SaveAlarmBtn>, On::Dialog, "SaveAlarmBtn", 435, 66, 73, 29, "&Save", 39,
+         "Save current alarm settings"},
+        {Make<&TAlarmSet::BitBtn1>, On::Dialog, "BitBtn1", 436, 147, 73, 29, "OK"},
+        {Make<&TAlarmSet::BitBtn3>, On::Dialog, "BitBtn3", 436, 177, 73, 29, "&Help", kDialogHelp},
+        {Make<&TAlarmSet::AlarmListBox>, On::Dialog, "AlarmListBox", 8, 222, 504, 98},
+    };
+    for (const ControlSpec& c : kControls) {
+        QWidget* w = c.make(*this, c.on == On::Panel ? static_cast<QWidget*>(Panel1) : this, c);
+        w->setGeometry(layout.R(c.x, c.y, c.w, c.h));
+        if (!c.name) {
+            w->lower(); // a bevel, behind the row it frames
+            continue;
+        }
+        w->setObjectName(QLatin1String(c.name));
+        if (c.help)
+            SetHelpContext(w, c.help);
+        if (c.hint)
+            w->setToolTip(QLatin1String(c.hint));
+    }
+
+    // What each kind of control needs beyond its place and caption.
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(2);
-    Panel1->setGeometry(R(9, 8, 424, 197));
-
-    // A lowered bevel framing a row of fields, filled like the fields so the row reads as one box.
-    auto bevel = [&](int x, int y, int w, int h, bool white) {
-        auto* f = new QFrame(Panel1);
-        f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        f->setLineWidth(1);
-        f->setGeometry(R(x, y, w, h));
-        if (white) {
-            f->setAutoFillBackground(true);
-            f->setBackgroundRole(QPalette::Base);
-        }
-        f->lower();
-        return f;
-    };
-    auto field = [&](const char* name, int x, int y, int w, int h, int help, const char* hint) {
-        auto* e = new TFieldEdit(Panel1);
-        named(e, name, help, hint);
-        e->setGeometry(R(x, y, w, h));
-        return e;
-    };
-    // The separators take no input and no focus; they grey with their row.
-    auto separator = [&](const char* name, const char* text, int x, int y, int w, int h) {
-        auto* e = new QLabel(QLatin1String(text), Panel1);
-        named(e, name);
-        e->setAlignment(Qt::AlignCenter);
-        e->setGeometry(R(x, y, w, h));
-        return e;
-    };
-    auto check = [&](const char* name, const char* text, int x, int y, int w, int h, int help,
-                     const char* hint) {
-        auto* c = new QCheckBox(QLatin1String(text), Panel1);
-        named(c, name, help, hint);
-        c->setGeometry(R(x, y, w, h));
-        return c;
-    };
-    auto radio = [&](const char* name, const char* text, int x, int y, int w, int h, int help,
-                     const char* hint) {
-        auto* r = new QRadioButton(QLatin1String(text), Panel1);
-        named(r, name, help, hint);
-        r->setGeometry(R(x, y, w, h));
-        return r;
-    };
-    auto combo = [&](const char* name, QStringList items, int x, int y, int w, int h, int help) {
-        auto* c = new QComboBox(Panel1);
-        named(c, name, help);
-        c->addItems(items);
-        c->setGeometry(R(x, y, w, h));
-        c->setMaxVisibleItems(items.size());
-        return c;
-    };
-    auto spin = [&](const char* name, int x, int y, int w, int h, int help, const char* hint) {
-        auto* b = new TSpinButton(Panel1);
-        named(b, name, help, hint);
-        b->setGeometry(R(x, y, w, h));
-        return b;
-    };
-
-    Active = check("Active", "A&ctive", 9, 3, 63, 17, 27, "Activate this alarm");
-    StartMin = check("StartMin", "Run &Minimized", 75, 3, 117, 17, 28, "Run program in Minimized state");
-
-    Button1 = new QPushButton(QStringLiteral("&Browse"), Panel1);
-    named(Button1, "Button1", 29, "Browse program file names");
-    Button1->setGeometry(R(8, 24, 62, 25));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel2->setLineWidth(1);
     Button1->setFocusPolicy(Qt::ClickFocus);
-    AlarmText = new QLineEdit(Panel1);
-    named(AlarmText, "AlarmText", 30, "File Name / Message / Program Command");
     AlarmText->setMaxLength(100);
-    AlarmText->setGeometry(R(76, 25, 338, 20));
-
-    SpeedButton1 = new QToolButton(Panel1);
-    named(SpeedButton1, "SpeedButton1", 0, "Choose Wave file");
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    SpeedButton1->setGeometry(R(9, 53, 25, 25));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    bevel(39, 53, 96, 25, false);
-    AlarmWav = new QLabel(Panel1);
-    named(AlarmWav, "AlarmWav");
     QFont plain = QApplication::font();
     plain.setBold(false);
     AlarmWav->setFont(plain);
-    AlarmWav->setGeometry(R(42, 56, 90, 19));
     AlarmWav->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-
-    // The field rows sit a little lower in their bevels than the labels beside them.
-    Label2 = new QLabel(QStringLiteral("St&art"), Panel1);
-    named(Label2, "Label2");
-    Label2->setGeometry(R(139, 56, 34, 18));
-    bevel(174, 56, 83, 18, true);
-    STimeHour = field("STimeHour", 176, 57, 17, 16, 31, "Start time");
-    Edit2 = separator("Edit2", ":", 192, 57, 5, 16);
-    STimeMin = field("STimeMin", 196, 57, 21, 16, 31, "Start time");
-    STimeAP = field("STimeAP", 217, 57, 23, 16, 31, "Start time");
-    STimeCtrl = spin("STimeCtrl", 241, 57, 15, 16, 31, "Start time");
     Label2->setBuddy(STimeHour);
-    CTimeActive = check("CTimeActive", "Sto&p", 280, 56, 52, 18, 31, "Set a stopping time");
-    bevel(332, 56, 84, 18, true);
-    CTimeHour = field("CTimeHour", 335, 57, 17, 16, 31, "Stop time");
-    Edit3 = separator("Edit3", ":", 352, 57, 5, 16);
-    CtimeMin = field("CtimeMin", 357, 57, 22, 16, 31, "Stop time");
-    CTimeAP = field("CTimeAP", 379, 57, 19, 16, 31, "Stop time");
-    CTimeCtrl = spin("CTimeCtrl", 399, 57, 15, 16, 31, "Stop time");
-
-    Panel2 = new QFrame(Panel1);
-    named(Panel2, "Panel2");
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setLineWidth(1);
-    Panel2->setGeometry(R(8, 82, 408, 4));
-
-    OnceBtn = radio("OnceBtn", "&Once", 8, 97, 65, 17, 32, "Set for one time only");
-    bevel(85, 95, 97, 18, true);
-    AMonth = field("AMonth", 89, 96, 20, 16, 32, nullptr);
-    ASep1 = separator("ASep1", "/", 108, 96, 7, 16);
-    ADay = field("ADay", 115, 96, 21, 16, 32, nullptr);
-    ASep2 = separator("ASep2", "/", 134, 96, 7, 16);
-    AYear = field("AYear", 141, 96, 23, 16, 32, nullptr);
-    ADateCtrl = spin("ADateCtrl", 166, 96, 15, 16, 32, nullptr);
-    ADayName = new QLabel(QStringLiteral("DayName"), Panel1);
-    named(ADayName, "ADayName");
-    ADayName->setGeometry(R(190, 96, 80, 17));
-    TodayBtn = new QPushButton(QStringLiteral("&Today"), Panel1);
-    named(TodayBtn, "TodayBtn", 32);
-    TodayBtn->setGeometry(R(275, 94, 64, 22));
-
-    RecursBtn = radio("RecursBtn", "&Recurs", 8, 123, 71, 17, 33, "set recurring times");
-    RecursWhich = combo("RecursWhich", {"every", "1st", "2nd", "3rd", "4th", "last"}, 86, 119, 98, 20, 33);
-    RecursDay = combo(
-        "RecursDay",
-        {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Weekday", "Weekend"},
-        197, 119, 104, 20, 33);
-
-    EveryBtn = radio("EveryBtn", "&Every", 8, 147, 66, 17, 34, "Set for intervals");
-    EveryMin = new QSpinBox(Panel1);
-    named(EveryMin, "EveryMin", 34);
+    // The separators take no input and no focus; they grey with their row.
+    for (QLabel* separator : {Edit2, Edit3, ASep1, ASep2})
+        separator->setAlignment(Qt::AlignCenter);
+    const std::pair<QComboBox*, QStringList> lists[] = {
+        {RecursWhich, {"every", "1st", "2nd", "3rd", "4th", "last"}},
+        {RecursDay,
+         {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Weekday",
+          "Weekend"}},
+        {EveryInterval, {"minutes", "hours"}},
+        {EveryDay,
+         {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Everyday",
+          "Weekdays", "Weekends"}},
+    };
+    for (const auto& [combo, items] : lists) {
+        combo->addItems(items);
+        combo->setMaxVisibleItems(items.size());
+    }
     EveryMin->setRange(1, kMaxEveryMinutes);
     EveryMin->setValue(1);
-    EveryMin->setGeometry(R(86, 143, 41, 22));
-    EveryInterval = combo("EveryInterval", {"minutes", "hours"}, 137, 144, 89, 20, 34);
-    Label6 = new QLabel(QStringLiteral("on"), Panel1);
-    named(Label6, "Label6");
-    Label6->setGeometry(R(233, 144, 22, 20));
-    EveryDay = combo("EveryDay",
-                     {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-                      "Everyday", "Weekdays", "Weekends"},
-                     257, 144, 105, 20, 34);
-
-    DailyBtn = radio("DailyBtn", "Dail&y", 8, 173, 61, 17, 35, "Set a Daily alarm");
-    bevel(225, 169, 196, 22, false);
-    Label3 = new QLabel(QStringLiteral("Next:"), Panel1);
-    named(Label3, "Label3");
-    Label3->setGeometry(R(229, 172, 38, 16));
-    NextLbl = new QLabel(Panel1);
-    named(NextLbl, "NextLbl");
     NextLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    NextLbl->setGeometry(R(268, 172, 149, 16));
-
-    auto button = [&](const char* name, const QString& text, int x, int y, int help, const char* hint) {
-        auto* b = new QPushButton(text, this);
-        named(b, name, help, hint);
-        b->setGeometry(R(x, y, 73, 29));
+    for (QPushButton* b : {Button5, Button4, SaveAlarmBtn, BitBtn1, BitBtn3})
         b->setAutoDefault(false);
-        return b;
-    };
-    Button5 = button("Button5", QStringLiteral("&New"), 435, 6, 37, "Add new alarm");
-    Button4 = button("Button4", QStringLiteral("&Delete"), 435, 36, 38, "Delete current alarm");
-    SaveAlarmBtn =
-        button("SaveAlarmBtn", QStringLiteral("&Save"), 435, 66, 39, "Save current alarm settings");
-    BitBtn1 = button("BitBtn1", QStringLiteral("OK"), 436, 147, 0, nullptr);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setDefault(true);
-    BitBtn3 = button("BitBtn3", QStringLiteral("&Help"), 436, 177, kDialogHelp, nullptr);
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-    AlarmListBox = new QListWidget(this);
-    named(AlarmListBox, "AlarmListBox");
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
-    courier.setPixelSize(S(13));
+    courier.setPixelSize(layout.S(13));
     AlarmListBox->setFont(courier);
-    AlarmListBox->setGeometry(R(8, 222, 504, 98));
     AlarmListBox->setUniformItemSizes(true);
     AlarmListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -298,9 +277,9 @@ void TAlarmSet::CreateControls() {
     const int listText = AlarmListBox->x() + AlarmListBox->frameWidth() + 2;
     auto heading = [&](const char* name, const char* text, int column) {
         auto* l = new QLabel(QLatin1String(text), this);
-        named(l, name);
+        l->setObjectName(QLatin1String(name));
         l->adjustSize();
-        l->move(listText + static_cast<int>(std::lround(column * charWidth)), S(206));
+        l->move(listText + static_cast<int>(std::lround(column * charWidth)), layout.S(206));
         return l;
     };
     Label4 = heading("Label4", "Start time", 0);
@@ -322,6 +301,22 @@ void TAlarmSet::CreateControls() {
         EveryMin->findChild<QLineEdit*>()->setMaxLength(2);
     }
 
+    // The design texts, until the first alarm is shown.
+    {
+        ScopedFlag quiet(applyingRule_);
+        STimeHour->setText(QStringLiteral("12"));
+        STimeMin->setText(QStringLiteral("00"));
+        STimeAP->setText(QStringLiteral("pm"));
+        CTimeHour->setText(QStringLiteral("12"));
+        CtimeMin->setText(QStringLiteral("00"));
+        CTimeAP->setText(QStringLiteral("pm"));
+        AMonth->setText(QStringLiteral("12"));
+        ADay->setText(QStringLiteral("01"));
+        AYear->setText(QStringLiteral("95"));
+    }
+}
+
+void TAlarmSet::ConnectControls() {
     connect(AlarmListBox, &QListWidget::currentRowChanged, this, [this] { AlarmListBoxClick(); });
     connect(AlarmListBox, &QListWidget::itemClicked, this, [this] { AlarmListBoxClick(); });
     connect(Button5, &QPushButton::clicked, this, &TAlarmSet::Button5Click);
@@ -389,20 +384,6 @@ void TAlarmSet::CreateControls() {
     STimeCtrl->FocusControl = STimeHour;
     CTimeCtrl->FocusControl = CTimeHour;
     ADateCtrl->FocusControl = AMonth;
-
-    // The design texts, until the first alarm is shown.
-    {
-        ScopedFlag quiet(applyingRule_);
-        STimeHour->setText(QStringLiteral("12"));
-        STimeMin->setText(QStringLiteral("00"));
-        STimeAP->setText(QStringLiteral("pm"));
-        CTimeHour->setText(QStringLiteral("12"));
-        CtimeMin->setText(QStringLiteral("00"));
-        CTimeAP->setText(QStringLiteral("pm"));
-        AMonth->setText(QStringLiteral("12"));
-        ADay->setText(QStringLiteral("01"));
-        AYear->setText(QStringLiteral("95"));
-    }
 }
 
 void TAlarmSet::SetTabOrder() {

@@ -52,6 +52,7 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectControls();
     void SetTabOrder();
 
     // Handlers
