@@ -1,7 +1,8 @@
 // Converting RIFF WAVE images to the device's frames.
 #include "platform/wave_convert.h"
 
-#include <QFile>
+#include "wavefixture.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -10,12 +11,7 @@ using namespace mivora;
 
 namespace {
 
-QByteArray Fixture(const char* name) {
-    QFile f(QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
+using test::WaveFixture;
 
 // Peak of the first channel of interleaved 16-bit frames, 0..32767.
 int Peak(const QByteArray& frames, int channels) {
@@ -51,7 +47,7 @@ void TestWave::convertsToDevice() {
     QFETCH(QString, file);
     QFETCH(int, rate);
     QFETCH(int, channels);
-    const QByteArray bytes = Fixture(file.toLatin1().constData());
+    const QByteArray bytes = WaveFixture(file.toLatin1().constData());
     const WaveResult r = ParseWave(bytes);
     QVERIFY(r.image);
     const QByteArray out = ConvertToDevice(*r.image, rate, channels);

@@ -1,24 +1,13 @@
 // Reading RIFF WAVE images.
 #include "base/wave.h"
 
-#include <QFile>
+#include "wavefixture.h"
+
 #include <QTest>
 
-#include <cmath>
-#include <cstring>
 
 using namespace mivora;
-
-namespace {
-
-QByteArray Fixture(const char* name) {
-    QFile f(QStringLiteral(FIXTURE_DIR "/wave/") + QLatin1String(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return f.readAll();
-}
-
-} // namespace
+using test::WaveFixture;
 
 class TestWave : public QObject {
     Q_OBJECT
@@ -53,7 +42,7 @@ void TestWave::parsesFormats() {
     QFETCH(int, channels);
     QFETCH(int, rate);
     QFETCH(int, frames);
-    const QByteArray bytes = Fixture(file.toLatin1().constData());
+    const QByteArray bytes = WaveFixture(file.toLatin1().constData());
     const WaveResult r = ParseWave(bytes);
     QVERIFY2(r.image, qPrintable(r.error));
     QCOMPARE(int(r.image->format.type), type);
@@ -85,7 +74,7 @@ void TestWave::refusesDamaged_data() {
 void TestWave::refusesDamaged() {
     QFETCH(QString, file);
     QFETCH(QString, error);
-    const WaveResult r = ParseWave(Fixture(file.toLatin1().constData()));
+    const WaveResult r = ParseWave(WaveFixture(file.toLatin1().constData()));
     QVERIFY(!r.image);
     QCOMPARE(r.error, error);
 }
@@ -93,7 +82,7 @@ void TestWave::refusesDamaged() {
 // Every prefix of a good file is parsed from a buffer of exactly that size (so a read past it would
 // show under a sanitizer), and none of them yields samples beyond what it holds.
 void TestWave::neverReadsPastABuffer() {
-    const QByteArray good = Fixture("extra_chunk.wav");
+    const QByteArray good = WaveFixture("extra_chunk.wav");
     // The last byte is the pad after the odd-sized data chunk: the samples are whole without it.
     for (qsizetype n = 0; n + 1 < good.size(); ++n) {
         const QByteArray prefix(good.constData(), n);
