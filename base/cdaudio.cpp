@@ -1,24 +1,16 @@
 #include "base/cdaudio.h"
+#include "base/factory.h"
 
 namespace mivora {
 
-namespace {
-
-std::function<std::unique_ptr<CdAudio>()>& CdFactory() {
-    static std::function<std::unique_ptr<CdAudio>()> factory;
-    return factory;
-}
-
-} // namespace
-
 std::unique_ptr<CdAudio> MakeCdAudio() {
-    if (const auto& factory = CdFactory())
+    if (const auto& factory = InstalledFactory<std::unique_ptr<CdAudio>()>())
         return factory();
     return nullptr;
 }
 
 void SetCdAudioFactory(std::function<std::unique_ptr<CdAudio>()> factory) {
-    CdFactory() = std::move(factory);
+    InstalledFactory<std::unique_ptr<CdAudio>()>() = std::move(factory);
 }
 
 } // namespace mivora

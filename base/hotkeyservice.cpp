@@ -2,6 +2,7 @@
 // shortcut, once it is bound.
 #include "base/desktop.h"
 #include "base/errors.h"
+#include "base/factory.h"
 #include "base/hotkey.h"
 #include "base/shortcutportal.h"
 
@@ -22,21 +23,16 @@ public:
     [[nodiscard]] QString TriggerOf(HotKeyCode) const override { return {}; }
 };
 
-std::function<std::unique_ptr<KeyGrabber>()>& GrabberFactory() {
-    static std::function<std::unique_ptr<KeyGrabber>()> factory;
-    return factory;
-}
-
 } // namespace
 
 std::unique_ptr<KeyGrabber> NewKeyGrabber() {
-    if (const auto& factory = GrabberFactory())
+    if (const auto& factory = InstalledFactory<std::unique_ptr<KeyGrabber>()>())
         return factory();
     return std::make_unique<NoKeyGrabber>();
 }
 
 void SetKeyGrabberFactory(std::function<std::unique_ptr<KeyGrabber>()> factory) {
-    GrabberFactory() = std::move(factory);
+    InstalledFactory<std::unique_ptr<KeyGrabber>()>() = std::move(factory);
 }
 
 HotKeyService::HotKeyService(QObject* parent) : QObject(parent), grabber_(NewKeyGrabber()) {

@@ -1,4 +1,5 @@
 #include "base/mediakeys.h"
+#include "base/factory.h"
 
 namespace mivora {
 
@@ -19,21 +20,16 @@ private:
     MediaStatus status_ = MediaStatus::Stopped;
 };
 
-std::function<MediaKeys*(QObject*)>& KeysFactory() {
-    static std::function<MediaKeys*(QObject*)> factory;
-    return factory;
-}
-
 } // namespace
 
 MediaKeys* NewMediaKeys(QObject* parent) {
-    if (const auto& factory = KeysFactory())
+    if (const auto& factory = InstalledFactory<MediaKeys*(QObject*)>())
         return factory(parent);
     return new QuietMediaKeys(parent);
 }
 
 void SetMediaKeysFactory(std::function<MediaKeys*(QObject*)> factory) {
-    KeysFactory() = std::move(factory);
+    InstalledFactory<MediaKeys*(QObject*)>() = std::move(factory);
 }
 
 } // namespace mivora

@@ -1,4 +1,5 @@
 #include "base/shortcutportal.h"
+#include "base/factory.h"
 
 #include <QMetaObject>
 
@@ -17,21 +18,16 @@ public:
     [[nodiscard]] bool IsBound() const override { return false; }
 };
 
-std::function<ShortcutPortal*(QObject*)>& PortalFactory() {
-    static std::function<ShortcutPortal*(QObject*)> factory;
-    return factory;
-}
-
 } // namespace
 
 ShortcutPortal* NewShortcutPortal(QObject* parent) {
-    if (const auto& factory = PortalFactory())
+    if (const auto& factory = InstalledFactory<ShortcutPortal*(QObject*)>())
         return factory(parent);
     return new NoShortcutPortal(parent);
 }
 
 void SetShortcutPortalFactory(std::function<ShortcutPortal*(QObject*)> factory) {
-    PortalFactory() = std::move(factory);
+    InstalledFactory<ShortcutPortal*(QObject*)>() = std::move(factory);
 }
 
 } // namespace mivora

@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 using namespace mivora;
 using test::WaveFixture;
 
