@@ -1,14 +1,15 @@
 #include "options.h"
 
+#include "base/paths.h"
 #include "controls/anaclock.h"
+#include "controls/dialogs.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "help/help.h"
 #include "options/customcolors.h"
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
 #include "shell/errorbox.h"
-#include "help/help.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>
@@ -505,7 +506,7 @@ void TOption::BrowseWaveButtonClick() {
         OpenDialog1->setNameFilter(QStringLiteral("Wav Files (*.wav)"));
         AddHelp(OpenDialog1, kOpenDialogHelp);
     }
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (ExecDialog(OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString path = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
     if (!WaveFileFits(path)) {

@@ -3,6 +3,10 @@
 #include "about/about.h"
 #include "alarms/alarmst.h"
 #include "alarms/mymsgbox.h"
+#include "base/clock.h"
+#include "base/desktop.h"
+#include "base/paths.h"
+#include "base/sound.h"
 #include "cdplayer/cdplay.h"
 #include "controls/anaclock.h"
 #include "controls/balloon.h"
@@ -11,15 +15,11 @@
 #include "engine/announcer.h"
 #include "engine/dispatcher.h"
 #include "glyphs.h"
+#include "help/help.h"
 #include "options/announcekey.h"
 #include "options/options.h"
-#include "base/clock.h"
-#include "base/desktop.h"
 #include "shell/errorbox.h"
-#include "help/help.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
-#include "base/sound.h"
 #include "timers/timedown.h"
 #include "timers/timeup.h"
 
@@ -166,6 +166,8 @@ TMain::TMain(int showCmd) {
         connect(b, &QToolButton::clicked, this, commands[i].handler);
         SpeedButtons[i] = b;
     }
+    // F1 as in every other window; the clock has no topic of its own, so it opens the contents.
+    InstallHelpKey(this, HELP_INDEX);
 
     Panel2 = new TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -5,9 +5,9 @@
 #include "cdplayer/cdplay.h"
 #include "cdplayer/playl.h"
 #include "fakes.h"
-#include "options/options.h"
 #include "help/help.h"
 #include "help/helpbook.h"
+#include "options/options.h"
 #include "recording_cd.h"
 #include "recording_sound.h"
 #include "shell/newclock.h"
@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace mivora;
 
@@ -184,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(topics_.contains(48));
     }
 
-    // The clock's own Help button opens the contents.
+    // The clock's own Help button and F1 open the contents.
     void mainWindow() {
         test::FakeClock clock;
         test::RecordingSound sound;
@@ -193,6 +195,57 @@ private Q_SLOTS:
         w.show();
         w.findChild<QAbstractButton*>(QStringLiteral("SpeedButton6"))->click();
         QCOMPARE(ShownHelpPage(), HelpContentsUrl());
+        OpenHelpTopic(42);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(ShownHelpPage(), HelpContentsUrl());
+    }
+
+    // Help opened from the options dialog, or from the colour dialog over it, stays open when the
+    // dialog closes, and can be used while the dialog is open.
+    void helpOutlivesTheOptions_data() {
+        QTest::addColumn<bool>("fromColourDialog");
+        QTest::newRow("the dialog's Help button") << false;
+        QTest::newRow("F1 in its colour dialog") << true;
+    }
+    void helpOutlivesTheOptions() {
+        QFETCH(bool, fromColourDialog);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow"))
+                delete w;
+        QCOMPARE(ShownHelpPage(), QUrl());
+        ClockSettings settings;
+        HotKeyCode key = 852;
+        bool use = true;
+        auto form = std::make_unique<TOption>(settings, key, use, dir_.path() + u'/');
+        form->show();
+        bool usable = false;
+        if (fromColourDialog) {
+            WalkDialog(form.get(), "FontColorBtn");
+        } else {
+            QTimer::singleShot(0, form.get(), [&] {
+                form->findChild<QAbstractButton*>(QStringLiteral("HelpBtn"))->click();
+                QWidget* help = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("HelpWindow"))
+                        help = w;
+                if (help && QTest::qWaitForWindowActive(help)) {
+                    // A click that a window blocked by the modal dialog would never get.
+                    auto* contents = help->findChild<QWidget*>(QStringLiteral("ContentsBtn"));
+                    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                                      contents->mapTo(help, contents->rect().center()));
+                    usable = ShownHelpPage() == HelpContentsUrl();
+                }
+                form->reject();
+            });
+            form->exec();
+            QVERIFY(usable);
+        }
+        QVERIFY(!ShownHelpPage().isEmpty());
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ShownHelpPage().isEmpty());
     }
 
     void walkedUnitsAreAllThatAskForHelp() {
@@ -202,8 +255,8 @@ private Q_SLOTS:
         while (it.hasNext()) {
             const QString path = QDir(root).relativeFilePath(it.next());
             if (path.startsWith(QLatin1String("tests/")) || path.startsWith(QLatin1String("platform/")) ||
-                path.startsWith(QLatin1String("help/")) ||
-                path.startsWith(QLatin1String("bench/")) || path.startsWith(QLatin1String("build")))
+                path.startsWith(QLatin1String("help/")) || path.startsWith(QLatin1String("bench/")) ||
+                path.startsWith(QLatin1String("build")))
                 continue;
             QFile f(it.filePath());
             if (f.open(QIODevice::ReadOnly) && f.readAll().contains("#include \"help/help.h\""))
