@@ -26,13 +26,21 @@ Q_SIGNALS:
 protected:
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
-        // Coming back from another window is not entering the field.
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        // Coming back from another window to the field that had the focus is not entering it. A
+        // field clicked while its window was inactive (just after a dialog closed, before the
+        // window manager gave the window back) gets the focus only with the window: that is
+        // entering it.
+        const bool returning = awayWithFocus_ && (event->reason() == Qt::ActiveWindowFocusReason ||
+                                                  event->reason() == Qt::PopupFocusReason);
+        awayWithFocus_ = false;
+        if (!returning)
             Q_EMIT Enter();
     }
     void focusOutEvent(QFocusEvent* event) override {
         QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+            awayWithFocus_ = true;
+        else
             Q_EMIT Exit();
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -46,6 +54,9 @@ protected:
         }
         QLineEdit::keyPressEvent(event);
     }
+
+private:
+    bool awayWithFocus_ = false; // the focus left with the window and may come back with it
 };
 
 } // namespace mivora

@@ -25,6 +25,11 @@ public:
 
 // "'abc' is not a valid integer value"
 [[nodiscard]] int StrToInt(const QString& text);
+
+// A message as a box shows it: a run of more than `run` characters where no line may break (a long
+// file name) gets invisible places to break (U+200B) every `run` characters, so that the box wraps
+// it rather than growing past the screen and cutting it off.
+[[nodiscard]] QString WrappableText(const QString& text, int run = 30);
 [[nodiscard]] double StrToFloat(const QString& text);
 
 } // namespace mivora

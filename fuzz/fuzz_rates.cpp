@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A time longer than any timer runs, so that no rate from a file overflows the cost.
     constexpr std::int64_t kSeconds[] = {0, 1, 1799, 100LL * 365 * 86400};
     for (const QString& line : load.list) {
-        const RateReading reading = ReadRate(line);
+        const RateReading reading = ReadRate(line, QLocale::c());
         FUZZ_CHECK(reading.rate.has_value() != !reading.error.isEmpty());
         if (!reading.rate)
             continue;

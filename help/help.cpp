@@ -14,6 +14,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace mivora {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget* parent) : QDialog(parent) {
+    HelpWindow() {
         setObjectName(QStringLiteral("HelpWindow"));
         setWindowTitle(QStringLiteral("Mivora Help"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -111,9 +112,16 @@ private:
 QPointer<HelpWindow> window;
 const char* const kHelpProperty = "helpContext";
 
-HelpWindow* Open(QWidget* parent) {
+HelpWindow* Open() {
+    // Nobody's child: it lives on when the window that opened it closes, until the user closes it.
     if (!window)
-        window = new HelpWindow(parent);
+        window = new HelpWindow();
+    // A modal window (Program Options, the colour dialog over it) blocks every window that is not
+    // its own; the help is made its transient, which the modal window lets the user work in. Qt
+    // forgets a transient parent that is destroyed.
+    window->winId();
+    const QWidget* modal = QApplication::activeModalWidget();
+    window->windowHandle()->setTransientParent(modal && modal != window ? modal->windowHandle() : nullptr);
     window->show();
     window->raise();
     window->activateWindow();
@@ -122,13 +130,13 @@ HelpWindow* Open(QWidget* parent) {
 
 } // namespace
 
-void OpenHelpContents(QWidget* parent) {
-    Open(parent)->ShowUrl(HelpContentsUrl());
+void OpenHelpContents(QWidget* /*opener*/) {
+    Open()->ShowUrl(HelpContentsUrl());
 }
 
-void OpenHelpTopic(int topic, QWidget* parent) {
+void OpenHelpTopic(int topic, QWidget* /*opener*/) {
     const QUrl url = HelpTopicUrl(topic);
-    Open(parent)->ShowUrl(url.isEmpty() ? HelpContentsUrl() : url);
+    Open()->ShowUrl(url.isEmpty() ? HelpContentsUrl() : url);
 }
 
 QUrl ShownHelpPage() {

@@ -11,10 +11,11 @@ namespace mivora {
 
 inline constexpr int HELP_INDEX = 3;
 
-// Opens the help window at the book's contents.
-void OpenHelpContents(QWidget* parent = nullptr);
+// Opens the help window at the book's contents. There is one help window, whichever window asks
+// (the opener); it lives on when the opener closes, until the user closes it.
+void OpenHelpContents(QWidget* opener = nullptr);
 // Opens it at a topic; an unknown topic shows the contents.
-void OpenHelpTopic(int topic, QWidget* parent = nullptr);
+void OpenHelpTopic(int topic, QWidget* opener = nullptr);
 // The page and anchor the help window shows; empty while it is not open.
 [[nodiscard]] QUrl ShownHelpPage();
 

@@ -1,5 +1,7 @@
 #include "optionrules.h"
 
+#include "base/errors.h"
+
 #include <algorithm>
 #include <array>
 
@@ -61,6 +63,30 @@ int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bot
 
 int PickedFontHeight(int sampleHeight) {
     return std::max(1, sampleHeight - 40);
+}
+
+namespace {
+int RoomForWidths(int panelHeight) {
+    return std::max(0, panelHeight - (panelHeight + 2) / 3);
+}
+} // namespace
+
+int MaxBevelWidth(int panelHeight, int borderWidth, bool bothBevels) {
+    const int room = RoomForWidths(panelHeight) - 2 * std::max(0, borderWidth);
+    return std::clamp(room / (bothBevels ? 4 : 2), kMinWidth, kMaxWidth);
+}
+
+int MaxBorderWidth(int panelHeight, int bevelWidth, bool bothBevels) {
+    const int room = RoomForWidths(panelHeight) - (bothBevels ? 4 : 2) * std::max(0, bevelWidth);
+    return std::clamp(room / 2, kMinWidth, kMaxWidth);
+}
+
+WidthReading ReadWidth(const QString& text) {
+    try {
+        return {StrToInt(text), QString()};
+    } catch (const RunError& e) {
+        return {std::nullopt, e.Message()};
+    }
 }
 
 bool WaveFileFits(const QString& path) {

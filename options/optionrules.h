@@ -40,8 +40,25 @@ inline constexpr int kMaxFontStyle = 15;
 // A wave path longer than the setting holds would name another file once cut: it is refused.
 [[nodiscard]] bool WaveFileFits(const QString& path);
 
-// The spin fields bring a value into 0..100 when they are left.
+// The spin fields bring a value into 0..100 when they are left, and within the limits below.
 inline constexpr int kMinWidth = 0, kMaxWidth = 100;
+
+// The panel height the stored widths are for; the clock scales them with its own panel.
+inline constexpr int kWidthsPanelHeight = 66;
+// The widest bevel, and the widest border, that leave the time a third of a panel panelHeight
+// pixels high at least: 2 x border + bevels x bevel (bevels 4 when neither bevel is "None", else 2,
+// as the font is fitted) stays within two thirds of it. The other width counts from 0; the result
+// is within kMinWidth..kMaxWidth.
+[[nodiscard]] int MaxBevelWidth(int panelHeight, int borderWidth, bool bothBevels);
+[[nodiscard]] int MaxBorderWidth(int panelHeight, int bevelWidth, bool bothBevels);
+
+// A width field's text: its whole number, or the message for a text that is none ("'' is not a
+// valid integer value" for an emptied field).
+struct WidthReading {
+    std::optional<int> width;
+    QString error;
+};
+[[nodiscard]] WidthReading ReadWidth(const QString& text);
 
 // Whether a window at `window` (screen coordinates) can be reached: at least a corner of 40 x 20
 // pixels of it, or all of it when smaller, lies on one of the screens.

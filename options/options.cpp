@@ -3,6 +3,7 @@
 #include "base/paths.h"
 #include "controls/anaclock.h"
 #include "controls/designlayout.h"
+#include "controls/dialogs.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
 #include "help/help.h"
@@ -19,8 +20,10 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,45 +38,73 @@
 
 namespace mivora {
 
-// A width field: what is typed takes effect at once, also outside 0..100; leaving the field (or
-// Return) brings the value into 0..100, and that change runs the field's rule again. The arrows stay
-// within 0..100. Any stored 16-bit value is shown as it is.
+// A width field: a number typed takes effect at once, also outside its range; leaving the field
+// (or Return) brings the value into kMinWidth..Limit(), and that change runs the field's rule
+// again. The arrows stay within that range. Any stored 16-bit value is shown as it is. A text that
+// is no number yet (the field emptied to type another) waits: it is checked when the field is
+// left, and on OK.
 class TSpinEdit : public QSpinBox {
     Q_OBJECT
 public:
     explicit TSpinEdit(QWidget* parent) : QSpinBox(parent) {
         setRange(-32768, 32767);
         connect(this, &QAbstractSpinBox::editingFinished, this, &TSpinEdit::BringIntoRange);
-        // Every text, also one that is no number yet (its rule reports that); the spin box tells of
-        // a value set from code, its editor of the text typed.
+        // The spin box tells of a value set from code, its editor of the text typed.
         connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::Report);
         connect(this, &QSpinBox::textChanged, this, &TSpinEdit::Report);
     }
-    void stepBy(int steps) override { setValue(std::clamp(value() + steps, kMinWidth, kMaxWidth)); }
+    void stepBy(int steps) override { setValue(std::clamp(value() + steps, kMinWidth, limit_)); }
+    [[nodiscard]] int Limit() const { return limit_; }
+    void SetLimit(int limit) {
+        limit_ = limit;
+        update(); // the arrows
+    }
+    // The text as typed, which the spin box itself puts back to its value when it is left.
+    [[nodiscard]] QString Typed() const { return lineEdit()->text(); }
+    void BringWithin(int limit) { setValue(std::clamp(value(), kMinWidth, limit)); }
 
 Q_SIGNALS:
     void Change(const QString& text);
+    // Left holding a text that is no number; the field then shows the width in force again.
+    void Refused(const QString& message);
 
 protected:
     [[nodiscard]] StepEnabled stepEnabled() const override {
         StepEnabled e = StepNone;
         if (value() > kMinWidth)
             e |= StepDownEnabled;
-        if (value() < kMaxWidth)
+        if (value() < limit_)
             e |= StepUpEnabled;
         return e;
     }
+    void focusOutEvent(QFocusEvent* event) override {
+        const WidthReading typed = ReadWidth(Typed());
+        QSpinBox::focusOutEvent(event);
+        // Another window or a menu taking the focus is not leaving the field.
+        if (!typed.width && event->reason() != Qt::ActiveWindowFocusReason &&
+            event->reason() != Qt::PopupFocusReason)
+            Q_EMIT Refused(typed.error);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // Return with no number in the field goes to the dialog as it is typed, so that OK reports it.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ReadWidth(Typed()).width) {
+            event->ignore();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
 
 private:
-    void BringIntoRange() { setValue(std::clamp(value(), kMinWidth, kMaxWidth)); }
+    void BringIntoRange() { BringWithin(limit_); }
     void Report(const QString& text) {
-        if (text == reported_)
+        if (text == reported_ || !ReadWidth(text).width)
             return;
         reported_ = text;
         Q_EMIT Change(text);
     }
 
     QString reported_;
+    int limit_ = kMaxWidth;
 };
 
 namespace {
@@ -237,6 +268,18 @@ void TOption::CreateDisplayPage(QWidget* page) {
         b.Add<TSpinEdit>(page, "BevelWidth", b.R(190, 92, 56, 21), {}, 12, "Clock face outside border width");
     BorderWidth =
         b.Add<TSpinEdit>(page, "BorderWidth", b.R(250, 92, 56, 21), {}, 13, "Clock face inside border width");
+    // Beside each width field, the widest it takes here.
+    BevelWidthLimit = b.Add<QLabel>(page, "BevelWidthLimit", b.R(190, 76, 60, 15));
+    BorderWidthLimit = b.Add<QLabel>(page, "BorderWidthLimit", b.R(250, 76, 70, 15));
+    QFont note = page->font();
+    note.setBold(false); // a note, not a caption
+    note.setPointSizeF(note.pointSizeF() * 0.9);
+    for (QLabel* l : {BevelWidthLimit, BorderWidthLimit}) {
+        l->setFont(note);
+        l->setToolTip(QStringLiteral("The widest that leaves the time a third of the clock face's height"));
+    }
+    BevelWidthLimit->setBuddy(BevelWidth);
+    BorderWidthLimit->setBuddy(BorderWidth);
     FontNameLabel->setBuddy(FontName);
     FontStyleLabel->setBuddy(FontStyle);
     OutsideLabel->setBuddy(BevelOutside);
@@ -271,6 +314,8 @@ void TOption::CreateDisplayPage(QWidget* page) {
     connect(BevelInside, &QComboBox::activated, this, &TOption::BevelInsideChange);
     connect(BevelWidth, &TSpinEdit::Change, this, &TOption::BevelWidthChange);
     connect(BorderWidth, &TSpinEdit::Change, this, &TOption::BorderWidthChange);
+    connect(BevelWidth, &TSpinEdit::Refused, this, &TOption::WidthRefused);
+    connect(BorderWidth, &TSpinEdit::Refused, this, &TOption::WidthRefused);
     connect(FontColorBtn, &QPushButton::clicked, this, &TOption::FontColorBtnClick);
     connect(BackColorBtn, &QPushButton::clicked, this, &TOption::BackColorBtnClick);
     connect(FaceColorButton, &QPushButton::clicked, this, &TOption::FaceColorButtonClick);
@@ -355,6 +400,7 @@ void TOption::FormShow() {
     BorderWidth->setValue(Working.BorderWidth);
     Sample->SetBevelWidth(Working.BevelWidth);
     Sample->SetBorderWidth(Working.BorderWidth);
+    UpdateWidthLimits(); // a stored width beyond them is shown as it is, until it is changed or OK
 
     Sample->SetFontColor(ToQColor(Working.FontColor));
     AnalogClock1->SetHandsColor(Working.FontColor);
@@ -416,6 +462,17 @@ void TOption::OKBtnClick() {
         WaveFileName->setFocus();
         return;
     }
+    for (TSpinEdit* field : {BevelWidth, BorderWidth}) {
+        const WidthReading typed = ReadWidth(field->Typed());
+        if (!typed.width) {
+            ShowErrorBox(typed.error);
+            TabbedNotebook1->setCurrentWidget(field->parentWidget());
+            field->setFocus();
+            field->selectAll();
+            return;
+        }
+    }
+    BringWidthsIntoLimits();
     settings_ = Working;
     useHotKey_ = HotKeyEnabledBox->isChecked();
     hotKey_ = MacroKeyComboBox1->Key();
@@ -457,7 +514,7 @@ void TOption::BrowseWaveButtonClick() {
         OpenDialog1->setNameFilter(QStringLiteral("Wav Files (*.wav)"));
         AddHelp(OpenDialog1, kOpenDialogHelp);
     }
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (ExecDialog(OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     const QString path = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
     if (!WaveFileFits(path)) {
@@ -534,6 +591,9 @@ void TOption::BevelListChange(const QString& text, std::int16_t ClockSettings::*
     (Sample->*set)(static_cast<Bevel>(*code));
     FitSampleFont();
     LayoutSample();
+    // Both bevels take twice the room of one: the widths may have to give way.
+    UpdateWidthLimits();
+    BringWidthsIntoLimits();
 }
 
 void TOption::BevelWidthChange(const QString& text) {
@@ -545,13 +605,36 @@ void TOption::BorderWidthChange(const QString& text) {
 }
 
 void TOption::WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int)) {
-    // A text that is no number reports itself and leaves the width as it was.
-    Guarded([&] {
-        Working.*field = static_cast<std::int16_t>(StrToInt(text));
-        (Sample->*set)(Working.*field);
-        FitSampleFont();
-        LayoutSample();
-    });
+    // Only numbers come here: a text that is none waits until the field is left.
+    const WidthReading typed = ReadWidth(text);
+    if (!typed.width)
+        return;
+    Working.*field = static_cast<std::int16_t>(*typed.width);
+    (Sample->*set)(Working.*field);
+    FitSampleFont();
+    LayoutSample();
+    UpdateWidthLimits();
+}
+
+void TOption::WidthRefused(const QString& message) {
+    ShowErrorBox(message);
+}
+
+void TOption::UpdateWidthLimits() {
+    const bool both = Sample->BevelOuter() != Bevel::None && Sample->BevelInner() != Bevel::None;
+    BevelWidth->SetLimit(MaxBevelWidth(kWidthsPanelHeight, Working.BorderWidth, both));
+    BorderWidth->SetLimit(MaxBorderWidth(kWidthsPanelHeight, Working.BevelWidth, both));
+    BevelWidthLimit->setText(QStringLiteral("Bevel \u2264 %1").arg(BevelWidth->Limit()));
+    BorderWidthLimit->setText(QStringLiteral("Border \u2264 %1").arg(BorderWidth->Limit()));
+}
+
+void TOption::BringWidthsIntoLimits() {
+    // Where both are too wide together, the border gives way to the bevel, which alone may take
+    // no more than all the room.
+    const bool both = Sample->BevelOuter() != Bevel::None && Sample->BevelInner() != Bevel::None;
+    BevelWidth->BringWithin(MaxBevelWidth(kWidthsPanelHeight, 0, both));
+    BorderWidth->BringWithin(MaxBorderWidth(kWidthsPanelHeight, Working.BevelWidth, both));
+    BevelWidth->BringWithin(MaxBevelWidth(kWidthsPanelHeight, Working.BorderWidth, both));
 }
 
 void TOption::FitSampleFont() {

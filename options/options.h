@@ -80,6 +80,10 @@ private:
 
     void BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel));
     void WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int));
+    void WidthRefused(const QString& message);
+    // The widths the fields take, so that the time keeps a third of the face's height, shown beside them.
+    void UpdateWidthLimits();
+    void BringWidthsIntoLimits();
     enum class ColorTarget { FontAndHands, Background, Face };
     void PickColor(ColorTarget target);
     void ApplySampleStyle(const QString& style);
@@ -129,6 +133,8 @@ private:
     QComboBox* BevelInside = nullptr;
     TSpinEdit* BevelWidth = nullptr;
     TSpinEdit* BorderWidth = nullptr;
+    QLabel* BevelWidthLimit = nullptr;
+    QLabel* BorderWidthLimit = nullptr;
     TPanel* Sample = nullptr;
     TAnalogClock* AnalogClock1 = nullptr;
     QGroupBox* ColorsGroup = nullptr;

@@ -11,7 +11,8 @@ void ShowErrorBox(const QString& message) {
         return;
     // Modal for input but not a nested event loop: the handler that raised the error has ended
     // already, and the clock keeps ticking behind the box.
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Mivora"), message, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Mivora"), WrappableText(message),
+                                QMessageBox::Ok);
     box->setObjectName(QStringLiteral("ErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);

@@ -144,6 +144,8 @@ TMain::TMain(int showCmd) {
         connect(b, &QToolButton::clicked, this, commands[i].handler);
         SpeedButtons[i] = b;
     }
+    // F1 as in every other window; the clock has no topic of its own, so it opens the contents.
+    InstallHelpKey(this, HELP_INDEX);
 
     Panel2 = new TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));

@@ -23,38 +23,71 @@ __int128 PowerOfTen(int n) {
     return p;
 }
 
-} // namespace
-
-RateReading ReadRate(const QString& text) {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
-        negative = t.front() == QLatin1Char('-');
-        t.remove(0, 1);
-    }
+// ASCII digits with at most one "." among them, and a digit at least: an exact decimal. Nothing
+// for anything else, and for more significant digits than a rate keeps.
+std::optional<Rate> PlainDecimal(const QString& t) {
     QString whole, fraction;
-    bool separator = false;
+    bool point = false;
     for (const QChar c : t) {
-        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
-            if (separator)
-                return {std::nullopt, NotANumber(text)};
-            separator = true;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            (separator ? fraction : whole).append(c);
-        } else {
-            return {std::nullopt, NotANumber(text)};
-        }
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            (point ? fraction : whole).append(c);
+        else
+            return std::nullopt;
     }
     if (whole.isEmpty() && fraction.isEmpty())
-        return {std::nullopt, NotANumber(text)};
+        return std::nullopt;
     while (whole.startsWith(QLatin1Char('0')))
         whole.remove(0, 1);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (whole.size() + fraction.size() > kMaxDigits)
-        return {std::nullopt, NotANumber(text)};
+        return std::nullopt;
     const QString digits = whole + fraction;
-    const Rate rate{digits.isEmpty() ? 0 : digits.toLongLong(), int(fraction.size())};
+    return Rate{digits.isEmpty() ? 0 : digits.toLongLong(), int(fraction.size())};
+}
+
+// The text as the locale writes a number: its decimal separator, and its group separator only
+// where the locale puts groups (QLocale checks that), brought to a plain decimal.
+std::optional<Rate> LocaleDecimal(const QString& t, const QLocale& locale) {
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::RejectGroupSeparator);
+    bool ok = false;
+    (void)grouped.toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    QString plain = t;
+    if (!locale.groupSeparator().isEmpty())
+        plain.remove(locale.groupSeparator());
+    plain.replace(locale.decimalPoint(), QStringLiteral("."));
+    // What QLocale also takes ("1e3", "inf", digits of other scripts) is no rate the user typed.
+    return PlainDecimal(plain);
+}
+
+bool SameRate(const Rate& a, const Rate& b) {
+    // Both are normalised: no zeros at the end of the fraction.
+    return a.Units == b.Units && (a.Scale == b.Scale || a.Units == 0);
+}
+
+} // namespace
+
+RateReading ReadRate(const QString& text, const QLocale& locale) {
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-')) ||
+        (!locale.negativeSign().isEmpty() && t.startsWith(locale.negativeSign()))) {
+        negative = !t.startsWith(QLatin1Char('+'));
+        t.remove(0, t.startsWith(locale.negativeSign()) ? locale.negativeSign().size() : 1);
+    }
+    const std::optional<Rate> byLocale = LocaleDecimal(t, locale);
+    const std::optional<Rate> byPoint = PlainDecimal(t);
+    // Two readings that differ leave the user's meaning open: the rate is not guessed.
+    if (!byLocale && !byPoint)
+        return {std::nullopt, NotANumber(text)};
+    if (byLocale && byPoint && !SameRate(*byLocale, *byPoint))
+        return {std::nullopt, NotANumber(text)};
+    const Rate rate = byLocale ? *byLocale : *byPoint;
     if (negative && !rate.IsZero())
         return {std::nullopt, QStringLiteral("'%1' is not a valid rate: a rate is 0 or more").arg(text)};
     return {rate, QString()};

@@ -2,10 +2,13 @@
 // The count-up timer's money rules: reading an hourly rate, the cost of a time at that rate, and the
 // list of the last rates used with its file "Timeup.Rec" in ProgramDir.
 //
-// Rates are decimals as the user types them, with "." or "," before the fraction ("12.50",
-// "12,50"); spaces around them are ignored. They are kept as an exact decimal, so that a cost is
-// the rate times the time to the cent, never off by one from a binary fraction.
+// Rates are decimals as the user types them in the user's locale, with its decimal separator and
+// its group separator where groups belong ("1,000.50" in English, "1.000,50" in German); a "." is
+// a decimal point in every locale ("12.50" in German too). Spaces around them are ignored. They
+// are kept as an exact decimal, so that a cost is the rate times the time to the cent, never off
+// by one from a binary fraction.
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +36,12 @@ struct RateReading {
     QString error; // when there is no rate: the message for the user
 };
 
-// "12.50", " 45 ", "12,5", ".5": a rate. Anything else (letters, "nan", "inf", "1e3", two separators,
-// more than 18 significant digits) gives "'TEXT' is not a valid floating point value"; a negative
-// number gives "'TEXT' is not a valid rate: a rate is 0 or more".
-[[nodiscard]] RateReading ReadRate(const QString& text);
+// "12.50", " 45 ", ".5", and in English "1,000": a rate. Anything else (letters, "nan", "inf",
+// "1e3", separators where the locale has none, more than 18 significant digits) gives "'TEXT' is
+// not a valid floating point value", and so does a text that reads as two numbers ("1.000" in
+// German: a thousand by its groups, one by the point); a negative number gives "'TEXT' is not a
+// valid rate: a rate is 0 or more".
+[[nodiscard]] RateReading ReadRate(const QString& text, const QLocale& locale);
 
 // The cost of `seconds` at an hourly rate, in hundredths, half a hundredth rounded up; 0 or more.
 // Whole seconds only: a rate of 1000 costs 500.00 for 30 minutes and 36000 costs 100.00 for 10 s.

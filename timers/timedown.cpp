@@ -4,9 +4,9 @@
 #include "alarms/spinbutton.h"
 #include "base/clock.h"
 #include "base/sound.h"
+#include "controls/dialogs.h"
 #include "controls/panel.h"
 #include "help/help.h"
-#include "timers/secondtick.h"
 #include "timers/timerlook.h"
 
 #include <QCloseEvent>
@@ -84,6 +84,13 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     FinishedBtn = NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136,
                                  "Finished");
     HelpBtn = NewHelpButton(this, 159);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    // A coarse timer may fire early, and a tick just before the second shows the second before.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TTimerDown::Timer1Timer);
 
     DescriptionEdit = NewDescriptionEdit(this, 68);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);
@@ -167,6 +174,12 @@ void TTimerDown::FieldEnter() {
 }
 
 void TTimerDown::Enter(DownField f) {
+    // A field the focus left while the window was inactive was never told it was left.
+    if (focused_ != DownField::None && focused_ != f) {
+        DownFields d = Fields();
+        DownFieldExited(d, focused_);
+        SetFields(d);
+    }
     focused_ = f;
     spinTarget_ = f;
     SpinTime->FocusControl = FieldEdit(f);
@@ -217,17 +230,24 @@ void TTimerDown::StartPauseBtnClick() {
     if (StartPauseBtn->isChecked()) {
         watch_.Run(now);
         StartPauseBtn->setToolTip(QStringLiteral("Pause timer"));
-        if (!Timer1)
-            Timer1 = connect(&SecondTick::Shared(), &SecondTick::Tick, this, &TTimerDown::Timer1Timer);
+        ticking_ = true;
+        ScheduleTick(now);
     } else {
         watch_.Pause(now);
         StartPauseBtn->setToolTip(QStringLiteral("Start timer"));
-        disconnect(Timer1);
+        ticking_ = false;
+        Timer1->stop();
     }
+}
+
+void TTimerDown::ScheduleTick(std::int64_t nowMs) {
+    Timer1->start(int(1000 - watch_.ElapsedMs(nowMs) % 1000));
 }
 
 void TTimerDown::Timer1Timer() {
     const std::int64_t now = Clock().MonotonicMs();
+    if (ticking_)
+        ScheduleTick(now);
     if (!Ringing()) {
         const std::int64_t remainingMs = std::int64_t(DurationSecs(Fields())) * 1000 - watch_.ElapsedMs(now);
         if (remainingMs > 0) {
@@ -263,7 +283,7 @@ void TTimerDown::SoundBtnClick() {
         OpenDialog1->setFileMode(QFileDialog::ExistingFile);
         OpenDialog1->setNameFilters({QStringLiteral("Wave files (*.wav)")});
     }
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (ExecDialog(OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     // The full path: nothing later depends on the folder the program happens to be in.
     AlarmWav_ = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
@@ -285,7 +305,8 @@ void TTimerDown::closeEvent(QCloseEvent* event) {
 // Released by WA_DeleteOnClose once the close has finished, whichever way it came.
 void TTimerDown::FormClose() {
     Sound().Beep();
-    disconnect(Timer1);
+    ticking_ = false;
+    Timer1->stop();
 }
 
 } // namespace mivora

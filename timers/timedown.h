@@ -13,6 +13,7 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
 namespace mivora {
@@ -46,8 +47,9 @@ public:
     [[nodiscard]] const QString& AlarmWav() const { return AlarmWav_; }
     [[nodiscard]] int AlarmTime() const { return ring_.AlarmTime(); }
     [[nodiscard]] bool Ringing() const;
-    // The window ticks while it runs and while it rings, on the program's shared second tick.
-    [[nodiscard]] bool Ticking() const { return bool(Timer1); }
+    // The window ticks while it runs and while it rings, at each whole second of the time run since
+    // Start was pressed, so that it rings when the duration is over rather than up to a second late.
+    [[nodiscard]] bool Ticking() const { return ticking_; }
     void Timer1Timer();
 
 protected:
@@ -77,6 +79,8 @@ private:
     void Enter(DownField f);
     void Step(DownField f, int delta);
     void Ring();
+    // The next tick at the next whole second of the time run.
+    void ScheduleTick(std::int64_t nowMs);
 
     QString AlarmWav_ = QStringLiteral("AlarmWav");
     Stopwatch watch_;
@@ -85,7 +89,8 @@ private:
     DownField spinTarget_ = DownField::None;
     bool applyingRule_ = false;
     bool shown_ = false;
-    QMetaObject::Connection Timer1; // to the shared tick while running or ringing
+    bool ticking_ = false;    // running or ringing
+    QTimer* Timer1 = nullptr; // single shot, started again at every tick
 };
 
 // The latest count-down window opened; the program keeps no other reference.

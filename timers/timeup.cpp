@@ -107,7 +107,7 @@ void TTimerUp::Timer1Timer() {
 }
 
 bool TTimerUp::ShowCostOfRate(std::int64_t seconds) {
-    const RateReading reading = ReadRate(MoneyBox->currentText());
+    const RateReading reading = ReadRate(MoneyBox->currentText(), QLocale());
     if (!reading.rate || reading.rate->IsZero())
         return false;
     Elapsed->SetCaption(CostText(CostOf(*reading.rate, seconds), QLocale().decimalPoint()));
@@ -125,8 +125,9 @@ void TTimerUp::MoneyBtnClick() {
     MoneyBtn->setToolTip(QStringLiteral("See Elapsed Time"));
     if (MoneyBox->currentText().trimmed().isEmpty())
         MoneyBox->setEditText(QStringLiteral("0"));
-    const QString text = MoneyBox->currentText();
-    const RateReading reading = ReadRate(text);
+    // Kept as typed, without the blanks around it, which would make "45" and " 45" two rates.
+    const QString text = MoneyBox->currentText().trimmed();
+    const RateReading reading = ReadRate(text, QLocale());
     if (!reading.rate) {
         // The button stays down and the box locked until the user releases it.
         ShowErrorBox(reading.error);

@@ -9,7 +9,8 @@ namespace mivora::test {
 QString TakeErrorBox() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("ErrorBox") && w->isVisible()) {
-            const QString text = static_cast<QMessageBox*>(w)->text();
+            // Without the places where the box may break a long word.
+            const QString text = static_cast<QMessageBox*>(w)->text().remove(QChar(0x200B));
             w->close();
             return text;
         }

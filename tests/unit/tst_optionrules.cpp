@@ -92,6 +92,59 @@ private Q_SLOTS:
         QFETCH(int, fontHeight);
         QCOMPARE(SampleFontHeight(height, border, bevel, bothBevels), fontHeight);
     }
+    // The widest bevel and border beside the other width; at those the time keeps a third of
+    // the panel, one pixel more and it would not.
+    void widthLimits_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("other");
+        QTest::addColumn<bool>("bothBevels");
+        QTest::addColumn<int>("bevel");
+        QTest::addColumn<int>("border");
+        QTest::newRow("the clock's panel, one bevel") << 66 << 0 << false << 22 << 22;
+        QTest::newRow("both bevels take twice the room") << 66 << 0 << true << 11 << 22;
+        QTest::newRow("beside the default bevel of 2") << 66 << 2 << false << 20 << 20;
+        QTest::newRow("the other takes it all") << 66 << 40 << true << 0 << 0;
+        QTest::newRow("a negative other counts as none") << 66 << -5 << false << 22 << 22;
+        QTest::newRow("a tall panel stops at 100") << 1000 << 0 << false << 100 << 100;
+        QTest::newRow("a panel of nothing") << 0 << 0 << false << 0 << 0;
+    }
+    void widthLimits() {
+        QFETCH(int, height);
+        QFETCH(int, other);
+        QFETCH(bool, bothBevels);
+        QFETCH(int, bevel);
+        QFETCH(int, border);
+        QCOMPARE(MaxBevelWidth(height, other, bothBevels), bevel);
+        QCOMPARE(MaxBorderWidth(height, other, bothBevels), border);
+        const int third = (height + 2) / 3;
+        const int o = std::max(0, other);
+        // Where the other leaves room at all.
+        if (bevel < kMaxWidth && SampleFontHeight(height, o, 0, bothBevels) >= third && height > 0) {
+            QVERIFY(SampleFontHeight(height, o, bevel, bothBevels) >= third);
+            QVERIFY(bevel == 0 || SampleFontHeight(height, o, bevel + 1, bothBevels) < third);
+        }
+        if (border < kMaxWidth && SampleFontHeight(height, 0, o, bothBevels) >= third && height > 0) {
+            QVERIFY(SampleFontHeight(height, border, o, bothBevels) >= third);
+            QVERIFY(border == 0 || SampleFontHeight(height, border + 1, o, bothBevels) < third);
+        }
+    }
+
+    void widthText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width"); // -1: no number
+        QTest::newRow("a number") << "12" << 12;
+        QTest::newRow("emptied while retyping") << "" << -1;
+        QTest::newRow("a lone minus") << "-" << -1;
+    }
+    void widthText() {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        const WidthReading r = ReadWidth(text);
+        QCOMPARE(r.width.value_or(-1), width);
+        QCOMPARE(r.error,
+                 width < 0 ? QStringLiteral("'%1' is not a valid integer value").arg(text) : QString());
+    }
+
     void pickedFontHeight() {
         QCOMPARE(PickedFontHeight(69), 29);
         QCOMPARE(PickedFontHeight(30), 1);

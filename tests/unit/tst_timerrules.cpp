@@ -59,7 +59,7 @@ private Q_SLOTS:
         QTest::newRow("an hour at 60") << "60" << qint64(3600) << "$60.00";
         QTest::newRow("half an hour at 1000 is 500.00, not 500.01") << "1000" << qint64(1800) << "$500.00";
         QTest::newRow("ten seconds at 36000 are 100.00, not 99.97") << "36000" << qint64(10) << "$100.00";
-        QTest::newRow("comma before the cents") << "12,50" << qint64(5400) << "$18.75";
+        QTest::newRow("grouped thousands") << "1,000" << qint64(1800) << "$500.00";
         QTest::newRow("spaces around") << " 45 " << qint64(60) << "$0.75";
         QTest::newRow("half a cent rounds up") << "0.07" << qint64(1800) << "$0.04";
         QTest::newRow("just under half a cent rounds down") << "0.07" << qint64(1799) << "$0.03";
@@ -73,20 +73,79 @@ private Q_SLOTS:
         QFETCH(QString, rate);
         QFETCH(qint64, seconds);
         QFETCH(QString, cost);
-        const RateReading r = ReadRate(rate);
+        const RateReading r = ReadRate(rate, QLocale::c());
         QVERIFY2(r.rate, qPrintable(r.error));
         QCOMPARE(CostText(CostOf(*r.rate, seconds)), cost);
     }
 
     void costUsesTheDecimalPointGiven() {
-        QCOMPARE(CostText(CostOf(*ReadRate("12.5").rate, 3600), ","), "$12,50");
+        QCOMPARE(CostText(CostOf(*ReadRate("12.5", QLocale::c()).rate, 3600), ","), "$12,50");
+    }
+
+    // The user's separators, a point as a decimal point everywhere, and no guess where the two
+    // readings differ. The hourly rate shown as the cost of an hour; empty: refused.
+    void ratesInTheUsersLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("hour");
+        QTest::newRow("English thousands") << "en_US"
+                                           << "1,000"
+                                           << "$1000.00";
+        QTest::newRow("English thousands and cents") << "en_US"
+                                                     << "1,000.50"
+                                                     << "$1000.50";
+        QTest::newRow("English: a comma is no decimal point") << "en_US"
+                                                              << "12,50"
+                                                              << "";
+        QTest::newRow("English: groups of three only") << "en_US"
+                                                       << "1,00"
+                                                       << "";
+        QTest::newRow("German decimal comma") << "de_DE"
+                                              << "12,50"
+                                              << "$12.50";
+        QTest::newRow("German thousands and cents") << "de_DE"
+                                                    << "1.000,50"
+                                                    << "$1000.50";
+        QTest::newRow("German: a point that is no group is a decimal point") << "de_DE"
+                                                                             << "12.50"
+                                                                             << "$12.50";
+        QTest::newRow("German: a thousand or one?") << "de_DE"
+                                                    << "1.000"
+                                                    << "";
+        QTest::newRow("German: the same either way") << "de_DE"
+                                                     << "1.0"
+                                                     << "$1.00";
+        QTest::newRow("French decimal comma") << "fr_FR"
+                                              << "7,5"
+                                              << "$7.50";
+        QTest::newRow("French point") << "fr_FR"
+                                      << "7.5"
+                                      << "$7.50";
+        QTest::newRow("no exponent in any locale") << "de_DE"
+                                                   << "1e3"
+                                                   << "";
+        QTest::newRow("no infinity") << "en_US"
+                                     << "inf"
+                                     << "";
+        QTest::newRow("blanks around") << "de_DE"
+                                       << "  2,5 "
+                                       << "$2.50";
+    }
+    void ratesInTheUsersLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, hour);
+        const RateReading r = ReadRate(text, QLocale(locale));
+        QCOMPARE(r.rate ? CostText(CostOf(*r.rate, 3600)) : QString(), hour);
+        if (!r.rate)
+            QCOMPARE(r.error, QStringLiteral("'%1' is not a valid floating point value").arg(text));
     }
 
     void refusedRates_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         const QString nan = QStringLiteral("'%1' is not a valid floating point value");
-        for (const char* t : {"abc", "", " ", "nan", "inf", "1e999", "1e3", "1.2.3", "1,000.50", "12$", "-",
+        for (const char* t : {"abc", "", " ", "nan", "inf", "1e999", "1e3", "1.2.3", "12,50", "12$", "-",
                               "1234567890123456789"})
             QTest::newRow(t) << QString::fromLatin1(t) << nan.arg(QLatin1String(t));
         QTest::newRow("negative") << "-5"
@@ -95,7 +154,7 @@ private Q_SLOTS:
     void refusedRates() {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const RateReading r = ReadRate(text);
+        const RateReading r = ReadRate(text, QLocale::c());
         QVERIFY(!r.rate);
         QCOMPARE(r.error, message);
     }

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 using namespace mivora;
 
 namespace {
@@ -184,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(topics_.contains(48));
     }
 
-    // The clock's own Help button opens the contents.
+    // The clock's own Help button and F1 open the contents.
     void mainWindow() {
         test::FakeClock clock;
         test::RecordingSound sound;
@@ -193,6 +195,57 @@ private Q_SLOTS:
         w.show();
         w.findChild<QAbstractButton*>(QStringLiteral("SpeedButton6"))->click();
         QCOMPARE(ShownHelpPage(), HelpContentsUrl());
+        OpenHelpTopic(42);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(ShownHelpPage(), HelpContentsUrl());
+    }
+
+    // Help opened from the options dialog, or from the colour dialog over it, stays open when the
+    // dialog closes, and can be used while the dialog is open.
+    void helpOutlivesTheOptions_data() {
+        QTest::addColumn<bool>("fromColourDialog");
+        QTest::newRow("the dialog's Help button") << false;
+        QTest::newRow("F1 in its colour dialog") << true;
+    }
+    void helpOutlivesTheOptions() {
+        QFETCH(bool, fromColourDialog);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("HelpWindow"))
+                delete w;
+        QCOMPARE(ShownHelpPage(), QUrl());
+        ClockSettings settings;
+        HotKeyCode key = 852;
+        bool use = true;
+        auto form = std::make_unique<TOption>(settings, key, use, dir_.path() + u'/');
+        form->show();
+        bool usable = false;
+        if (fromColourDialog) {
+            WalkDialog(form.get(), "FontColorBtn");
+        } else {
+            QTimer::singleShot(0, form.get(), [&] {
+                form->findChild<QAbstractButton*>(QStringLiteral("HelpBtn"))->click();
+                QWidget* help = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("HelpWindow"))
+                        help = w;
+                if (help && QTest::qWaitForWindowActive(help)) {
+                    // A click that a window blocked by the modal dialog would never get.
+                    auto* contents = help->findChild<QWidget*>(QStringLiteral("ContentsBtn"));
+                    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                                      contents->mapTo(help, contents->rect().center()));
+                    usable = ShownHelpPage() == HelpContentsUrl();
+                }
+                form->reject();
+            });
+            form->exec();
+            QVERIFY(usable);
+        }
+        QVERIFY(!ShownHelpPage().isEmpty());
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ShownHelpPage().isEmpty());
     }
 
     void walkedUnitsAreAllThatAskForHelp() {

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -353,22 +354,70 @@ private Q_SLOTS:
         QCOMPARE(dialog_->WorkingCopy().FontName, name->itemText(0).left(40));
     }
 
+    // Retyping a width raises nothing while it is typed; what is typed takes effect at once, and
+    // leaving the field brings it within the widths that leave the time a third of the face.
     void widthFields() {
-        settings_.BevelWidth = 4;
+        settings_.BevelWidth = 4; // one bevel, "Raised" outside, no border
         Open();
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
         auto* spin = Find<QSpinBox>("BevelWidth");
         auto* edit = spin->findChild<QLineEdit*>();
         edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(TakeErrorBox(), QString());
+        QVERIFY(edit->hasFocus()); // the next keys are the field's
+        QCOMPARE(dialog_->WorkingCopy().BevelWidth, 4);
+        QTest::keyClicks(edit, QStringLiteral("999"));
+        QCOMPARE(dialog_->WorkingCopy().BevelWidth, 999); // takes effect as typed
+        QCOMPARE(Sample()->BevelWidth(), 999);
+        Find<QCheckBox>("StayOnTop")->setFocus(); // leaving the field
+        const int oneBevel = MaxBevelWidth(kWidthsPanelHeight, 0, false);
+        QTRY_COMPARE(spin->value(), oneBevel);
+        QCOMPARE(dialog_->WorkingCopy().BevelWidth, oneBevel);
+        QCOMPARE(Find<QLabel>("BevelWidthLimit")->text(), QStringLiteral("Bevel \u2264 %1").arg(oneBevel));
+        QCOMPARE(TakeErrorBox(), QString());
+        // Both bevels take twice the room: the width gives way, and so does the border's limit.
+        Choose(Find<QComboBox>("BevelInside"), 0);
+        const int bothBevels = MaxBevelWidth(kWidthsPanelHeight, 0, true);
+        QCOMPARE(spin->value(), bothBevels);
+        QCOMPARE(Find<QLabel>("BevelWidthLimit")->text(), QStringLiteral("Bevel \u2264 %1").arg(bothBevels));
+        QCOMPARE(Find<QSpinBox>("BorderWidth")->value(), 0);
+        QCOMPARE(Find<QLabel>("BorderWidthLimit")->text(), QStringLiteral("Border \u2264 0"));
+        // Left empty: said when it is left, and the field shows the width in force.
+        edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(TakeErrorBox(), QString());
+        Find<QCheckBox>("StayOnTop")->setFocus();
         QCOMPARE(TakeErrorBox(), QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(dialog_->WorkingCopy().BevelWidth, 4);
-        QTest::keyClicks(edit, QStringLiteral("150"));
-        QCOMPARE(dialog_->WorkingCopy().BevelWidth, 150); // takes effect as typed
-        QCOMPARE(Sample()->BevelWidth(), 150);
-        Find<QCheckBox>("StayOnTop")->setFocus(); // leaving the field
-        QTRY_COMPARE(spin->value(), 100);
-        QCOMPARE(dialog_->WorkingCopy().BevelWidth, 100);
+        QCOMPARE(spin->value(), bothBevels);
+        QCOMPARE(dialog_->WorkingCopy().BevelWidth, bothBevels);
+    }
+
+    // OK checks the width fields: one left empty (Return pressed in it) keeps the dialog open; a
+    // stored width beyond the limits is brought within them.
+    void okChecksTheWidths() {
+        settings_.BorderWidth = 50;
+        Open();
+        dialog_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        auto* edit = Find<QSpinBox>("BevelWidth")->findChild<QLineEdit*>();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(TakeErrorBox(), QStringLiteral("'' is not a valid integer value"));
+        QVERIFY(dialog_->isVisible());
+        QCOMPARE(settings_.BorderWidth, 50);
+        QTest::keyClicks(edit, QStringLiteral("2"));
+        Click("OKBtn");
+        QCOMPARE(dialog_->result(), int(QDialog::Accepted));
+        QCOMPARE(settings_.BevelWidth, 2);
+        QCOMPARE(settings_.BorderWidth, MaxBorderWidth(kWidthsPanelHeight, 2, false));
+        QVERIFY(SampleFontHeight(kWidthsPanelHeight, settings_.BorderWidth, 2, false) >=
+                kWidthsPanelHeight / 3);
     }
 
     void longWavePathIsRefusedNotCut() {

@@ -11,6 +11,8 @@
 #include "timers/timedown.h"
 
 #include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -129,6 +132,22 @@ private Q_SLOTS:
         clock_->AddMs(300);
         w->Timer1Timer();
         QCOMPARE(w->TimeLeft->Caption(), "00:00:07");
+    }
+
+    // The count runs from the press, not from the program's next whole second: a two-second count
+    // pressed 0.3 s into a second of the clock rings two seconds later, not 2.7.
+    void ringsOnTimeFromThePress() {
+        clock_.reset(); // the system's clock: what is measured is the window's own timing
+        TTimerDown* w = Open("00:00:02");
+        while (Clock().MonotonicMs() % 1000 < 300 || Clock().MonotonicMs() % 1000 >= 340)
+            QThread::usleep(500);
+        QElapsedTimer sincePress;
+        sincePress.start();
+        w->StartPauseBtn->click();
+        while (Rings() == 0 && sincePress.elapsed() < 4000)
+            QTest::qWait(2);
+        const qint64 rang = sincePress.elapsed();
+        QVERIFY2(rang >= 2000 && rang < 2100, qPrintable(QString::number(rang)));
     }
 
     // The time of day may jump past midnight or by an hour of summer time; the count goes on.
@@ -246,6 +265,67 @@ private Q_SLOTS:
         w->EditMin->selectAll();
         QTest::keyClicks(w->EditMin, "x-");
         QCOMPARE(Fields(w), "06:00:00"); // digits only
+    }
+
+    // A field clicked while its window is inactive (a dialog has just closed and the window manager
+    // has not yet given the window back) is entered when the window is: its text selected, it
+    // takes what is typed.
+    void fieldClickedWhileInactiveTakesTyping() {
+        TTimerDown* w = Open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->EditMin->setFocus(Qt::MouseFocusReason);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(w->EditMin->hasFocus());
+        QTRY_COMPARE(w->EditMin->selectedText(), "00");
+        QTest::keyClicks(w->EditMin, "05");
+        QCOMPARE(Fields(w), "00:05:00");
+        // Coming back to the field that had the focus keeps what it holds, unselected.
+        w->EditMin->setCursorPosition(1);
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::qWait(20);
+        QCOMPARE(w->EditMin->selectedText(), "");
+    }
+
+    // A path typed into the sound dialog opens the name field's completion list; Enter chooses the
+    // file and the list must go with the dialog, or it takes the next click and the field clicked
+    // never gets the typing.
+    void fieldsTakeTypingAfterTheSoundDialog() {
+        QTemporaryDir dir;
+        const QString wave = test::WriteFile(dir.filePath("bell.wav"), "RIFF");
+        TTimerDown* w = Open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        bool listOpened = false;
+        QTimer::singleShot(0, w, [&] {
+            w->OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+            auto* name = w->OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            w->OpenDialog1->selectFile(wave);
+            // The list as typing the path opens it.
+            name->completer()->complete();
+            listOpened = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 3000);
+            static_cast<QDialog*>(w->OpenDialog1)->accept(); // as Enter does
+        });
+        w->SoundBtn->click();
+        QVERIFY(listOpened);
+        QCOMPARE(w->AlarmWav(), wave);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_VERIFY(w->isActiveWindow());
+        const QPoint minutes = w->EditMin->mapTo(w, w->EditMin->rect().center());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, minutes);
+        QTRY_VERIFY(w->EditMin->hasFocus());
+        QTRY_COMPARE(w->EditMin->selectedText(), "00");
+        QTest::keyClicks(w->EditMin, "05");
+        QCOMPARE(Fields(w), "00:05:00");
     }
 
     void chosenSoundKeepsItsFullPath() {

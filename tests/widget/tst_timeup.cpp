@@ -214,6 +214,50 @@ private Q_SLOTS:
         QCOMPARE(test::TakeErrorBox(), QString());
     }
 
+    // The rate is read in the user's locale and kept as typed, without the blanks around it.
+    void rateInTheUsersLocale_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cost");    // of an hour
+        QTest::addColumn<QByteArray>("file"); // empty: refused, not written
+        QTest::newRow("English thousands") << "en_US"
+                                           << " 1,000 "
+                                           << "$1000.00" << QByteArray("1,000\r\n00.00\r\n");
+        QTest::newRow("German decimal comma") << "de_DE"
+                                              << "12,50"
+                                              << "$12,50" << QByteArray("12,50\r\n00.00\r\n");
+        QTest::newRow("a point in German") << "de_DE"
+                                           << "12.50"
+                                           << "$12,50" << QByteArray("12.50\r\n00.00\r\n");
+        QTest::newRow("English: a comma is no decimal point") << "en_US"
+                                                              << "12,50"
+                                                              << "" << QByteArray();
+        QTest::newRow("German: a thousand or one") << "de_DE"
+                                                   << "1.000"
+                                                   << "" << QByteArray();
+    }
+    void rateInTheUsersLocale() {
+        QFETCH(QString, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, cost);
+        QFETCH(QByteArray, file);
+        QLocale::setDefault(QLocale(locale));
+        Open();
+        w_->RunPauseBtn->click();
+        Tick(3600);
+        w_->MoneyBox->setEditText(typed);
+        w_->MoneyBtn->click();
+        if (cost.isEmpty()) {
+            QCOMPARE(test::TakeErrorBox(), "'" + typed + "' is not a valid floating point value");
+            QVERIFY(!QFile::exists(programDir_ + "Timeup.Rec"));
+            return;
+        }
+        QCOMPARE(test::TakeErrorBox(), QString());
+        QCOMPARE(Shown(), cost);
+        QCOMPARE(test::ReadFile(programDir_ + "Timeup.Rec"), file);
+        QCOMPARE(w_->MoneyBox->currentText(), typed.trimmed());
+    }
+
     // A second window finds the rates the first one used, newest first.
     void ratesAreRecalled() {
         Open();
