@@ -7,6 +7,7 @@
 #include "alarms/spinbutton.h"
 #include "base/clock.h"
 #include "controls/designlayout.h"
+#include "controls/dialogs.h"
 #include "help/help.h"
 #include "shell/errorbox.h"
 #include "shell/placemnt.h"
@@ -532,7 +533,7 @@ void TAlarmSet::Button1Click() {
         OpenDialog1->setNameFilters({QStringLiteral("Executibles (*)"), QStringLiteral("Batch files (*.sh)"),
                                      QStringLiteral("Wav Files (*.wav)")});
     }
-    if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
+    if (ExecDialog(OpenDialog1) == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
         AlarmText->setText(QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath());
     AlarmText->setFocus();
 }
@@ -544,7 +545,7 @@ void TAlarmSet::SpeedButton1Click() {
         OpenDialog2->setFileMode(QFileDialog::ExistingFile);
         OpenDialog2->setNameFilters({QStringLiteral("wave files (*.wav)")});
     }
-    if (OpenDialog2->exec() != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty())
+    if (ExecDialog(OpenDialog2) != QDialog::Accepted || OpenDialog2->selectedFiles().isEmpty())
         return;
     const QString path = QFileInfo(OpenDialog2->selectedFiles().constFirst()).absoluteFilePath();
     AlarmChanged = true;
