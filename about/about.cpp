@@ -21,6 +21,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
         QStringLiteral("The talking desk clock\nVersion %1").arg(QLatin1String(MIVORA_VERSION)), this);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
+    auto* licence = new QLabel(QStringLiteral("Free software under the GNU General Public License,\n"
+                                              "version 3 or later. It comes with NO WARRANTY;\n"
+                                              "the licence's text is in /usr/share/common-licenses/GPL-3."),
+                               this);
+    licence->setObjectName(QStringLiteral("Licence"));
+    licence->setAlignment(Qt::AlignCenter);
+    licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(licence);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);

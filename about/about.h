@@ -1,5 +1,5 @@
 #pragma once
-// The about box: the product's name and version.
+// The about box: the product's name, its version and its licence.
 #include <QDialog>
 
 namespace mivora {

@@ -72,6 +72,8 @@ public:
     virtual bool Stop() = 0;
     // Stops, keeping the position for a later Play without a start.
     virtual bool Pause() = 0;
+    // Opens the drive's tray, or takes an image out; with the tray out, closes it again (the image
+    // goes back in), as a drive's eject button does.
     virtual bool Eject() = 0;
 
     // Why the last command failed.

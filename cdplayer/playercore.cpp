@@ -89,20 +89,23 @@ void CdPlayerCore::Recognise() {
         s_.SequenceIndex = 0;
         s_.SelectedPos = 1;
         s_.PlayMode = kModeLoop;
+        // The buttons say what the disc does now, whatever an earlier window or disc left: a
+        // paused disc takes Play, a stopped one Play and the track buttons.
+        const bool paused = mode == CdMode::Paused;
+        s_.Paused = paused;
+        SetButtonState(s_, paused ? ButtonState::Pause : ButtonState::Stop);
     }
     ShowModeName();
     ShowButtons();
     discReady_ = true;
     view_.PlayListEnabled = true;
-    const bool wasCurrent =
-        names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1), device_.TrackCount());
+    (void)names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1), device_.TrackCount());
+    // The track the next Play starts from, also for a disc whose record was already current (a
+    // window opened again): the poll shows a stopped disc's track only once per stop.
+    const int selected = sequence_.TrackAt(s_.SelectedPos);
+    view_.TrackPos = TwoDigits(selected);
     view_.CDName = Record().Title();
-    view_.CDTrack = Record().TrackName(1);
-    if (!wasCurrent) {
-        const int selected = sequence_.TrackAt(s_.SelectedPos);
-        view_.TrackPos = TwoDigits(selected);
-        view_.CDTrack = Record().TrackName(selected);
-    }
+    view_.CDTrack = Record().TrackName(selected);
 }
 
 CdPlayerCore::Tick CdPlayerCore::Poll() {

@@ -66,6 +66,8 @@ private:
             return false;
         if (!hintWindow)
             hintWindow = new TBalloonHintWindow;
+        if (hintWindow->Repainting())
+            return true;
         // Qt asks again while the pointer rests: the balloon already up for this hint stays as it
         // is, its count of mouse moves included, or a second move would never end it.
         if (hintWindow->isVisible() && hintWindow->Caption() == text)
@@ -238,6 +240,8 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
     // A renewed hint must not find the old balloon in its picture of the screen.
     if (isVisible())
         hide();
+    const QRect uncovered = shownAt_ & QRect(place.TopLeft, size);
+    shownAt_ = QRect();
     // The window's visual is fixed when it is first shown: one with an alpha channel where a
     // compositor runs then, else the picture of the screen is taken for every hint.
     if (!testAttribute(Qt::WA_WState_Created))
@@ -246,6 +250,8 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
         beneath_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         beneath_.fill(Qt::transparent);
     } else {
+        if (!uncovered.isEmpty())
+            LetWindowsRepaint(screen);
         const QPoint at = place.TopLeft - screen->geometry().topLeft();
         beneath_ = screen->grabWindow(0, at.x(), at.y(), size.width(), size.height()).toImage();
         if (beneath_.size() != size) {
@@ -254,11 +260,24 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
         }
     }
     setGeometry(QRect(place.TopLeft, size));
+    shownAt_ = geometry();
     show();
     update();
     Balloon::FirstMoveSeen = false;
     watching = true;
     hideTimer_->start(kHideAfterMs);
+}
+
+void TBalloonHintWindow::LetWindowsRepaint(QScreen* screen) {
+    // A hidden window leaves its pixels on the screen until the windows under it paint that place
+    // again, which they do when the window system's exposures reach them. A request the server
+    // answers (a pixel of the screen) brings every exposure it sent before the answer; ours are
+    // handled here, and their pixels reach the screen before it is read, on the same connection.
+    // What else comes in waits: the mouse, and a hint of another control (see ToolTip).
+    repainting_ = true;
+    (void)screen->grabWindow(0, 0, 0, 1, 1);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repainting_ = false;
 }
 
 void TBalloonHintWindow::CancelHint() {

@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class QScreen;
+
 namespace mivora {
 
 // The application's hints, balloon or not: all on or all off ("Show Hints"). Off discards the
@@ -77,6 +79,8 @@ public:
     [[nodiscard]] QString Caption() const { return caption_; }
     // The size the window takes for the current caption with the pointer at `pointer`.
     [[nodiscard]] QSize FitToText(QPoint pointer) const;
+    // Between hiding one balloon and reading the screen for the next.
+    [[nodiscard]] bool Repainting() const { return repainting_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,10 +88,15 @@ protected:
 
 private:
     void HideTimerTimeout();
+    // Lets the program's windows paint again what a balloon just hidden covered, before the
+    // screen is read.
+    void LetWindowsRepaint(QScreen* screen);
 
     TBalloonPosition Orientation_ = TBalloonPosition::bpAboveRight;
     QString caption_;
     QImage beneath_; // what the screen showed under the window; null where a compositor shows it
+    QRect shownAt_;  // where the last balloon was shown, until the next hint's picture is taken
+    bool repainting_ = false;
     QTimer* hideTimer_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "optionrules.h"
 
 #include "base/errors.h"
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,41 @@ QString BevelTextOf(int code) {
     default:
         return {};
     }
+}
+
+QStringList FontFamilyItems(const QStringList& families) {
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QStringList items;
+    for (QString family : families) {
+        family.remove(foundry);
+        if (!family.isEmpty())
+            items.append(family);
+    }
+    std::sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    items.erase(std::unique(items.begin(), items.end(),
+                            [](const QString& a, const QString& b) {
+                                return a.compare(b, Qt::CaseInsensitive) == 0;
+                            }),
+                items.end());
+    return items;
+}
+
+int FontFamilyIndexOf(const QStringList& items, const QString& name, const QString& drawnBy) {
+    for (const QString& wanted : {name, drawnBy}) {
+        if (wanted.isEmpty())
+            continue;
+        const qsizetype exact = items.indexOf(wanted);
+        if (exact >= 0)
+            return int(exact);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items[i].compare(wanted, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+    }
+    return -1;
 }
 
 int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bothBevels) {

@@ -27,6 +27,15 @@ namespace mivora {
 // Empty for a code outside 0..2.
 [[nodiscard]] QString BevelTextOf(int code);
 
+// The font name list: each family once, without the foundry that the font database adds in
+// brackets where two foundries make a family of the same name ("Nimbus Sans [URW ]"), sorted
+// without regard to case.
+[[nodiscard]] QStringList FontFamilyItems(const QStringList& families);
+// The item that shows the font `name`: its own, else the item of `drawnBy`, the family that
+// draws it (the metric stand-in for a font the machine does not have); -1 for neither. Case
+// counts only between names that differ in nothing else.
+[[nodiscard]] int FontFamilyIndexOf(const QStringList& items, const QString& name, const QString& drawnBy);
+
 // The sample's font cell height in pixels for a sample sampleHeight pixels high: the room inside
 // its border and one bevel (both bevels when neither is "None"). Never below 1.
 [[nodiscard]] int SampleFontHeight(int sampleHeight, int borderWidth, int bevelWidth, bool bothBevels);

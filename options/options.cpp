@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -436,15 +437,16 @@ void TOption::FillLists() {
     for (const QString& family : QFontDatabase::families())
         if (!QFontDatabase::isPrivateFamily(family))
             families.append(family);
-    families.sort(Qt::CaseInsensitive);
+    families = FontFamilyItems(families);
     FontName->addItems(families);
     FontStyle->addItems(FontStyleItems());
     FontStyle->setCurrentIndex(
         FontStyle->findText(FontStyleTextOf(Sample->font().bold(), Sample->font().italic())));
-    // A name the machine has no font of (one a substitute stands in for) is shown, not replaced.
+    // A name the machine has no font of is shown by the font that draws it in its place, but only
+    // picking a font changes the name kept.
     const QString name = Sample->font().family();
     FontName->setPlaceholderText(name);
-    FontName->setCurrentIndex(FontName->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    FontName->setCurrentIndex(FontFamilyIndexOf(families, name, QFontInfo(Sample->font()).family()));
     for (QComboBox* list : {BevelOutside, BevelInside})
         list->addItems(BevelItems());
     BevelOutside->setCurrentIndex(BevelOutside->findText(BevelTextOf(int(Sample->BevelOuter()))));

@@ -217,6 +217,8 @@ private:
     // Looks again at what is in the drive or image while the disc is not playing, so a disc put in,
     // taken out or changed is seen. True when the disc has just changed.
     bool LookAgain();
+    // Eject with the tray out: a drive closes it, an image goes back in.
+    void CloseTray();
 
     QString source_;
     bool open_ = false;
@@ -570,7 +572,11 @@ bool CdioAudio::Eject() {
     if (!Usable())
         return false;
     EndPlay(CdNotify::Aborted);
-    // A drive opens its tray; an image is gone the same way, until it is opened again.
+    if (doorOpen_) {
+        CloseTray();
+        return Done();
+    }
+    // A drive opens its tray; an image is gone the same way, until it is put back.
     if (!image_) {
         CdIo_t* h = handle_.release();
         if (cdio_eject_media(&h) != DRIVER_OP_SUCCESS && h)
@@ -580,6 +586,45 @@ bool CdioAudio::Eject() {
     starts_.clear();
     doorOpen_ = true;
     return Done();
+}
+
+void CdioAudio::CloseTray() {
+    if (image_) {
+        // The same file goes back in; one that has gone meanwhile leaves no disc.
+        Disc disc = OpenDisc(source_);
+        imageStamp_ = ImageStamp(source_);
+        if (disc.handle) {
+            TakeDisc(std::move(disc));
+        } else {
+            doorOpen_ = false;
+            starts_.clear();
+        }
+        return;
+    }
+    // A tray takes seconds to close and the disc as long again to spin up: the polls see the disc
+    // once the look that follows the closing has found it.
+    bool start = false;
+    {
+        const std::lock_guard lock(probeMutex_);
+        if (!probing_) {
+            probing_ = start = true;
+            probed_.reset();
+            lastLook_ = std::chrono::steady_clock::now();
+        }
+    }
+    if (!start)
+        return;
+    if (probe_.joinable())
+        probe_.join();
+    probe_ = std::thread([this, source = source_] {
+        const QByteArray name = QFile::encodeName(source);
+        driver_id_t driver = DRIVER_DEVICE;
+        cdio_close_tray(source.isEmpty() ? nullptr : name.constData(), &driver);
+        Disc disc = OpenDisc(source);
+        const std::lock_guard lock(probeMutex_);
+        probed_ = std::move(disc);
+        probing_ = false;
+    });
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <QVariantMap>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace mivora {
 
@@ -32,6 +34,26 @@ QString StatusText(MediaStatus s) {
         break;
     }
     return QStringLiteral("Stopped");
+}
+
+// Every player window has media controls of its own; what keeps them from the desktop is said once
+// a run.
+bool warned = false;
+
+void Warn(const QString& what) {
+    if (!std::exchange(warned, true))
+        std::fprintf(stderr, "mivora: no media controls: %s\n", qPrintable(what));
+}
+
+// Whether the session has a bus to reach: an address given, or the user's bus socket in the
+// runtime folder. Asked for the session bus without either, libdbus runs dbus-launch to start one,
+// a daemon of its own that this program has no business starting.
+bool SessionBusThere() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !runtime.isEmpty() && ::stat((runtime + "/bus").constData(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 } // namespace
@@ -153,15 +175,12 @@ struct DbusMediaKeys::Impl {
     bool present = false;
     QObject* exported = nullptr; // the object at kObjectPath with both adaptors, while present
     QString serviceName;         // the name held, while present
-    bool warned = false;
-
-    void Warn(const QString& what) {
-        if (!warned)
-            std::fprintf(stderr, "mivora: no media controls: %s\n", qPrintable(what));
-        warned = true;
-    }
 
     bool Register() {
+        if (!SessionBusThere()) {
+            Warn(QStringLiteral("no session bus"));
+            return false;
+        }
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
             Warn(bus.lastError().message().isEmpty() ? QStringLiteral("no session bus")

@@ -90,6 +90,75 @@ private Q_SLOTS:
         }
     }
 
+    // Without a compositor: resting on one speed button, then moving over the title bar onto the
+    // next while the first balloon is still up. With the clock at the top of the screen both
+    // balloons hang below the pointer, over the clock's own panel, which paints what the old one
+    // covered only when it is told. The new balloon's see-through corner, which the old one
+    // covered, shows what the screen shows there once every balloon is gone.
+    void aNewBalloonCarriesNoPieceOfTheOld() {
+        ClockProgram clock(server_);
+        clock.WriteSettings("[Voice]\nPlay Voice=False\nUseHotKey=False\n[Options]\nShow Hints=True\n"
+                            "BHints=True\nTitle Bar Res=False\nTitle Bar Clock=False\n");
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        const XWindow main = clock.WaitForWindow();
+        QVERIFY(main);
+        QVERIFY(Xdotool(server_, {"windowmove", QString::number(main), "300", "0"}));
+        QVERIFY(WaitFor([&] { return desktop_.Geometry(main).top() < 40; }, 5000));
+        QTest::qWait(300);
+        const QPoint first = desktop_.Geometry(main).topLeft() + QPoint(13, 13);
+        const QPoint second = first + QPoint(26, 0);
+        const auto move = [&](QPoint p) {
+            return Xdotool(server_, {"mousemove", QString::number(p.x()), QString::number(p.y())});
+        };
+        XWindow balloon = 0;
+        const auto balloonAt = [&](QPoint pointer) {
+            return WaitFor(
+                [&] {
+                    const QList<XWindow> popups = desktop_.PopupsOf(clock.Pid());
+                    balloon = popups.isEmpty() ? 0 : popups.last();
+                    return balloon && desktop_.Viewable(balloon) &&
+                           qAbs(desktop_.Geometry(balloon).left() - pointer.x()) <= 1;
+                },
+                10000);
+        };
+        QVERIFY(move(first - QPoint(4, 0)));
+        QVERIFY(move(first));
+        QVERIFY2(balloonAt(first), "no balloon on the first button");
+        QTest::qWait(200);
+        QVERIFY(move(QPoint(second.x(), desktop_.Geometry(main).top() - 8))); // the title bar
+        QTest::qWait(300);
+        QVERIFY(move(second));
+        QVERIFY2(balloonAt(second), "no balloon on the second button");
+        const QRect place = desktop_.Geometry(balloon);
+        QVERIFY(place.top() >= second.y()); // hanging below the pointer
+        QVERIFY(place.intersects(QRect(first.x(), place.top(), place.width(), place.height())));
+        QTest::qWait(200); // painted
+        const QImage shown = Screenshot(server_, QStringLiteral("e2e_balloon_renewed.png"));
+        QVERIFY(!shown.isNull());
+
+        QVERIFY(Xdotool(server_, {"mousemove_relative", "--", "2", "0"}));
+        QTest::qWait(100);
+        QVERIFY(Xdotool(server_, {"mousemove_relative", "--", "2", "0"}));
+        QVERIFY(WaitFor([&] { return !desktop_.Viewable(balloon); }, 5000));
+        QTest::qWait(500); // the windows under it have painted again
+        const QImage bare = Screenshot(server_);
+        QVERIFY(!bare.isNull());
+        // The bottom left corner lies below the rounded body and left of the shadow.
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const QPoint p = place.bottomLeft() + QPoint(x, -y);
+                QVERIFY2(shown.pixel(p) == bare.pixel(p),
+                         qPrintable(QStringLiteral("corner pixel %1,%2 is #%3 with the balloon, #%4 without")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.pixel(p) & 0xffffff, 6, 16, QLatin1Char('0'))
+                                        .arg(bare.pixel(p) & 0xffffff, 6, 16, QLatin1Char('0'))));
+            }
+        desktop_.Close(main);
+        QVERIFY(clock.WaitForExit());
+    }
+
 private:
     const XServer& server_;
     DesktopView desktop_;

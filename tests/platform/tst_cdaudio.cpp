@@ -322,9 +322,21 @@ void TestCdAudio::ejectOpensTheDoor() {
     QCOMPARE(cd_->Mode(), CdMode::DoorOpen);
     QCOMPARE(cd_->TrackCount(), 0);
     QVERIFY(!cd_->Play(Tmsf(1)));
+    QCOMPARE(cd_->Mode(), CdMode::DoorOpen);
     QVERIFY(cd_->Open(kImage));
     QCOMPARE(cd_->Mode(), CdMode::Stopped);
     QCOMPARE(cd_->TrackCount(), 4);
+
+    // Eject again closes the tray: the image is back without opening the device anew.
+    QVERIFY(cd_->Eject());
+    QCOMPARE(cd_->Mode(), CdMode::DoorOpen);
+    QVERIFY(cd_->Eject());
+    QCOMPARE(cd_->Mode(), CdMode::Stopped);
+    QCOMPARE(cd_->TrackCount(), 4);
+    QCOMPARE(cd_->TrackStart(3), Tmsf(3));
+    QVERIFY(cd_->Play(Tmsf(3)));
+    QCOMPARE(cd_->Mode(), CdMode::Playing);
+    QVERIFY(cd_->Stop());
 }
 
 // An image file put in another's place is another disc: the device is not ready for one look, as a

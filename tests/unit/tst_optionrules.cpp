@@ -73,6 +73,39 @@ private Q_SLOTS:
         }
     }
 
+    void fontFamilyItems() {
+        const QStringList database{QStringLiteral("Nimbus Sans [URW ]"), QStringLiteral("C059 [UKWN]"),
+                                   QStringLiteral("Nimbus Sans [UKWN]"), QStringLiteral("C059 [urw]"),
+                                   QStringLiteral("DejaVu Sans"),        QStringLiteral("Nimbus Sans [urw]"),
+                                   QStringLiteral("cantarell"),          QStringLiteral("Liberation Serif")};
+        QCOMPARE(
+            FontFamilyItems(database),
+            (QStringList{QStringLiteral("C059"), QStringLiteral("cantarell"), QStringLiteral("DejaVu Sans"),
+                         QStringLiteral("Liberation Serif"), QStringLiteral("Nimbus Sans")}));
+    }
+
+    void fontFamilyIndex_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("drawnBy");
+        QTest::addColumn<int>("index");
+        QTest::newRow("a font of its own") << "DejaVu Sans"
+                                           << "DejaVu Sans" << 1;
+        QTest::newRow("spelt in other letters") << "dejavu sans"
+                                                << "DejaVu Sans" << 1;
+        QTest::newRow("a missing default, shown by its stand-in") << "Times New Roman"
+                                                                  << "Liberation Serif" << 2;
+        QTest::newRow("neither in the list") << "Times New Roman"
+                                             << "Nowhere Sans" << -1;
+    }
+    void fontFamilyIndex() {
+        QFETCH(QString, name);
+        QFETCH(QString, drawnBy);
+        QFETCH(int, index);
+        const QStringList items{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"),
+                                QStringLiteral("Liberation Serif")};
+        QCOMPARE(FontFamilyIndexOf(items, name, drawnBy), index);
+    }
+
     void sampleFit_data() {
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("border");

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void discsThatAreNotReady();
     void namesComeFromTheDiscsRecord();
     void takesARunningPlayOver();
+    void reopenedOnAStoppedOrPausedDisc_data();
+    void reopenedOnAStoppedOrPausedDisc();
     void buttonsFollowTheState();
     void losingTheDisc();
     void alarmStopBeforeStart();
@@ -232,6 +234,42 @@ void TestPlayerCore::takesARunningPlayOver() {
     QCOMPARE(second.View().TrackPos, QStringLiteral("02"));
     QCOMPARE(second.View().SongPos, QStringLiteral("00:06"));
     QCOMPARE(second.View().CDTrack, QStringLiteral("Untitled 2"));
+}
+
+// A window opened again finds the disc's record current already and the stopped display shown:
+// it shows the track the next Play starts from, and the buttons the disc's state allows.
+void TestPlayerCore::reopenedOnAStoppedOrPausedDisc_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<unsigned>("buttons");
+    QTest::newRow("stopped after a play")
+        << "next|next|play|at 3:0:9|tick|stop|tick" << unsigned(kPlayBtn | kNextBtn | kPrevBtn | kEjectBtn);
+    QTest::newRow("never played") << "tick" << unsigned(kPlayBtn | kNextBtn | kPrevBtn | kEjectBtn);
+    QTest::newRow("paused") << "play|at 2:0:9|tick|pause" << unsigned(kPlayBtn | kEjectBtn);
+}
+void TestPlayerCore::reopenedOnAStoppedOrPausedDisc() {
+    QFETCH(QString, script);
+    QFETCH(unsigned, buttons);
+    Player first(4, dir_.path());
+    first.core.Recognise();
+    first.Run(script);
+    const bool paused = first.state.Paused;
+    first.cd.SetMode(paused ? CdMode::Paused : CdMode::Stopped);
+
+    CdPlayerCore second(first.state, first.cd, QStringLiteral("disc.cue"), first.names,
+                        {first.start, first.stop, first.alarmMode}, [](int) { return 0; });
+    second.Recognise();
+    (void)second.Poll();
+    QCOMPARE(second.View().DeviceButtons, buttons);
+    QCOMPARE(second.View().ModeBtnEnabled, !paused);
+    if (paused) {
+        QCOMPARE(second.View().TrackPos, QStringLiteral("02"));
+        QCOMPARE(second.View().SongPos, QStringLiteral("00:09"));
+    } else {
+        QCOMPARE(second.View().TrackPos, QStringLiteral("01"));
+        QCOMPARE(second.View().CDTrack, QStringLiteral("Untitled 1"));
+        QCOMPARE(second.View().SongPos, QStringLiteral("00:00"));
+    }
+    QCOMPARE(second.View().CDName, QStringLiteral("Unknown"));
 }
 
 void TestPlayerCore::buttonsFollowTheState() {

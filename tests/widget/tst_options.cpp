@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -160,7 +161,8 @@ private Q_SLOTS:
     }
 
     // An interval the list does not offer, a key the chooser does not offer and a font the machine
-    // does not have: each is shown as far as it can be and kept by OK.
+    // does not have: each is shown as far as it can be (the font by the one that draws in its
+    // place) and kept by OK.
     void valuesTheDialogCannotShowAreKept() {
         settings_.HowOften = 7;
         settings_.FontName = QStringLiteral("Mivora Missing Serif");
@@ -172,13 +174,32 @@ private Q_SLOTS:
         auto* chooser = Find<TMacroKeyComboBox>("MacroKeyComboBox1");
         QCOMPARE(chooser->currentIndex(), -1);
         QCOMPARE(chooser->placeholderText(), QStringLiteral("Ctrl+A"));
-        QCOMPARE(Find<QComboBox>("FontName")->currentIndex(), -1);
-        QCOMPARE(Find<QComboBox>("FontName")->placeholderText(), settings_.FontName);
+        auto* name = Find<QComboBox>("FontName");
+        const QString drawnBy = QFontInfo(QFont(settings_.FontName)).family();
+        QVERIFY(name->findText(drawnBy) >= 0);
+        QCOMPARE(name->currentText(), drawnBy);
         Click("OKBtn");
         QCOMPARE(dialog_->result(), int(QDialog::Accepted));
         QCOMPARE(settings_.HowOften, 7);
         QCOMPARE(settings_.FontName, QStringLiteral("Mivora Missing Serif"));
         QCOMPARE(hotKey_, HotKeyCode(0x0141));
+    }
+
+    // The default face is not installed: the list shows the metric stand-in the package brings,
+    // once, and OK keeps the name the user has.
+    void theDefaultFaceShownByItsStandIn() {
+        QCOMPARE(settings_.FontName, QStringLiteral("Times New Roman"));
+        QVERIFY(!QFontDatabase::hasFamily(settings_.FontName));
+        Open();
+        auto* name = Find<QComboBox>("FontName");
+        QCOMPARE(name->currentText(), QStringLiteral("Liberation Serif"));
+        QStringList items;
+        for (int i = 0; i < name->count(); ++i)
+            items.append(name->itemText(i));
+        QCOMPARE(items.count(QStringLiteral("Liberation Serif")), 1);
+        QVERIFY(!items.join(QLatin1Char('|')).contains(QLatin1Char('[')));
+        Click("OKBtn");
+        QCOMPARE(settings_.FontName, QStringLiteral("Times New Roman"));
     }
 
     void okCopiesTheChangesBack() {
