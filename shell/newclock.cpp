@@ -465,6 +465,55 @@ void TMain::OpenMessageAlarm(const QString& alarmWav, const QString& text) {
     connect(w, &TMsgAlrm::Snoozed, this, &TMain::MsgAlrmSnoozed);
     w->show();
     w->Memo1->setPlainText(text);
+    if (!AlarmOpts.Notify)
+        return;
+    if (!Notes) {
+        Notes = NewNotifications(this);
+        connect(Notes, &Notifications::ActionInvoked, this, &TMain::NotificationAction);
+        connect(Notes, &Notifications::Dismissed, this, &TMain::NotificationDismissed);
+        connect(Notes, &Notifications::Failed, this, &TMain::NotificationFailed);
+    }
+    const Notifications::Id id = Notes->Post(
+        w->windowTitle(), text,
+        {{QStringLiteral("ok"), QStringLiteral("OK")},
+         {QStringLiteral("snooze"), QStringLiteral("Snooze %1 min").arg(w->SnoozeMinutes->value())}});
+    if (id == 0)
+        return;
+    notified_.insert(id, w);
+    connect(w, &TMsgAlrm::Closing, this, &TMain::MsgAlrmClosing);
+}
+
+void TMain::MsgAlrmClosing() {
+    const QObject* w = sender();
+    for (auto it = notified_.begin(); it != notified_.end(); ++it) {
+        if (it.value() == w) {
+            const Notifications::Id id = it.key();
+            notified_.erase(it);
+            Notes->Close(id);
+            return;
+        }
+    }
+}
+
+void TMain::NotificationAction(Notifications::Id id, const QString& key) {
+    const QPointer<TMsgAlrm> w = notified_.take(id);
+    Notes->Close(id);
+    if (!w)
+        return;
+    if (key == QLatin1String("snooze"))
+        w->SnoozeBtnClick();
+    else if (key == QLatin1String("ok"))
+        w->OKBtnClick();
+}
+
+void TMain::NotificationDismissed(Notifications::Id id) {
+    // As the window's own close button: no beep, nothing snoozed.
+    if (const QPointer<TMsgAlrm> w = notified_.take(id))
+        w->close();
+}
+
+void TMain::NotificationFailed(Notifications::Id id) {
+    notified_.remove(id); // the window alone, as without a service
 }
 
 void TMain::MsgAlrmSnoozed(const QString& alarmWav, const QString& text, int minutes) {
@@ -762,6 +811,7 @@ void TMain::UpMenuItemClick() {
 
 void TMain::CountDown1Click() {
     Timedown::TimerDown = new TTimerDown();
+    Timedown::TimerDown->SnoozeMinutes->setValue(AlarmOpts.SnoozeMinutes);
     Timedown::TimerDown->show();
 }
 

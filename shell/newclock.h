@@ -4,6 +4,7 @@
 #include "alarms/alarmrecord.h"
 #include "alarms/snoozefile.h"
 #include "base/hotkey.h"
+#include "base/notifications.h"
 #include "cdplayer/playmodes.h"
 #include "engine/away.h"
 #include "engine/clocksettings.h"
@@ -11,6 +12,7 @@
 #include "engine/dispatcher.h"
 #include "shell/settings.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -25,6 +27,7 @@ class QWidget;
 namespace mivora {
 
 class TAnalogClock;
+class TMsgAlrm;
 class TBalloonHint;
 class TPanel;
 class TPlacement;
@@ -129,6 +132,11 @@ private:
     void CountDown1Click();
     void MacroSet1Pressed();
     void MsgAlrmSnoozed(const QString& alarmWav, const QString& text, int minutes);
+    // A message window and its notification go together: closing either closes both.
+    void MsgAlrmClosing();
+    void NotificationAction(Notifications::Id id, const QString& key);
+    void NotificationDismissed(Notifications::Id id);
+    void NotificationFailed(Notifications::Id id);
     // The snoozed messages whose time has come open again.
     void ShowSnoozedMessages();
     // [Alarms] Last Run := now, at most once a minute.
@@ -171,6 +179,8 @@ private:
     bool titlesOnWaylandSaid_ = false;
     DateTimeValue lastRunWritten_ = 0; // the minute of the last write of Last Run
     MissedList startMissed_;           // found at start, shown once the event loop runs
+    Notifications* Notes = nullptr;    // made with the first message alarm
+    QHash<Notifications::Id, QPointer<TMsgAlrm>> notified_;
 };
 
 // Hints for the whole program on or off.

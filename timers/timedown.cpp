@@ -2,10 +2,10 @@
 
 #include "alarms/fieldedit.h"
 #include "alarms/spinbutton.h"
-#include "controls/panel.h"
 #include "base/clock.h"
-#include "help/help.h"
 #include "base/sound.h"
+#include "controls/panel.h"
+#include "help/help.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"
 
@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +85,22 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     FinishedBtn = NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136,
                                  "Finished");
     HelpBtn = NewHelpButton(this, 159);
+
+    SnoozeBtn = new QToolButton(this);
+    SnoozeBtn->setObjectName(QStringLiteral("SnoozeBtn"));
+    SnoozeBtn->setText(QStringLiteral("Snooze"));
+    SnoozeBtn->setToolTip(QStringLiteral("Ring again after the minutes beside"));
+    SnoozeBtn->setGeometry(4, 43, 46, 22);
+    SnoozeBtn->hide();
+    SnoozeMinutes = new QSpinBox(this);
+    SnoozeMinutes->setObjectName(QStringLiteral("SnoozeMinutes"));
+    SnoozeMinutes->setAccessibleName(QStringLiteral("Snooze minutes"));
+    SnoozeMinutes->setToolTip(QStringLiteral("Snooze minutes"));
+    SnoozeMinutes->setRange(1, 1440);
+    SnoozeMinutes->setValue(5);
+    SnoozeMinutes->setGeometry(51, 43, 37, 22);
+    SnoozeMinutes->hide();
+    connect(SnoozeBtn, &QToolButton::clicked, this, &TTimerDown::SnoozeBtnClick);
 
     DescriptionEdit = NewDescriptionEdit(this, 68);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);
@@ -238,7 +255,16 @@ void TTimerDown::Timer1Timer() {
         StartPauseBtn->setChecked(false);
         StartPauseBtn->setEnabled(false);
         EditPanel->setEnabled(false);
+        EditPanel->hide();
+        SnoozeBtn->show();
+        SnoozeMinutes->show();
         TimeLeft->SetCaption(kZero);
+    }
+    if (snoozedUntil_ != 0) {
+        if (now < snoozedUntil_)
+            return;
+        snoozedUntil_ = 0;
+        ring_ = RingCycle(); // rings at once, as at zero
     }
     Ring();
 }
@@ -267,6 +293,12 @@ void TTimerDown::SoundBtnClick() {
         return;
     // The full path: nothing later depends on the folder the program happens to be in.
     AlarmWav_ = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void TTimerDown::SnoozeBtnClick() {
+    snoozedUntil_ = Clock().MonotonicMs() + std::int64_t(SnoozeMinutes->value()) * 60000;
+    TimeLeft->SetCaption(kZero);
+    showMinimized();
 }
 
 void TTimerDown::FinishedBtnClick() {
