@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
@@ -42,10 +43,25 @@ TMsgAlrm::TMsgAlrm(QWidget* parent)
 
     OKBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(92, 81, 69, 27);
+    OKBtn->setGeometry(14, 81, 69, 27);
     OKBtn->setAutoDefault(true); // Enter presses it, as the standard OK button
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &TMsgAlrm::OKBtnClick);
+
+    SnoozeBtn = new QPushButton(QStringLiteral("&Snooze"), this);
+    SnoozeBtn->setObjectName(QStringLiteral("SnoozeBtn"));
+    SnoozeBtn->setGeometry(89, 81, 69, 27);
+    SnoozeBtn->setAutoDefault(false);
+    SnoozeBtn->setToolTip(QStringLiteral("Show this message again after the minutes beside"));
+    connect(SnoozeBtn, &QPushButton::clicked, this, &TMsgAlrm::SnoozeBtnClick);
+    SnoozeMinutes = new QSpinBox(this);
+    SnoozeMinutes->setObjectName(QStringLiteral("SnoozeMinutes"));
+    SnoozeMinutes->setGeometry(164, 82, 76, 25);
+    SnoozeMinutes->setRange(1, 1440);
+    SnoozeMinutes->setValue(5);
+    SnoozeMinutes->setSuffix(QStringLiteral(" min"));
+    SnoozeMinutes->setToolTip(QStringLiteral("Snooze minutes"));
+    SnoozeMinutes->setAccessibleName(QStringLiteral("Snooze minutes"));
 
     AlarmWav = new QLabel(QStringLiteral("AlarmWav"), this);
     AlarmWav->setObjectName(QStringLiteral("AlarmWav"));
@@ -83,6 +99,11 @@ void TMsgAlrm::OKBtnClick() {
     close();
 }
 
+void TMsgAlrm::SnoozeBtnClick() {
+    Q_EMIT Snoozed(AlarmWav->text(), Memo1->toPlainText(), SnoozeMinutes->value());
+    close();
+}
+
 void TMsgAlrm::closeEvent(QCloseEvent* event) {
     FormClose();
     event->accept();
@@ -91,6 +112,7 @@ void TMsgAlrm::closeEvent(QCloseEvent* event) {
 // Released by WA_DeleteOnClose once the close has finished, whichever way it came.
 void TMsgAlrm::FormClose() {
     Timer1->stop();
+    Q_EMIT Closing();
 }
 
 } // namespace mivora

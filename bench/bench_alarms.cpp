@@ -1,5 +1,7 @@
-// The schedule's slowest paths and arming the whole table at start-up (target: 50 slots < 50 us).
+// The schedule's slowest paths and arming the whole table at start-up (target: 50 slots < 50 us);
+// the missed list at start after the longest absence it looks back over.
 #include "alarms/schedule.h"
+#include "engine/away.h"
 #include "fakes.h"
 
 #include <benchmark/benchmark.h>
@@ -115,6 +117,37 @@ void Arm50SlotsSystemClockOnce(benchmark::State& state) {
     }
 }
 BENCHMARK(Arm50SlotsSystemClockOnce)->Unit(benchmark::kMicrosecond);
+// The start after a week away with every slot an every-minute alarm: 504000 occurrences walked,
+// the latest 100 kept. The start waits for this, so it is the worst the user ever waits.
+void MissedWeekOfMinutesFullTable(benchmark::State& state) {
+    qputenv("TZ", "UTC");
+    AlarmSlots table;
+    for (AlarmRecord& r : table)
+        r = EveryMinute();
+    const QDateTime now(QDate(1996, 1, 15), QTime(10, 0));
+    for (auto _ : state) {
+        const MissedList missed = FindMissedAlarms(table, now.addDays(-30), now);
+        benchmark::DoNotOptimize(missed.Total);
+    }
+}
+BENCHMARK(MissedWeekOfMinutesFullTable)->Unit(benchmark::kMillisecond);
+
+// An ordinary table after a night: a few daily alarms.
+void MissedNightDailyAlarms(benchmark::State& state) {
+    qputenv("TZ", "UTC");
+    AlarmSlots table{};
+    for (int i = 0; i < 10; ++i) {
+        table[i] = EveryMinute();
+        table[i].AlarmKind = kAlarmDaily;
+        table[i].StartTime = EncodeTime(i, 30);
+    }
+    const QDateTime now(QDate(1996, 1, 15), QTime(8, 0));
+    for (auto _ : state) {
+        const MissedList missed = FindMissedAlarms(table, now.addSecs(-10 * 3600), now);
+        benchmark::DoNotOptimize(missed.Total);
+    }
+}
+BENCHMARK(MissedNightDailyAlarms)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -3,8 +3,11 @@
 #include "alarms/schedule.h"
 #include "base/programs.h"
 #include "base/sound.h"
+#include "engine/away.h"
 
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace mivora {
 namespace {
@@ -191,6 +194,15 @@ void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows) {
             read = true;
         }
         passed.Fired[i] = r.NextTime;
+        if (d.Late && d.Listed && r.NextTime < d.NowMinute) {
+            const int minutesLate = static_cast<int>(std::llround((d.NowMinute - r.NextTime) * 1440.0));
+            if (!LateAlarmFires(*d.Late, minutesLate)) {
+                const QString text = r.AlarmText.Text();
+                d.Listed->append({r.NextTime, static_cast<int>(i) + 1, ClassifyAlarmText(text), text});
+                ComputeNextTime(r, false, now);
+                continue;
+            }
+        }
         FireSlot(d, r, now, windows);
     }
 }

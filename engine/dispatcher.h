@@ -5,11 +5,15 @@
 #include "base/datetime.h"
 #include "engine/clocksettings.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
 
 namespace mivora {
+
+struct LatePolicy;  // engine/away.h
+struct MissedAlarm; // engine/away.h
 
 enum class AlarmClass {
     File,    // the first word (the text up to its first blank) names an existing plain file
@@ -80,6 +84,10 @@ struct AlarmDispatch {
     bool& CdAlarmStart;
     bool& CdAlarmStop;
     std::int16_t& CdAlarmPlayMode;
+    // An alarm found late (a suspend, the clock set forward) fires unless this says to list it
+    // instead; listed ones are appended to Listed and re-armed without acting. None: all fire.
+    const LatePolicy* Late = nullptr;
+    QList<MissedAlarm>* Listed = nullptr;
 };
 
 // Arming (with catch-up when AutoStart is on), stop pass, fire pass. A due alarm is re-armed

@@ -4,6 +4,7 @@
 #include "base/desktop.h"
 #include "base/hotkey.h"
 #include "base/mediakeys.h"
+#include "base/notifications.h"
 #include "base/programs.h"
 #include "base/shortcutportal.h"
 #include "base/sound.h"
@@ -11,6 +12,7 @@
 #include "platform/desktop_x11.h"
 #include "platform/hotkey_x11.h"
 #include "platform/mediakeys_dbus.h"
+#include "platform/notifications_dbus.h"
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_sdl.h"
@@ -26,9 +28,11 @@ SystemBackends::SystemBackends()
     SetKeyGrabberFactory(NewX11KeyGrabber);
     SetMediaKeysFactory(NewDbusMediaKeys);
     SetShortcutPortalFactory(NewDbusShortcutPortal);
+    SetNotificationsFactory(NewDbusNotifications);
 }
 
 SystemBackends::~SystemBackends() {
+    SetNotificationsFactory({});
     SetShortcutPortalFactory({});
     SetMediaKeysFactory({});
     SetKeyGrabberFactory({});

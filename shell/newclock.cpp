@@ -2,6 +2,7 @@
 
 #include "about/about.h"
 #include "alarms/alarmst.h"
+#include "alarms/missedwin.h"
 #include "alarms/mymsgbox.h"
 #include "base/clock.h"
 #include "base/desktop.h"
@@ -28,10 +29,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <utility>
 
 namespace mivora {
 
@@ -53,6 +56,8 @@ CdPlayState CdPlay;
 std::unique_ptr<CdAudio> CdDevice;
 std::function<std::unique_ptr<CdAudio>()> MakeCdDevice = MakeCdAudio;
 PassedMoments AlarmPasses;
+AlarmOptions AlarmOpts;
+SnoozeStore Snoozes;
 } // namespace Newclock
 
 using namespace Newclock;
@@ -63,16 +68,17 @@ CdPlayerLinks CdLinks() {
     return {CdPlay, CdDevice, MakeCdDevice, CDPlayerOpen, {CdAlarmStart, CdAlarmStop, CdAlarmPlayMode}};
 }
 
+void Report(const QString& problem) {
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "mivora: %s\n", qPrintable(problem));
+}
+
 // The windows alarms open. Message windows belong to the main window, so they go with the clock.
 class MainAlarmWindows final : public AlarmWindows {
 public:
-    explicit MainAlarmWindows(QWidget* main) : main_(main) {}
+    explicit MainAlarmWindows(TMain* main) : main_(main) {}
     void OpenMessageAlarm(const QString& alarmWav, const QString& text) override {
-        auto* w = new TMsgAlrm(main_);
-        Mymsgbox::MsgAlrm = w;
-        w->AlarmWav->setText(alarmWav);
-        w->show();
-        w->Memo1->setPlainText(text);
+        main_->OpenMessageAlarm(alarmWav, text);
     }
     // Whether the window is open is asked afresh: an alarm earlier in the pass may have opened it.
     void ShowCdPlayer(bool) override {
@@ -96,7 +102,7 @@ public:
     }
 
 private:
-    QWidget* main_;
+    TMain* main_;
     bool cdFailed_ = false;
     QString cdError_;
 };
@@ -222,6 +228,21 @@ void TMain::FormCreate(int showCmd) {
     AlarmStore = AlarmFile(AlarmFilePath(ProgramDir));
     Cdplay::CdNames.SetPath(CdNamesFilePath(ProgramDir));
     Guarded([] { AlarmStore.Load(AlarmTable); });
+    Snoozes = SnoozeStore(SnoozeFilePath(ProgramDir));
+    Report(Snoozes.Load());
+    {
+        // What came due while the clock was not running, from the last run the file remembers.
+        const QDateTime now = Clock().Now();
+        QString problem;
+        const ProfileFile ini(SettingsFilePath());
+        const std::optional<QDateTime> lastRun =
+            ParseLastRun(ini.ReadString(kAlarmsSection, kLastRunKey, QString()), now, &problem);
+        Report(problem);
+        if (lastRun)
+            startMissed_ = FindMissedAlarms(AlarmTable, *lastRun, now);
+        if (startMissed_.Total > 0)
+            QTimer::singleShot(0, this, &TMain::ShowStartMissed);
+    }
     RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
     Placement1->RestorePlacement();
@@ -237,6 +258,10 @@ void TMain::LoadSettings() {
     if (file.ReadFailed())
         errors.append(QStringLiteral("Cannot open file %1").arg(file.Path()));
     ReadSettings(file, Newclock::ClockSettings, hotKey, &errors);
+    QStringList problems;
+    ReadAlarmOptions(file, AlarmOpts, &problems);
+    for (const QString& p : problems)
+        Report(p);
     HotKey = hotKey.HotKey;
     UseHotKey = hotKey.UseHotKey;
     InstallAnnounceKey();
@@ -349,6 +374,7 @@ void TMain::Timer1Timer() {
         Timer1->start(1000);
     if (AnalogClock1->isEnabled())
         AnalogClock1->Advance(QTime(reading.Hour % 12, reading.Minute, reading.Second));
+    ShowSnoozedMessages();
     const bool titles = s.TitleBarClock || s.TitleBarRes;
     if (titles) {
         if (!titlesOnWaylandSaid_ && WaylandSession()) {
@@ -391,10 +417,126 @@ void TMain::Timer1Timer() {
         AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
+    QList<MissedAlarm> listed;
     DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming,
-                    AlarmPasses, InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode},
+                    AlarmPasses, InstanceToClose, CdAlarmStart, CdAlarmStop, CdAlarmPlayMode, &AlarmOpts.Late,
+                    &listed},
                    windows);
     windows.ReportCdFailure();
+    if (!listed.isEmpty())
+        ShowMissedAlarms(listed, int(listed.size()));
+    WriteLastRun();
+}
+
+void TMain::OpenMessageAlarm(const QString& alarmWav, const QString& text) {
+    auto* w = new TMsgAlrm(this);
+    Mymsgbox::MsgAlrm = w;
+    w->AlarmWav->setText(alarmWav);
+    w->SnoozeMinutes->setValue(AlarmOpts.SnoozeMinutes);
+    connect(w, &TMsgAlrm::Snoozed, this, &TMain::MsgAlrmSnoozed);
+    w->show();
+    w->Memo1->setPlainText(text);
+    if (!AlarmOpts.Notify)
+        return;
+    if (!Notes) {
+        Notes = NewNotifications(this);
+        connect(Notes, &Notifications::ActionInvoked, this, &TMain::NotificationAction);
+        connect(Notes, &Notifications::Dismissed, this, &TMain::NotificationDismissed);
+        connect(Notes, &Notifications::Failed, this, &TMain::NotificationFailed);
+    }
+    const Notifications::Id id = Notes->Post(
+        w->windowTitle(), text,
+        {{QStringLiteral("ok"), QStringLiteral("OK")},
+         {QStringLiteral("snooze"), QStringLiteral("Snooze %1 min").arg(w->SnoozeMinutes->value())}});
+    if (id == 0)
+        return;
+    notified_.insert(id, w);
+    connect(w, &TMsgAlrm::Closing, this, &TMain::MsgAlrmClosing);
+}
+
+void TMain::MsgAlrmClosing() {
+    const QObject* w = sender();
+    for (auto it = notified_.begin(); it != notified_.end(); ++it) {
+        if (it.value() == w) {
+            const Notifications::Id id = it.key();
+            notified_.erase(it);
+            Notes->Close(id);
+            return;
+        }
+    }
+}
+
+void TMain::NotificationAction(Notifications::Id id, const QString& key) {
+    const QPointer<TMsgAlrm> w = notified_.take(id);
+    Notes->Close(id);
+    if (!w)
+        return;
+    if (key == QLatin1String("snooze"))
+        w->SnoozeBtnClick();
+    else if (key == QLatin1String("ok"))
+        w->OKBtnClick();
+}
+
+void TMain::NotificationDismissed(Notifications::Id id) {
+    // As the window's own close button: no beep, nothing snoozed.
+    if (const QPointer<TMsgAlrm> w = notified_.take(id))
+        w->close();
+}
+
+void TMain::NotificationFailed(Notifications::Id id) {
+    notified_.remove(id); // the window alone, as without a service
+}
+
+void TMain::MsgAlrmSnoozed(const QString& alarmWav, const QString& text, int minutes) {
+    // Kept in memory whatever the disk says: it still comes back in this run.
+    Report(Snoozes.Add({Clock().Now().addSecs(qint64(minutes) * 60).toUTC(), alarmWav, text}));
+}
+
+void TMain::ShowSnoozedMessages() {
+    const QDateTime next = Snoozes.NextDue();
+    if (!next.isValid())
+        return;
+    const QDateTime now = Clock().Now();
+    if (next > now)
+        return;
+    QString problem;
+    const QList<SnoozedMessage> due = Snoozes.TakeDue(now, &problem);
+    Report(problem);
+    for (const SnoozedMessage& m : due)
+        OpenMessageAlarm(m.AlarmWav, m.Text);
+}
+
+void TMain::ShowStartMissed() {
+    const MissedList missed = std::exchange(startMissed_, MissedList());
+    ShowMissedAlarms(missed.Entries, missed.Total);
+}
+
+void TMain::ShowMissedAlarms(const QList<MissedAlarm>& entries, int found) {
+    QList<MissedRow> rows;
+    rows.reserve(entries.size());
+    for (const MissedAlarm& m : entries)
+        rows.append({MissedTimeText(m.Minute), MissedKindText(m.Class, m.Text), m.Text});
+    const bool opening = Missedwin::MissedAlarms.isNull();
+    if (opening)
+        Missedwin::MissedAlarms = new TMissedAlarms(this);
+    TMissedAlarms* w = Missedwin::MissedAlarms;
+    w->AddRows(rows, found);
+    w->show();
+    w->raise();
+    if (opening && Newclock::ClockSettings.PlayVoice) {
+        for (const QString& clip : CountClips(found))
+            PlayResourceWave(clip, QStringLiteral("Wavefile"));
+    }
+}
+
+void TMain::WriteLastRun() {
+    if (NowMinute == lastRunWritten_)
+        return;
+    lastRunWritten_ = NowMinute;
+    ProfileFile f(SettingsFilePath());
+    f.WriteString(kAlarmsSection, kLastRunKey, LastRunText(Clock().Now()));
+    if (!f.Save())
+        Report(QStringLiteral("Cannot write the last run into %1").arg(f.Path()));
 }
 
 void TMain::WMUser() {
@@ -519,6 +661,7 @@ void TMain::contextMenuEvent(QContextMenuEvent* event) {
 void TMain::SaveSettings() {
     ProfileFile f(SettingsFilePath());
     WriteSettings(f, Newclock::ClockSettings, HotKeySetting{HotKey, UseHotKey});
+    f.WriteString(kAlarmsSection, kLastRunKey, LastRunText(Clock().Now()));
     const bool written = f.Save();
     AlarmStore.Save(AlarmTable);
     // Said once the alarms are written too; the values stay in memory for the next save.
@@ -639,6 +782,7 @@ void TMain::UpMenuItemClick() {
 
 void TMain::CountDown1Click() {
     Timedown::TimerDown = new TTimerDown();
+    Timedown::TimerDown->SnoozeMinutes->setValue(AlarmOpts.SnoozeMinutes);
     Timedown::TimerDown->show();
 }
 

@@ -2,13 +2,17 @@
 // The main window and the program-wide state it owns for the whole run.
 #include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
+#include "alarms/snoozefile.h"
 #include "base/hotkey.h"
+#include "base/notifications.h"
 #include "cdplayer/playmodes.h"
+#include "engine/away.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "engine/dispatcher.h"
 #include "shell/settings.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -23,6 +27,7 @@ class QWidget;
 namespace mivora {
 
 class TAnalogClock;
+class TMsgAlrm;
 class TBalloonHint;
 class TPanel;
 class TPlacement;
@@ -56,6 +61,10 @@ extern std::unique_ptr<CdAudio> CdDevice;
 // Makes CdDevice when the player first wants it; tests put a recording device in its place.
 extern std::function<std::unique_ptr<CdAudio>()> MakeCdDevice;
 extern PassedMoments AlarmPasses; // what the alarm passes so far have acted on
+// [Alarms] of the settings file, read at start.
+extern AlarmOptions AlarmOpts;
+// Message alarms put off by Snooze, and their file beside the alarm file.
+extern SnoozeStore Snoozes;
 } // namespace Newclock
 
 inline constexpr int kScaleHeight = 66;
@@ -82,6 +91,11 @@ public:
     void Timer1Timer();
     // Reads the clock once, refreshes the reading and NowMinute, and gives the time text.
     QString ReadClock();
+    // A message alarm window of its own for the text, ringing alarmWav; Snooze on it puts it off.
+    void OpenMessageAlarm(const QString& alarmWav, const QString& text);
+    // Adds occurrences to the "Missed Alarms" window, opening it when it is not open; found counts
+    // the occurrences, shown or not. The voice says the count when the window opens.
+    void ShowMissedAlarms(const QList<MissedAlarm>& entries, int found);
 
     // Reachable for tests; the program uses them only through the window.
     [[nodiscard]] TPanel* ClockPanel() const { return Panel2; }
@@ -122,6 +136,17 @@ private:
     void UpMenuItemClick();
     void CountDown1Click();
     void MacroSet1Pressed();
+    void MsgAlrmSnoozed(const QString& alarmWav, const QString& text, int minutes);
+    // A message window and its notification go together: closing either closes both.
+    void MsgAlrmClosing();
+    void NotificationAction(Notifications::Id id, const QString& key);
+    void NotificationDismissed(Notifications::Id id);
+    void NotificationFailed(Notifications::Id id);
+    // The snoozed messages whose time has come open again.
+    void ShowSnoozedMessages();
+    // [Alarms] Last Run := now, at most once a minute.
+    void WriteLastRun();
+    void ShowStartMissed();
 
     void LoadSettings();
     void InstallAnnounceKey();
@@ -157,6 +182,10 @@ private:
     int captionHeight_ = 0;     // the title bar's height while it is hidden
     int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
     bool titlesOnWaylandSaid_ = false;
+    DateTimeValue lastRunWritten_ = 0; // the minute of the last write of Last Run
+    MissedList startMissed_;           // found at start, shown once the event loop runs
+    Notifications* Notes = nullptr;    // made with the first message alarm
+    QHash<Notifications::Id, QPointer<TMsgAlrm>> notified_;
 };
 
 // Hints for the whole program on or off.

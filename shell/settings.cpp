@@ -73,6 +73,20 @@ void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey,
         f.ReadString(kDisplay, QStringLiteral("SpeedBar"), QStringLiteral("True")) != QLatin1String("False");
 }
 
+void ReadAlarmOptions(const ProfileFile& f, AlarmOptions& options, QStringList* problems) {
+    QString problem;
+    options.SnoozeMinutes =
+        ParseSnoozeMinutes(f.ReadString(kAlarmsSection, QStringLiteral("Snooze Minutes"), {}), &problem);
+    if (!problem.isEmpty() && problems)
+        problems->append(problem);
+    problem.clear();
+    options.Late = ParseLatePolicy(f.ReadString(kAlarmsSection, QStringLiteral("Late"), {}), &problem);
+    if (!problem.isEmpty() && problems)
+        problems->append(problem);
+    options.Notify = f.ReadString(kAlarmsSection, QStringLiteral("Notify"), QStringLiteral("True"))
+                         .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+}
+
 void RereadStayOnTop(const ProfileFile& f, ClockSettings& s) {
     if (ReadTrue(f, kOptions, QStringLiteral("Stay On Top"), "False"))
         s.StayOnTop = true;

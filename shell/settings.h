@@ -3,6 +3,7 @@
 // by SaveSettings.
 #include "base/hotkey.h"
 #include "base/profile.h"
+#include "engine/away.h"
 #include "engine/clocksettings.h"
 
 #include <QStringList>
@@ -13,6 +14,17 @@ struct HotKeySetting {
     HotKeyCode HotKey = 852; // Ctrl+Alt+T
     bool UseHotKey = true;
 };
+
+// [Alarms]: read only; a user sets them in the file, and the program writes none back but Last Run.
+inline const QString kAlarmsSection = QStringLiteral("Alarms");
+inline const QString kLastRunKey = QStringLiteral("Last Run");
+struct AlarmOptions {
+    int SnoozeMinutes = kDefaultSnoozeMinutes; // "Snooze Minutes"
+    LatePolicy Late;                           // "Late"
+    bool Notify = true;                        // "Notify": also post a desktop notification
+};
+// Values that cannot be used take their defaults; what was wrong is added to problems.
+void ReadAlarmOptions(const ProfileFile& file, AlarmOptions& options, QStringList* problems);
 
 // Reads every key into settings and hotKey. A colour whose text is not a whole number takes its
 // default; its error message ("'abc' is not a valid integer value") is added to errors.

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +92,21 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     // A coarse timer may fire early, and a tick just before the second shows the second before.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TTimerDown::Timer1Timer);
+    SnoozeBtn = new QToolButton(this);
+    SnoozeBtn->setObjectName(QStringLiteral("SnoozeBtn"));
+    SnoozeBtn->setText(QStringLiteral("Snooze"));
+    SnoozeBtn->setToolTip(QStringLiteral("Ring again after the minutes beside"));
+    SnoozeBtn->setGeometry(4, 43, 46, 22);
+    SnoozeBtn->hide();
+    SnoozeMinutes = new QSpinBox(this);
+    SnoozeMinutes->setObjectName(QStringLiteral("SnoozeMinutes"));
+    SnoozeMinutes->setAccessibleName(QStringLiteral("Snooze minutes"));
+    SnoozeMinutes->setToolTip(QStringLiteral("Snooze minutes"));
+    SnoozeMinutes->setRange(1, 1440);
+    SnoozeMinutes->setValue(5);
+    SnoozeMinutes->setGeometry(51, 43, 37, 22);
+    SnoozeMinutes->hide();
+    connect(SnoozeBtn, &QToolButton::clicked, this, &TTimerDown::SnoozeBtnClick);
 
     DescriptionEdit = NewDescriptionEdit(this, 68);
     SetHelpContext(DescriptionEdit, kDescriptionHelp);
@@ -258,7 +274,16 @@ void TTimerDown::Timer1Timer() {
         StartPauseBtn->setChecked(false);
         StartPauseBtn->setEnabled(false);
         EditPanel->setEnabled(false);
+        EditPanel->hide();
+        SnoozeBtn->show();
+        SnoozeMinutes->show();
         TimeLeft->SetCaption(kZero);
+    }
+    if (snoozedUntil_ != 0) {
+        if (now < snoozedUntil_)
+            return;
+        snoozedUntil_ = 0;
+        ring_ = RingCycle(); // rings at once, as at zero
     }
     Ring();
 }
@@ -287,6 +312,12 @@ void TTimerDown::SoundBtnClick() {
         return;
     // The full path: nothing later depends on the folder the program happens to be in.
     AlarmWav_ = QFileInfo(OpenDialog1->selectedFiles().constFirst()).absoluteFilePath();
+}
+
+void TTimerDown::SnoozeBtnClick() {
+    snoozedUntil_ = Clock().MonotonicMs() + std::int64_t(SnoozeMinutes->value()) * 60000;
+    TimeLeft->SetCaption(kZero);
+    showMinimized();
 }
 
 void TTimerDown::FinishedBtnClick() {

@@ -1,7 +1,8 @@
 #pragma once
 // "Down": counts a duration of at most 23:59:59, typed or spun in three fields, down to zero; at
 // zero it blinks "00:00:00", comes to the front and rings its sound on the first five seconds of
-// every minute until it is closed. Modeless; every count-down command opens one of its own, and
+// every minute until it is closed, or until Snooze, which puts the ringing off for the minutes
+// beside it and then rings again. Modeless; every count-down command opens one of its own, and
 // closing it (with a beep) discards it. Nothing of it is stored.
 #include "timers/countdown.h"
 #include "timers/stopwatch.h"
@@ -14,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class QSpinBox;
 class QToolButton;
 
 namespace mivora {
@@ -42,6 +44,9 @@ public:
     TPanel* TimeLeft = nullptr;
     QLineEdit* DescriptionEdit = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
+    // In the fields' place while it rings.
+    QToolButton* SnoozeBtn = nullptr;
+    QSpinBox* SnoozeMinutes = nullptr; // 1..1440
 
     // The sound to ring: the full path of the file chosen, or "AlarmWav" (no file: the default sound).
     [[nodiscard]] const QString& AlarmWav() const { return AlarmWav_; }
@@ -51,6 +56,7 @@ public:
     // Start was pressed, so that it rings when the duration is over rather than up to a second late.
     [[nodiscard]] bool Ticking() const { return ticking_; }
     void Timer1Timer();
+    [[nodiscard]] bool Snoozing() const { return snoozedUntil_ != 0; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +74,7 @@ private:
     void SoundBtnClick();
     void FinishedBtnClick();
     void HelpBtnClick();
+    void SnoozeBtnClick();
     void FormClose();
 
     [[nodiscard]] TFieldEdit* FieldEdit(DownField f) const;
@@ -89,8 +96,9 @@ private:
     DownField spinTarget_ = DownField::None;
     bool applyingRule_ = false;
     bool shown_ = false;
-    bool ticking_ = false;    // running or ringing
-    QTimer* Timer1 = nullptr; // single shot, started again at every tick
+    bool ticking_ = false;          // running or ringing
+    QTimer* Timer1 = nullptr;       // single shot, started again at every tick
+    std::int64_t snoozedUntil_ = 0; // monotonic ms; 0 while not snoozed
 };
 
 // The latest count-down window opened; the program keeps no other reference.

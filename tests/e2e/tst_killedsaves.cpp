@@ -206,14 +206,22 @@ QString SettingsFault(const QByteArray& now, const QByteArray& old) {
     lines.removeLast();
     const QList<QByteArray> oldLines =
         (now.contains("HowOften=1\r\n") ? SettingsSaved(old) : old).split('\n');
+    // The last run is written afresh each minute: its value is the one line that changes by itself.
+    const auto lastRun = [](const QByteArray& line) { return line.startsWith("Last Run="); };
     for (const QByteArray& line : oldLines)
-        if (!line.isEmpty() && !lines.contains(line))
+        if (!line.isEmpty() && !lastRun(line) && !lines.contains(line))
             return QStringLiteral("lost the line %1").arg(QString::fromLatin1(line.trimmed()));
     const QRegularExpression number(QStringLiteral("^\\w+=-?\\d+\\r$"));
     int keys = -1;
     for (const QByteArray& line : std::as_const(lines)) {
-        if (oldLines.contains(line))
+        if (oldLines.contains(line) || lastRun(line))
             continue;
+        if (line.startsWith("[Alarms]")) {
+            if (keys >= 0 && keys != 10)
+                return QStringLiteral("a placement section with %1 keys").arg(keys);
+            keys = -1;
+            continue;
+        }
         if (line.startsWith('[')) {
             if (keys >= 0 && keys != 10)
                 return QStringLiteral("a placement section with %1 keys").arg(keys);

@@ -1,4 +1,5 @@
 #include "alarms/schedule.h"
+#include "engine/away.h"
 #include "engine/clocktick.h"
 #include "engine/dispatcher.h"
 #include "fakes.h"
@@ -15,6 +16,7 @@
 using namespace mivora;
 
 Q_DECLARE_METATYPE(mivora::AlarmRecord)
+Q_DECLARE_METATYPE(mivora::LatePolicy)
 
 namespace {
 
@@ -33,10 +35,12 @@ struct Table {
     std::int16_t cdMode = 0;
     bool playerOpen = false;
     test::RecordingAlarmWindows windows;
+    LatePolicy late;
+    QList<MissedAlarm> listed;
 
     void Pass(const test::FakeClock& clock) {
         DispatchAlarms({slots, settings, ReadingOf(clock.Now()).NowMinute, playerOpen, needArming, passed,
-                        instanceToClose, cdStart, cdStop, cdMode},
+                        instanceToClose, cdStart, cdStop, cdMode, &late, &listed},
                        windows);
     }
 };
@@ -413,6 +417,47 @@ private Q_SLOTS:
         QCOMPARE(sound.Heard(), once); // nothing twice
         qputenv("TZ", "UTC");
         tzset();
+    }
+
+    // Late while running (the machine slept, the clock was set forward): fire once, or list.
+    void latePolicy_data() {
+        QTest::addColumn<LatePolicy>("late");
+        QTest::addColumn<int>("unseen"); // minutes the clock jumps over the alarm at 9:00
+        QTest::addColumn<bool>("fires");
+        QTest::newRow("once") << LatePolicy{} << 90 << true;
+        QTest::newRow("list") << LatePolicy{LatePolicy::List, 0} << 90 << false;
+        QTest::newRow("list: a tick held up a minute still fires")
+            << LatePolicy{LatePolicy::List, 0} << 1 << true;
+        QTest::newRow("within 120 minutes") << LatePolicy{LatePolicy::Minutes, 120} << 90 << true;
+        QTest::newRow("beyond 60 minutes") << LatePolicy{LatePolicy::Minutes, 60} << 90 << false;
+    }
+    void latePolicy() {
+        QFETCH(LatePolicy, late);
+        QFETCH(int, unseen);
+        QFETCH(bool, fires);
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(8, 59, 5)));
+        test::RecordingPrograms programs;
+        Table t;
+        t.late = late;
+        t.slots[0] = Daily(QStringLiteral("Wake up"), 9, 0, QStringLiteral("NONE"));
+        t.slots[1] = Daily(QStringLiteral("prog.sh"), 9, 0, QStringLiteral("NONE"));
+        t.Pass(clock);
+        clock.AddSecs(60 * unseen);
+        t.Pass(clock);
+        QCOMPARE(t.windows.calls.size(), fires ? 1 : 0);
+        QCOMPARE(programs.calls.size(), fires ? 1 : 0);
+        QCOMPARE(t.listed.size(), fires ? 0 : 2);
+        if (!fires) {
+            QCOMPARE(t.listed[0].Slot, 1);
+            QCOMPARE(t.listed[0].Minute, EncodeDateTime(1996, 1, 15, 9, 0));
+            QCOMPARE(t.listed[1].Class, AlarmClass::File);
+        }
+        // Either way re-armed for tomorrow and never again today.
+        QCOMPARE(t.slots[0].NextTime, EncodeDateTime(1996, 1, 16, 9, 0));
+        clock.AddSecs(60);
+        t.Pass(clock);
+        QCOMPARE(t.windows.calls.size(), fires ? 1 : 0);
+        QCOMPARE(t.listed.size(), fires ? 0 : 2);
     }
 
     void missedStopMomentActsOnce() {

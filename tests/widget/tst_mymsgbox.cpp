@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -26,7 +28,12 @@ private Q_SLOTS:
         QVERIFY(w.Memo1->isReadOnly());
         QCOMPARE(w.Memo1->geometry(), QRect(8, 6, 239, 73));
         QCOMPARE(w.Memo1->palette().color(QPalette::Base), w.palette().color(QPalette::Button));
-        QCOMPARE(w.OKBtn->geometry(), QRect(92, 81, 69, 27));
+        // OK, Snooze and its minutes share the bottom row.
+        QCOMPARE(w.OKBtn->geometry(), QRect(14, 81, 69, 27));
+        QVERIFY(!w.OKBtn->geometry().intersects(w.SnoozeBtn->geometry()));
+        QVERIFY(!w.SnoozeBtn->geometry().intersects(w.SnoozeMinutes->geometry()));
+        QVERIFY(w.rect().contains(w.SnoozeMinutes->geometry()));
+        QCOMPARE(w.SnoozeMinutes->value(), 5);
         QVERIFY(w.AlarmWav->isHidden());
         QVERIFY(w.AlarmTime->isHidden());
         QCOMPARE(w.AlarmTime->text(), QStringLiteral("AlarmTime"));
@@ -71,6 +78,25 @@ private Q_SLOTS:
         w->show();
         QTest::mouseClick(w->OKBtn, Qt::LeftButton);
         QCOMPARE(sound.Heard(), QStringList({"beep"}));
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void snoozeAsksForTheMessageAgainAndCloses() {
+        test::RecordingSound sound;
+        QPointer<TMsgAlrm> w = new TMsgAlrm;
+        w->show();
+        w->AlarmWav->setText(QStringLiteral("/w/ring.wav"));
+        w->Memo1->setPlainText(QStringLiteral("Tea"));
+        w->SnoozeMinutes->setValue(12);
+        QSignalSpy snoozed(w.data(), &TMsgAlrm::Snoozed);
+        QSignalSpy closing(w.data(), &TMsgAlrm::Closing);
+        QTest::mouseClick(w->SnoozeBtn, Qt::LeftButton);
+        QCOMPARE(snoozed.size(), 1);
+        QCOMPARE(snoozed.first().at(0).toString(), QStringLiteral("/w/ring.wav"));
+        QCOMPARE(snoozed.first().at(1).toString(), QStringLiteral("Tea"));
+        QCOMPARE(snoozed.first().at(2).toInt(), 12);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(sound.Heard().isEmpty());
         QTRY_VERIFY(w.isNull());
     }
 

@@ -1,3 +1,5 @@
+#include "alarms/alarmfile.h"
+#include "alarms/missedwin.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "fakes.h"
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace mivora;
 
@@ -52,6 +55,45 @@ private Q_SLOTS:
     // The analog face moves with the main window's own tick, on the true second: its timer stays
     // off, the main timer is put back on the second, and round a minute the screen shows what a
     // full paint would.
+    // Closed from 6:00 to 8:59: what came due meanwhile is listed once the start is over, the voice
+    // says how many, and nothing of it acts; the first pass writes the new last run.
+    void missedAlarmsAreListedAtStart() {
+        WriteSettings("[Voice]\nPlay Voice=True\nHowOften=60\n[Alarms]\nLast Run=1996-01-15T06:00:00Z\n");
+        AlarmSlots table{};
+        AlarmRecord tea;
+        tea.AlarmKind = kAlarmDaily;
+        tea.StartTime = EncodeTime(7, 0);
+        tea.AlarmText = QStringLiteral("Tea");
+        tea.AlarmWav = QStringLiteral("NONE");
+        tea.Active = 1;
+        table[0] = tea;
+        AlarmRecord walk = tea;
+        walk.AlarmKind = kAlarmEvery;
+        walk.StartTime = EncodeTime(6, 0);
+        walk.EveryCount = 30;
+        walk.EveryInterval = 1;
+        walk.EveryDay = 8;
+        walk.AlarmText = QStringLiteral("Walk");
+        table[1] = walk;
+        QDir().mkpath(dir_.filePath(QStringLiteral("data/mivora")));
+        SaveAlarmTable(dir_.filePath(QStringLiteral("data/mivora/Alarm.REc")), table);
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(8, 59, 55)));
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        QTRY_VERIFY(!Missedwin::MissedAlarms.isNull());
+        TMissedAlarms* missed = Missedwin::MissedAlarms;
+        QCOMPARE(missed->MissedList->topLevelItemCount(), 6); // 7:00; 6:30 to 8:30 every half hour
+        QCOMPARE(missed->MissedList->topLevelItem(0)->text(0), QStringLiteral("1/15/96 6:30 AM"));
+        QCOMPARE(missed->MissedList->topLevelItem(0)->text(2), QStringLiteral("Walk"));
+        QCOMPARE(sound.Heard(), QStringList({"WAVEFILE_6"}));
+        w.Timer1Timer();
+        QVERIFY(ReadSettings().contains("Last Run=1996-01-15T08:59:55Z"));
+        QCOMPARE(missed->MissedList->topLevelItemCount(), 6);
+        delete missed;
+        QFile::remove(dir_.filePath(QStringLiteral("data/mivora/Alarm.REc")));
+    }
+
     void analogFaceMovesWithTheTick() {
         WriteSettings("[Display]\nDigital=False\n[Voice]\nPlay Voice=False\n");
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30, 500)));

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -113,6 +114,35 @@ private Q_SLOTS:
         Tick(w);
         QVERIFY(w->Ringing());
         QCOMPARE(Rings(), 1);
+    }
+
+    // Snooze stops the ringing for its minutes and gets the window out of the way; then it rings
+    // again, from the first of its five seconds, and comes back.
+    void snoozeRingsAgainAfterItsMinutes() {
+        TTimerDown* w = Open("00:00:01");
+        QVERIFY(w->SnoozeBtn->isHidden());
+        w->StartPauseBtn->click();
+        Tick(w);
+        QVERIFY(w->Ringing());
+        QVERIFY(w->SnoozeBtn->isVisible() && w->SnoozeMinutes->isVisible());
+        QVERIFY(w->EditPanel->isHidden());
+        QCOMPARE(w->SnoozeMinutes->value(), 5);
+        w->SnoozeMinutes->setValue(2);
+        w->SnoozeBtn->click();
+        QVERIFY(w->Snoozing());
+        QTRY_VERIFY(w->isMinimized());
+        const int before = Rings();
+        for (int s = 1; s < 120; ++s)
+            Tick(w);
+        QCOMPARE(Rings(), before);
+        QCOMPARE(w->TimeLeft->Caption(), "00:00:00");
+        Tick(w);
+        QCOMPARE(Rings(), before + 1);
+        QVERIFY(!w->Snoozing());
+        QTRY_VERIFY(!w->isMinimized());
+        for (int s = 0; s < 4; ++s)
+            Tick(w);
+        QCOMPARE(Rings(), before + 5);
     }
 
     void pauseDoesNotCount() {

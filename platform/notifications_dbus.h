@@ -1,0 +1,9 @@
+#pragma once
+// The desktop's notifications over the session bus (org.freedesktop.Notifications).
+#include "base/notifications.h"
+
+namespace mivora {
+
+[[nodiscard]] Notifications* NewDbusNotifications(QObject* parent);
+
+} // namespace mivora
