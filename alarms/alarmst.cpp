@@ -233,6 +233,9 @@ void TAlarmSet::CreateControls() {
     ASep2 = separator("ASep2", "/", 134, 96, 7, 16);
     AYear = field("AYear", 141, 96, 23, 16, 32, nullptr);
     ADateCtrl = spin("ADateCtrl", 166, 96, 15, 16, 32, nullptr);
+    AMonth->setAccessibleName(QStringLiteral("Month"));
+    ADay->setAccessibleName(QStringLiteral("Day"));
+    AYear->setAccessibleName(QStringLiteral("Year"));
     ADayName = new QLabel(QStringLiteral("DayName"), Panel1);
     named(ADayName, "ADayName");
     ADayName->setGeometry(R(190, 96, 80, 17));

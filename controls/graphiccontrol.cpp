@@ -1,6 +1,8 @@
 #include "graphiccontrol.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace mivora {
 
@@ -31,6 +33,35 @@ void TGraphicControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TGraphicControl::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
+}
+
+void TGraphicControl::SetReadoutText(const QString& text) {
+    if (readout_ == text)
+        return;
+    readout_ = text;
+    if (!readoutFollowed_ || noticePending_ || !QAccessible::isActive())
+        return;
+    constexpr qint64 kNoticeGapMs = 1000;
+    const qint64 since = lastNotice_.isValid() ? lastNotice_.elapsed() : kNoticeGapMs;
+    if (since >= kNoticeGapMs) {
+        NotifyReadout();
+        return;
+    }
+    noticePending_ = true;
+    QTimer::singleShot(kNoticeGapMs - since, this, &TGraphicControl::PendingNotice);
+}
+
+void TGraphicControl::PendingNotice() {
+    noticePending_ = false;
+    NotifyReadout();
+}
+
+void TGraphicControl::NotifyReadout() {
+    lastNotice_.start();
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace mivora

@@ -1,4 +1,5 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
+#include "controls/accessible.h"
 #include "platform/autostart.h"
 #include "platform/backends.h"
 #include "shell/errorbox.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         return 0;
     const mivora::SystemBackends backends;
 
+    mivora::InstallAccessibleNames();
     mivora::TMain main(showCmd);
     QObject::connect(&instance, &mivora::SingleInstance::AnnounceRequested, &main, [&main] {
         main.WMUser();
