@@ -1,5 +1,6 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
 #include "controls/accessible.h"
+#include "controls/buttonkeys.h"
 #include "platform/autostart.h"
 #include "platform/backends.h"
 #include "shell/errorbox.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     const mivora::SystemBackends backends;
 
     mivora::InstallAccessibleNames();
+    mivora::InstallButtonKeys();
     mivora::TMain main(showCmd);
     QObject::connect(&instance, &mivora::SingleInstance::AnnounceRequested, &main, [&main] {
         main.WMUser();
