@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace mivora;
@@ -224,6 +225,30 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(shownTime().startsWith(before), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(shownTime().startsWith(after), qPrintable(shownTime()), 10000);
+    }
+
+    // With the seconds shown the name is the time to the second whenever it is read, but readers
+    // are told of a new time only as the minute turns.
+    void readersAreToldOfTheMinuteNotTheSecond() {
+        QString error;
+        QVERIFY2(a11y_.ListenToNameChanges(&error), qPrintable(error));
+        ClockProgram clock(server_);
+        QVERIFY(Start(clock, QuietClock(true, true), "1996-01-15 08:59:45"));
+        const auto shownTime = [&] {
+            for (const AccessibleNode& n : WindowTree(QStringLiteral("Mivora")))
+                if (n.role == QLatin1String("label") && n.showing && !n.name.isEmpty())
+                    return n.name;
+            return QString();
+        };
+        // Seconds after the start, which told readers of its first minute.
+        const QRegularExpression settled(QStringLiteral("^8:59:5[0-7]"));
+        QTRY_VERIFY_WITH_TIMEOUT(settled.match(shownTime()).hasMatch(), 15000);
+        const qsizetype from = a11y_.NameChanges().size();
+        QTRY_VERIFY_WITH_TIMEOUT(shownTime().startsWith(QLatin1String("9:00:03")), 15000);
+        const QStringList told = a11y_.NameChanges().mid(from);
+        QVERIFY2(!told.isEmpty(), "the new minute was not told");
+        for (const QString& path : told)
+            QVERIFY2(told.count(path) == 1, qPrintable(told.join(QLatin1Char(' '))));
     }
 
 private:

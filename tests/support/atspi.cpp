@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -11,6 +12,20 @@
 #include <QTest>
 
 namespace mivora::test {
+
+class NameChangeLog : public QObject {
+    Q_OBJECT
+public:
+    QStringList changed;
+
+public Q_SLOTS:
+    void PropertyChange(const QDBusMessage& message) {
+        if (!message.arguments().isEmpty() &&
+            message.arguments().first().toString() == QLatin1String("accessible-name"))
+            changed.append(message.path());
+    }
+};
+
 namespace {
 
 constexpr char kAccessible[] = "org.a11y.atspi.Accessible";
@@ -58,7 +73,8 @@ QList<std::pair<QString, QString>> Children(QDBusConnection& bus, const QString&
 } // namespace
 
 AccessibilityBus::AccessibilityBus()
-    : connectionName_(QStringLiteral("a11y-%1").arg(reinterpret_cast<quintptr>(this))) {}
+    : connectionName_(QStringLiteral("a11y-%1").arg(reinterpret_cast<quintptr>(this))),
+      nameChanges_(std::make_unique<NameChangeLog>()) {}
 
 AccessibilityBus::~AccessibilityBus() {
     QDBusConnection::disconnectFromBus(connectionName_);
@@ -107,6 +123,29 @@ bool AccessibilityBus::Start(QString* error) {
     QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName_);
     if (!bus.isConnected()) {
         *error = QStringLiteral("cannot connect to the accessibility bus at %1").arg(address);
+        return false;
+    }
+    return true;
+}
+
+QStringList AccessibilityBus::NameChanges() const {
+    return nameChanges_->changed;
+}
+
+bool AccessibilityBus::ListenToNameChanges(QString* error) {
+    QDBusConnection bus(connectionName_);
+    // Qt's D-Bus takes its receivers by slot name only.
+    if (!bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                     QStringLiteral("PropertyChange"), nameChanges_.get(),
+                     SLOT(PropertyChange(QDBusMessage)))) {
+        *error = QStringLiteral("cannot listen to property changes: %1").arg(bus.lastError().message());
+        return false;
+    }
+    const QDBusMessage r = Call(bus, QStringLiteral("org.a11y.atspi.Registry"),
+                                QStringLiteral("/org/a11y/atspi/registry"), "org.a11y.atspi.Registry",
+                                "RegisterEvent", {QStringLiteral("object:property-change:accessible-name")});
+    if (r.type() != QDBusMessage::ReplyMessage) {
+        *error = QStringLiteral("the registry refuses the listener: %1").arg(r.errorMessage());
         return false;
     }
     return true;
@@ -164,3 +203,5 @@ bool IsOperable(const AccessibleNode& node) {
 }
 
 } // namespace mivora::test
+
+#include "atspi.moc"

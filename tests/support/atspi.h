@@ -3,8 +3,10 @@
 // started on the test's own session bus (see PrivateBus), with its registry; and the tree of
 // accessible objects that a program started afterwards shows on it, read as a screen reader reads it.
 #include <QList>
+#include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +25,8 @@ struct AccessibleNode {
     bool focused = false;
 };
 
+class NameChangeLog;
+
 class AccessibilityBus {
 public:
     AccessibilityBus();
@@ -32,6 +36,10 @@ public:
 
     // Needs the private session bus in place; false with *error filled when the bus does not come up.
     [[nodiscard]] bool Start(QString* error);
+    // Asks, as a screen reader does, to be told of name changes: from programs started after it.
+    [[nodiscard]] bool ListenToNameChanges(QString* error);
+    // The objects (by path) whose names were said to change, once per change, oldest first.
+    [[nodiscard]] QStringList NameChanges() const;
     // Every object of every application registered on the bus, depth first.
     [[nodiscard]] QList<AccessibleNode> Walk();
     // The environment a program needs to show its tree on the bus (Qt's bridge otherwise waits
@@ -45,6 +53,7 @@ private:
     QTemporaryDir dir_;
     QProcess launcher_;
     QString connectionName_;
+    std::unique_ptr<NameChangeLog> nameChanges_;
 };
 
 // The roles a user operates, which must each carry a name.
