@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -80,6 +83,22 @@ public:
     explicit TestScaledProgram(const XServer& server) : server_(server), desktop_(server) {}
 
 private:
+    // Sets the X resources of the screen (RESOURCE_MANAGER), or removes them; true when done.
+    bool XResources(const char* text) {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), server_.Display());
+        xprop.setProcessEnvironment(env);
+        QStringList args{QStringLiteral("-root")};
+        if (text)
+            args << QStringLiteral("-f") << QStringLiteral("RESOURCE_MANAGER") << QStringLiteral("8s")
+                 << QStringLiteral("-set") << QStringLiteral("RESOURCE_MANAGER") << QString::fromLatin1(text);
+        else
+            args << QStringLiteral("-remove") << QStringLiteral("RESOURCE_MANAGER");
+        xprop.start(QStringLiteral("xprop"), args);
+        return xprop.waitForFinished(10000) && xprop.exitStatus() == QProcess::NormalExit &&
+               xprop.exitCode() == 0;
+    }
     void CheckSharp(const QImage& part, const char* what) {
         QVERIFY(!part.isNull());
         const QList<QRgb> palette = PaletteOf(part);
@@ -96,10 +115,22 @@ private:
 private Q_SLOTS:
     void initTestCase() { QVERIFY(desktop_.Ok()); }
 
+    // Twice the size asked of Qt, or of every program through the X resources, as a desktop's
+    // display settings do.
+    void twiceTheSizeAndSharp_data() {
+        QTest::addColumn<bool>("byResources");
+        QTest::newRow("QT_SCALE_FACTOR=2") << false;
+        QTest::newRow("Xft.dpi: 192") << true;
+    }
     void twiceTheSizeAndSharp() {
+        QFETCH(bool, byResources);
+        const bool resourcesSet = XResources(byResources ? "Xft.dpi:\t192\n" : nullptr);
+        QVERIFY(resourcesSet);
+        const auto unset = qScopeGuard([this] { XResources(nullptr); });
         ClockProgram clock(server_);
         clock.SetFakeTime(QStringLiteral("1996-01-15 08:38:00"));
-        clock.SetEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        if (!byResources)
+            clock.SetEnvironment(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
         clock.WriteSettings("[Voice]\r\nPlay Voice=False\r\n[Options]\r\nTitle Bar Clock=False\r\n"
                             "Title Bar Res=False\r\n[CDPlayer]\r\nDevice=" +
                             QFile::encodeName(kImage) + "\r\n");
