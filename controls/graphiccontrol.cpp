@@ -39,25 +39,21 @@ void TGraphicControl::SetReadoutText(const QString& text) {
     if (readout_ == text)
         return;
     readout_ = text;
-    if (!readoutFollowed_ || noticePending_ || !QAccessible::isActive())
+    if (!readoutFollowed_ || !QAccessible::isActive())
         return;
-    constexpr qint64 kNoticeGapMs = 1000;
-    const qint64 since = lastNotice_.isValid() ? lastNotice_.elapsed() : kNoticeGapMs;
-    if (since >= kNoticeGapMs) {
+    const qint64 wait = pacer_.Changed(since_.elapsed());
+    if (wait == 0)
         NotifyReadout();
-        return;
-    }
-    noticePending_ = true;
-    QTimer::singleShot(kNoticeGapMs - since, this, &TGraphicControl::PendingNotice);
+    else if (wait > 0)
+        QTimer::singleShot(wait, this, &TGraphicControl::PendingNotice);
 }
 
 void TGraphicControl::PendingNotice() {
-    noticePending_ = false;
     NotifyReadout();
 }
 
 void TGraphicControl::NotifyReadout() {
-    lastNotice_.start();
+    pacer_.Told(since_.elapsed());
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent event(this, QAccessible::NameChanged);

@@ -2,6 +2,8 @@
 // The mouse events every painted control of the program reports: a press, a move, a release, a
 // click (press and release inside the control) and a double click; and the text a screen reader
 // reads for what the control shows.
+#include "controls/noticepacer.h"
+
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
@@ -12,7 +14,7 @@ namespace mivora {
 class TGraphicControl : public QWidget {
     Q_OBJECT
 public:
-    explicit TGraphicControl(QWidget* owner = nullptr) : QWidget(owner) {}
+    explicit TGraphicControl(QWidget* owner = nullptr) : QWidget(owner) { since_.start(); }
 
     // What the control shows, in words: its name for a screen reader unless an accessible name is
     // set. Read afresh whenever the reader asks; a change is told to readers at most once a
@@ -43,8 +45,8 @@ private:
     bool FClicked = false;
     QString readout_;
     bool readoutFollowed_ = true;
-    bool noticePending_ = false;
-    QElapsedTimer lastNotice_;
+    NoticePacer pacer_;
+    QElapsedTimer since_;
 };
 
 } // namespace mivora
