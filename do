@@ -18,6 +18,8 @@ PACKAGES=(
   # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
   # tested on a private bus
   librsvg2-bin desktop-file-utils appstream man-db dbus-daemon dbus-bin
+  # the screen reader's view of the program: the accessibility bus and its registry
+  at-spi2-core
 )
 # Only the benchmarks need these: a private sound server, the speech recogniser that checks
 # every spoken time, and the soak's X resource counter and its comparison of the alarms.

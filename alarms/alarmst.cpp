@@ -238,6 +238,9 @@ void TAlarmSet::CreateControls() {
     AlarmWav->setFont(plain);
     AlarmWav->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label2->setBuddy(STimeHour);
+    AMonth->setAccessibleName(QStringLiteral("Month"));
+    ADay->setAccessibleName(QStringLiteral("Day"));
+    AYear->setAccessibleName(QStringLiteral("Year"));
     // The separators take no input and no focus; they grey with their row.
     for (QLabel* separator : {Edit2, Edit3, ASep1, ASep2})
         separator->setAlignment(Qt::AlignCenter);

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -167,6 +168,9 @@ void TCDPlayer::CreateControls() {
     HelpButton = button("Button3", "&Help", QRect(179, 66, 56, 23), nullptr);
     PlayListButton->setEnabled(false); // until a disc is recognised
     connect(DoneButton, &QPushButton::clicked, this, &TCDPlayer::DoneButtonClick);
+    // Escape is Done, as Cancel is in a dialog.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TCDPlayer::DoneButtonClick);
     connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::PlayListButtonClick);
     connect(ModeBtn, &QPushButton::clicked, this, &TCDPlayer::ModeBtnClick);
     connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::HelpButtonClick);

@@ -8,18 +8,25 @@
 namespace mivora {
 namespace {
 
-// The style has no eject symbol: a triangle over a bar.
+// The style has no eject symbol: a triangle over a bar, drawn at each scale a screen may want
+// rather than stretched from the smallest.
 QIcon EjectIcon(const QColor& color) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    const QPointF roof[] = {{8, 2}, {14, 9}, {2, 9}};
-    p.drawPolygon(roof, 3);
-    p.drawRect(QRectF(2, 11, 12, 3));
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        const QPointF roof[] = {{8, 2}, {14, 9}, {2, 9}};
+        p.drawPolygon(roof, 3);
+        p.drawRect(QRectF(2, 11, 12, 3));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "graphiccontrol.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace mivora {
 
@@ -31,6 +33,31 @@ void TGraphicControl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TGraphicControl::mouseMoveEvent(QMouseEvent* event) {
     Q_EMIT OnMouseMove(event->modifiers(), event->position().toPoint());
+}
+
+void TGraphicControl::SetReadoutText(const QString& text) {
+    if (readout_ == text)
+        return;
+    readout_ = text;
+    if (!readoutFollowed_ || !QAccessible::isActive())
+        return;
+    const qint64 wait = pacer_.Changed(since_.elapsed());
+    if (wait == 0)
+        NotifyReadout();
+    else if (wait > 0)
+        QTimer::singleShot(wait, this, &TGraphicControl::PendingNotice);
+}
+
+void TGraphicControl::PendingNotice() {
+    NotifyReadout();
+}
+
+void TGraphicControl::NotifyReadout() {
+    pacer_.Told(since_.elapsed());
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace mivora

@@ -59,6 +59,7 @@ void TLEDGadget::SetCaption(const QString& value) {
     if (FCaption == value)
         return;
     FCaption = value;
+    SetReadoutText(value.simplified());
     repaint();
 }
 

@@ -45,6 +45,7 @@ void TPanel::SetCaption(const QString& caption) {
     if (caption == caption_)
         return;
     caption_ = caption;
+    SetReadoutText(caption.trimmed());
     update();
 }
 

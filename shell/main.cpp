@@ -1,4 +1,6 @@
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
+#include "controls/accessible.h"
+#include "controls/buttonkeys.h"
 #include "platform/autostart.h"
 #include "platform/backends.h"
 #include "platform/instance.h"
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
         return 0;
     const mivora::SystemBackends backends;
 
+    mivora::InstallAccessibleNames();
+    mivora::InstallButtonKeys();
     mivora::TMain main(showCmd);
     QObject::connect(&instance, &mivora::SingleInstance::AnnounceRequested, &main, [&main] {
         main.WMUser();

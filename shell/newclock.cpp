@@ -172,6 +172,9 @@ TMain::TMain(int showCmd) {
     AnalogClock1->SetInterval(0);
     AnalogClock1->hide();
     connect(AnalogClock1, &TAnalogClock::OnClick, this, &TMain::Panel2Click);
+    // A screen reader is told the time when the shown minute changes: every second would flood it.
+    Panel2->SetReadoutFollowed(false);
+    AnalogClock1->SetReadoutFollowed(false);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -398,12 +401,15 @@ void TMain::Timer1Timer() {
     if (s.ShowSec || Newclock::ClockReading.Minute != LastMinute || s.ShowSec != LastShowSec) {
         LastShowSec = s.ShowSec;
         Panel2->SetCaption(now);
+        AnalogClock1->SetReadoutText(now);
         if (titles)
             Title.Refresh(TheDesktop(), TitleSuffix(s.TitleBarClock, s.TitleBarRes, now, ResNow), ResNow);
     }
     if (Newclock::ClockReading.Minute == LastMinute && !ForceAnnounce)
         return;
     LastMinute = Newclock::ClockReading.Minute;
+    Panel2->NotifyReadout();
+    AnalogClock1->NotifyReadout();
     FitClockFont(false);
     const MinuteSplit split = SplitMinute(Newclock::ClockReading.Minute);
     Tens = split.Tens;

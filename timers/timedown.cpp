@@ -82,6 +82,7 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     StartPauseBtn->setCheckable(true);
     SoundBtn =
         NewTimerButton(this, "SpeedButton1", style()->standardIcon(QStyle::SP_MediaVolume), 113, nullptr);
+    SoundBtn->setAccessibleName(QStringLiteral("Choose wave sound"));
     FinishedBtn = NewTimerButton(this, "SpeedButton3", style()->standardIcon(QStyle::SP_DialogOkButton), 136,
                                  "Finished");
     HelpBtn = NewHelpButton(this, 159);

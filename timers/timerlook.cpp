@@ -43,8 +43,8 @@ QToolButton* NewTimerButton(QWidget* window, const char* name, const QIcon& icon
     b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
     b->setToolTip(QLatin1String(hint));
-    // Speed buttons take no focus: the keyboard stays in the fields.
-    b->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the keyboard in the fields; Tab reaches the buttons for a user without a mouse.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

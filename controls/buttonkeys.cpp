@@ -1,0 +1,79 @@
+#include "buttonkeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace mivora {
+namespace {
+
+bool Reachable(const QToolButton* b) {
+    return b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus);
+}
+
+// The next or previous button of the row the focused one is in, left to right, round the end.
+QToolButton* Neighbour(QToolButton* from, bool forward) {
+    QWidget* row = from->parentWidget();
+    if (!row)
+        return nullptr;
+    QList<QToolButton*> buttons;
+    for (QToolButton* b : row->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b == from || Reachable(b))
+            buttons.append(b);
+    if (buttons.size() < 2)
+        return nullptr;
+    std::stable_sort(buttons.begin(), buttons.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() + a->height() <= b->y() || (a->y() < b->y() + b->height() && a->x() < b->x());
+    });
+    const qsizetype at = buttons.indexOf(from);
+    const qsizetype n = buttons.size();
+    return buttons[(at + (forward ? 1 : n - 1)) % n];
+}
+
+class ButtonKeys final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* button = qobject_cast<QToolButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!button || !button->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!key->isAutoRepeat())
+                button->animateClick();
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            if (QToolButton* next =
+                    Neighbour(button, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down)) {
+                next->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void InstallButtonKeys() {
+    qApp->installEventFilter(new ButtonKeys(qApp));
+}
+
+} // namespace mivora
+
+#include "buttonkeys.moc"

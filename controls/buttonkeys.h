@@ -1,0 +1,10 @@
+#pragma once
+// Picture buttons used from the keyboard: a focused tool button takes Enter as well as Space, and
+// the arrow keys move the focus along its row (the speed bar, the CD transport, a timer's buttons).
+
+namespace mivora {
+
+// Once, before the first window.
+void InstallButtonKeys();
+
+} // namespace mivora

@@ -1,0 +1,72 @@
+// A row of picture buttons used from the keyboard: Enter and Space press the focused one, the
+// arrows walk the row round its ends past hidden and disabled buttons, and a timer's buttons are
+// reached with Tab.
+#include "controls/buttonkeys.h"
+#include "fakes.h"
+#include "timers/timedown.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace mivora;
+
+class TestButtonKeys : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::FakeClock> clock_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        clock_ = std::make_unique<test::FakeClock>();
+        InstallButtonKeys();
+    }
+
+    void aRowByTheKeyboard() {
+        QWidget row;
+        QList<QToolButton*> b;
+        for (int i = 0; i < 4; ++i) {
+            b << new QToolButton(&row);
+            b.last()->setGeometry(26 * i, 0, 25, 25);
+        }
+        b[2]->setEnabled(false);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowActive(&row));
+        b[0]->setFocus(Qt::TabFocusReason);
+
+        QSignalSpy pressed(b[0], &QToolButton::clicked);
+        QTest::keyClick(b[0], Qt::Key_Return);
+        QTRY_COMPARE(pressed.count(), 1);
+        QTest::keyClick(b[0], Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(pressed.count(), 2);
+        QTest::keyClick(b[0], Qt::Key_Space);
+        QTRY_COMPARE(pressed.count(), 3);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), b[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // past the disabled one
+        QCOMPARE(QApplication::focusWidget(), b[3]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // round the end
+        QCOMPARE(QApplication::focusWidget(), b[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), b[3]);
+    }
+
+    void aTimersButtonsAreReachedWithTab() {
+        TTimerDown timer;
+        timer.show();
+        QVERIFY(QTest::qWaitForWindowActive(&timer));
+        int buttons = 0;
+        for (QToolButton* b : timer.findChildren<QToolButton*>())
+            if (b->isVisible() && b->parentWidget() == &timer) {
+                QVERIFY2(b->focusPolicy() & Qt::TabFocus, qPrintable(b->objectName()));
+                QVERIFY2(!(b->focusPolicy() & Qt::ClickFocus),
+                         qPrintable(b->objectName())); // a click leaves the fields be
+                ++buttons;
+            }
+        QVERIFY(buttons >= 3);
+    }
+};
+
+QTEST_MAIN(TestButtonKeys)
+#include "tst_buttonkeys.moc"
