@@ -45,4 +45,8 @@ struct WaveResult {
 // (what the device plays). Empty when the conversion cannot be made.
 [[nodiscard]] QByteArray ConvertToDevice(const WaveImage& image, int rate, int channels);
 
+// The same RIFF image with every sample scaled to `percent` (0 .. 100) of its level, chunks and
+// headers untouched. 100, and bytes that are no playable wave, give the bytes back as they are.
+[[nodiscard]] QByteArray ScaleVolume(const QByteArray& riff, int percent);
+
 } // namespace mivora

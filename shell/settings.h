@@ -1,9 +1,9 @@
 #pragma once
 // The settings file: every key of the clock's preferences, read at start and written back whole
 // by SaveSettings.
-#include "engine/clocksettings.h"
 #include "base/hotkey.h"
 #include "base/profile.h"
+#include "engine/clocksettings.h"
 
 #include <QStringList>
 
@@ -15,9 +15,10 @@ struct HotKeySetting {
 };
 
 // Reads every key into settings and hotKey. A colour whose text is not a whole number takes its
-// default; its error message ("'abc' is not a valid integer value") is added to errors.
+// default; its error message ("'abc' is not a valid integer value") is added to errors. A voice
+// key that cannot be used takes its default and says so in voiceProblems.
 void ReadSettings(const ProfileFile& file, ClockSettings& settings, HotKeySetting& hotKey,
-                  QStringList* errors);
+                  QStringList* errors, QStringList* voiceProblems = nullptr);
 // "Stay On Top" once more after the alarm file: a "True" there sets the flag, nothing clears it.
 void RereadStayOnTop(const ProfileFile& file, ClockSettings& settings);
 // Writes every key back, in the order the file has always had them.
