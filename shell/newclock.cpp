@@ -3,6 +3,10 @@
 #include "about/about.h"
 #include "alarms/alarmst.h"
 #include "alarms/mymsgbox.h"
+#include "base/clock.h"
+#include "base/desktop.h"
+#include "base/paths.h"
+#include "base/sound.h"
 #include "cdplayer/cdplay.h"
 #include "controls/anaclock.h"
 #include "controls/balloon.h"
@@ -11,20 +15,17 @@
 #include "engine/announcer.h"
 #include "engine/dispatcher.h"
 #include "glyphs.h"
+#include "help/help.h"
 #include "options/announcekey.h"
 #include "options/options.h"
-#include "base/clock.h"
-#include "base/desktop.h"
 #include "shell/errorbox.h"
-#include "help/help.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
-#include "base/sound.h"
 #include "timers/timedown.h"
 #include "timers/timeup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -50,6 +51,7 @@ int FitHeight = 0, FitWidth = 0;
 int Tens = 0, Ones = 0;
 int ResNow = 0;
 TitleDecoration Title;
+VoicePack Voice;
 AlarmSlots AlarmTable;
 AlarmFile AlarmStore{QString()};
 bool AlarmsNeedArming = false;
@@ -251,12 +253,15 @@ void TMain::FormCreate(int showCmd) {
 
 void TMain::LoadSettings() {
     QStringList errors;
+    QStringList voiceProblems;
     HotKeySetting hotKey;
     const ProfileFile file(SettingsFilePath());
     // The defaults stand in for what could not be read; the file itself is kept for the user.
     if (file.ReadFailed())
         errors.append(QStringLiteral("Cannot open file %1").arg(file.Path()));
-    ReadSettings(file, Newclock::ClockSettings, hotKey, &errors);
+    ReadSettings(file, Newclock::ClockSettings, hotKey, &errors, &voiceProblems);
+    ReportVoiceProblems(voiceProblems);
+    LoadVoice();
     HotKey = hotKey.HotKey;
     UseHotKey = hotKey.UseHotKey;
     InstallAnnounceKey();
@@ -274,6 +279,25 @@ void TMain::LoadSettings() {
     SpeedBarVisible = true;
     if (!Newclock::ClockSettings.SpeedBar)
         Panel2Click();
+}
+
+void TMain::ReportVoiceProblems(const QStringList& problems) {
+    // The clock goes on speaking with the defaults: a line for each, never a box that waits.
+    for (const QString& p : problems)
+        std::fprintf(stderr, "mivora: %s\n", qPrintable(p));
+}
+
+void TMain::LoadVoice() {
+    const VoiceSettings& v = Newclock::ClockSettings.Voice;
+    if (v.Source != VoiceSource::Folder) {
+        Voice = VoicePack();
+        return;
+    }
+    if (!Voice.IsBuiltin() && Voice.Folder() == QDir(v.Folder).absolutePath())
+        return;
+    QStringList problems;
+    Voice = VoicePack::FromFolder(v.Folder, &problems);
+    ReportVoiceProblems(problems);
 }
 
 void TMain::InstallAnnounceKey() {
@@ -361,6 +385,7 @@ void TMain::ApplyStayOnTop() {
 
 QString TMain::ReadClock() {
     const QDateTime now = Clock().Now();
+    lastNow_ = now;
     Newclock::ClockReading = ReadingOf(now);
     NowMinute = Newclock::ClockReading.NowMinute;
     return ClockTextOf(now, Newclock::ClockSettings.ShowSec);
@@ -411,13 +436,14 @@ void TMain::Timer1Timer() {
     const MinuteSplit split = SplitMinute(Newclock::ClockReading.Minute);
     Tens = split.Tens;
     Ones = split.Ones;
-    if (MinuteIsSpoken(s.HowOften, Newclock::ClockReading.Minute))
+    // Quiet hours hush the interval's voice only: the hot key and a second start still speak.
+    if (MinuteIsSpoken(s.HowOften, Newclock::ClockReading.Minute) && !QuietNow(s.Voice, lastNow_.time()))
         AnnounceNow = 1;
     if (ForceAnnounce)
         AnnounceNow = 1;
     ForceAnnounce = false;
     if (AnnounceNow >= 1)
-        AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
+        AnnounceTime(s, Voice, lastNow_.time());
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
     DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming,
@@ -439,8 +465,18 @@ void TMain::BringToFront() {
 }
 
 void TMain::MacroSet1Pressed() {
+    const mivora::ClockSettings& s = Newclock::ClockSettings;
+    // The first press's voice plays for a second or two, and no key is taken meanwhile: a second
+    // press made while it spoke arrives as it ends, so the second counts from there.
+    if (s.Voice.SayDate && keyAnnounceEnded_ >= 0 && Clock().MonotonicMs() - keyAnnounceEnded_ <= 1000) {
+        keyAnnounceEnded_ = -1;
+        const QDateTime now = Clock().Now();
+        AnnounceDate(s, Voice, now.date(), now.time());
+        return;
+    }
     ForceAnnounce = true;
     Timer1Timer();
+    keyAnnounceEnded_ = Clock().MonotonicMs();
 }
 
 void TMain::Panel2Click() {
@@ -616,6 +652,7 @@ void TMain::SpeedButton1Click() {
         else
             std::fprintf(stderr, "mivora: the hot key needs an X11 desktop (%s)\n", qPrintable(keyError));
     }
+    LoadVoice();
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
     AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     ApplyClockPanelLook();

@@ -2,13 +2,15 @@
 // The main window and the program-wide state it owns for the whole run.
 #include "alarms/alarmfile.h"
 #include "alarms/alarmrecord.h"
+#include "base/hotkey.h"
 #include "cdplayer/playmodes.h"
 #include "engine/clocksettings.h"
 #include "engine/clocktick.h"
 #include "engine/dispatcher.h"
-#include "base/hotkey.h"
+#include "engine/voicepack.h"
 #include "shell/settings.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -45,6 +47,8 @@ extern int FitHeight, FitWidth;
 extern int Tens, Ones;
 extern int ResNow;
 extern TitleDecoration Title;
+// The clips the voice speaks with: the built-in ones, or a folder's with the built-in ones standing in.
+extern VoicePack Voice;
 
 extern AlarmSlots AlarmTable;
 // The alarm file in ProgramDir, with its guard against overwriting a file that could not be read.
@@ -132,6 +136,9 @@ private:
     void LayoutPanels();
     void ApplyStayOnTop();
     void ApplyTitleBar();
+    // Takes up the voice the settings choose; what cannot be used is said once on stderr.
+    void LoadVoice();
+    void ReportVoiceProblems(const QStringList& problems);
 
     QWidget* Panel1 = nullptr;
     std::array<QToolButton*, 7> SpeedButtons{};
@@ -152,6 +159,8 @@ private:
     int captionHeight_ = 0;     // the title bar's height while it is hidden
     int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
     bool titlesOnWaylandSaid_ = false;
+    QDateTime lastNow_;                  // the moment ReadClock last read
+    std::int64_t keyAnnounceEnded_ = -1; // the clock's monotonic ms when a hot-key announcement ended
 };
 
 // Hints for the whole program on or off.
