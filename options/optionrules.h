@@ -51,6 +51,10 @@ inline constexpr int kMaxFontStyle = 15;
 // The spin fields bring a value into 0..100 when they are left.
 inline constexpr int kMinWidth = 0, kMaxWidth = 100;
 
+// What the voice page says of a folder pack's clips: that it has them all, or how many and which
+// it lacks (the built-in voice says those).
+[[nodiscard]] QString MissingClipsText(const QStringList& missing);
+
 // Whether a window at `window` (screen coordinates) can be reached: at least a corner of 40 x 20
 // pixels of it, or all of it when smaller, lies on one of the screens.
 [[nodiscard]] bool ReachableOnScreens(const QRect& window, const QList<QRect>& screens);

@@ -1,14 +1,15 @@
 #include "options.h"
 
+#include "base/paths.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "engine/voicepack.h"
+#include "help/help.h"
 #include "options/customcolors.h"
 #include "options/macrokeycombo.h"
 #include "options/optionrules.h"
 #include "shell/errorbox.h"
-#include "help/help.h"
-#include "base/paths.h"
 #include "shell/placemnt.h"
 
 #include <QApplication>
@@ -22,12 +23,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +209,7 @@ void TOption::CreateControls() {
         {"VoicePage", "Voice / Wav", kVoiceHelp, &TOption::CreateVoicePage},
         {"DisplayPage", "Display", kDisplayHelp, &TOption::CreateDisplayPage},
         {"ControlPage", "Control", kControlHelp, &TOption::CreateControlPage},
+        {"VoiceChoicePage", "Voice Choice", kVoiceHelp, &TOption::CreateVoiceChoicePage},
     };
     for (const auto& p : pages) {
         auto* page = new QWidget;
@@ -261,6 +265,155 @@ void TOption::CreateVoicePage(QWidget* page) {
     connect(BrowseWaveButton, &QPushButton::clicked, this, &TOption::BrowseWaveButtonClick);
     connect(BeforeBtn, &QRadioButton::toggled, this, &TOption::BeforeBtnClick);
     connect(AfterBtn, &QRadioButton::toggled, this, &TOption::AfterBtnClick);
+}
+
+void TOption::CreateVoiceChoicePage(QWidget* page) {
+    const Builder b(LayoutScale(font()));
+    VoiceSourceGroup =
+        b.Add<QGroupBox>(page, "VoiceSourceGroup", b.R(10, 6, 296, 116), QStringLiteral("Voice"));
+    BuiltinVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "BuiltinVoiceBtn", b.R(10, 20, 120, 17),
+                                          QStringLiteral("B&uilt-in"), 0, "The clock's own recorded voice");
+    SystemVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "SystemVoiceBtn", b.R(136, 20, 150, 17),
+                                         QStringLiteral("Desktop &speech"), 0,
+                                         "The desktop's speech, in the language chosen below");
+    FolderVoiceBtn =
+        b.Add<QRadioButton>(VoiceSourceGroup, "FolderVoiceBtn", b.R(10, 44, 70, 17),
+                            QStringLiteral("F&older"), 0, "A folder of clips under the built-in names");
+    VoiceFolderName = b.Add<QLineEdit>(VoiceSourceGroup, "VoiceFolderName", b.R(82, 42, 138, 21), {}, 0,
+                                       "The folder of the voice's clips");
+    BrowseFolderButton = b.Add<QPushButton>(VoiceSourceGroup, "BrowseFolderButton", b.R(226, 40, 62, 25),
+                                            QStringLiteral("Bro&wse"), 0, "Choose the folder of the clips");
+    // A long list scrolls rather than being cut off.
+    MissingClipsLabel = b.Add<QPlainTextEdit>(VoiceSourceGroup, "MissingClipsLabel", b.R(8, 68, 282, 44));
+    MissingClipsLabel->setReadOnly(true);
+    MissingClipsLabel->setFrameShape(QFrame::NoFrame);
+    MissingClipsLabel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MissingClipsLabel->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MissingClipsLabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MissingClipsLabel->viewport()->setAutoFillBackground(false);
+    QFont small = MissingClipsLabel->font();
+    small.setBold(false);
+    MissingClipsLabel->setFont(small);
+
+    Hour24Box = b.Add<QCheckBox>(page, "Hour24Box", b.R(10, 130, 140, 17), QStringLiteral("&24-hour wording"),
+                                 0, "Say the hours 0 to 23: thirteen oh five");
+    VolumeLabel = b.Add<QLabel>(page, "VolumeLabel", b.R(160, 131, 60, 15), QStringLiteral("Vo&lume"));
+    VolumeSpin = b.Add<QSpinBox>(page, "VolumeSpin", b.R(226, 128, 80, 21), {}, 0,
+                                 "Level of the voice and its wave file, in per cent");
+    VolumeSpin->setRange(0, 100);
+    VolumeSpin->setSuffix(QStringLiteral(" %"));
+    VolumeLabel->setBuddy(VolumeSpin);
+    SayDateBox = b.Add<QCheckBox>(page, "SayDateBox", b.R(10, 156, 296, 17),
+                                  QStringLiteral("A second hot key press says the &date"), 0,
+                                  "Press the hot key twice within a second to hear the date");
+    QuietBox = b.Add<QCheckBox>(page, "QuietBox", b.R(10, 184, 120, 17), QStringLiteral("&Quiet from"), 0,
+                                "The interval's voice says nothing between these times");
+    QuietFromEdit =
+        b.Add<QTimeEdit>(page, "QuietFromEdit", b.R(134, 182, 70, 21), {}, 0, "Start of the quiet hours");
+    QuietToLabel = b.Add<QLabel>(page, "QuietToLabel", b.R(210, 185, 20, 15), QStringLiteral("&to"));
+    QuietToEdit =
+        b.Add<QTimeEdit>(page, "QuietToEdit", b.R(236, 182, 70, 21), {}, 0, "End of the quiet hours");
+    QuietToLabel->setBuddy(QuietToEdit);
+    for (QTimeEdit* e : {QuietFromEdit, QuietToEdit})
+        e->setDisplayFormat(QStringLiteral("HH:mm"));
+
+    // A screen reader names each control by its caption, else by its hint.
+    for (QWidget* w : std::initializer_list<QWidget*>{BuiltinVoiceBtn, SystemVoiceBtn, FolderVoiceBtn,
+                                                      Hour24Box, SayDateBox, QuietBox, BrowseFolderButton})
+        w->setAccessibleName(static_cast<QAbstractButton*>(w)->text().remove(u'&'));
+    VoiceSourceGroup->setAccessibleName(QStringLiteral("Voice"));
+    VoiceFolderName->setAccessibleName(QStringLiteral("Voice folder"));
+    MissingClipsLabel->setAccessibleName(QStringLiteral("Missing clips"));
+    VolumeSpin->setAccessibleName(QStringLiteral("Volume"));
+    QuietFromEdit->setAccessibleName(QStringLiteral("Quiet from"));
+    QuietToEdit->setAccessibleName(QStringLiteral("Quiet to"));
+
+    for (QRadioButton* r : {BuiltinVoiceBtn, SystemVoiceBtn, FolderVoiceBtn})
+        connect(r, &QRadioButton::toggled, this, &TOption::VoiceSourceClick);
+    connect(VoiceFolderName, &QLineEdit::textChanged, this, &TOption::VoiceFolderNameChange);
+    connect(VoiceFolderName, &QLineEdit::editingFinished, this, &TOption::CheckVoiceFolder);
+    connect(BrowseFolderButton, &QPushButton::clicked, this, &TOption::BrowseFolderButtonClick);
+    connect(Hour24Box, &QCheckBox::toggled, this, &TOption::Hour24BoxClick);
+    connect(SayDateBox, &QCheckBox::toggled, this, &TOption::SayDateBoxClick);
+    connect(VolumeSpin, &QSpinBox::valueChanged, this, &TOption::VolumeSpinChange);
+    connect(QuietBox, &QCheckBox::toggled, this, &TOption::QuietBoxClick);
+    connect(QuietFromEdit, &QTimeEdit::timeChanged, this, &TOption::QuietFromEditChange);
+    connect(QuietToEdit, &QTimeEdit::timeChanged, this, &TOption::QuietToEditChange);
+}
+
+void TOption::VoiceSourceClick() {
+    if (BuiltinVoiceBtn->isChecked())
+        Working.Voice.Source = VoiceSource::Builtin;
+    else if (SystemVoiceBtn->isChecked())
+        Working.Voice.Source = VoiceSource::System;
+    else if (FolderVoiceBtn->isChecked())
+        Working.Voice.Source = VoiceSource::Folder;
+    const bool folder = FolderVoiceBtn->isChecked();
+    VoiceFolderName->setEnabled(folder);
+    BrowseFolderButton->setEnabled(folder);
+    MissingClipsLabel->setVisible(folder);
+    if (folder)
+        CheckVoiceFolder();
+}
+
+void TOption::VoiceFolderNameChange(const QString& text) {
+    Working.Voice.Folder = text;
+}
+
+void TOption::CheckVoiceFolder() {
+    if (!FolderVoiceBtn->isChecked() || checkedFolder_ == Working.Voice.Folder)
+        return;
+    checkedFolder_ = Working.Voice.Folder;
+    if (Working.Voice.Folder.isEmpty()) {
+        MissingClipsLabel->setPlainText(QStringLiteral("Choose a folder of clips."));
+        return;
+    }
+    QStringList problems;
+    const VoicePack pack = VoicePack::FromFolder(Working.Voice.Folder, &problems);
+    QStringList text = problems;
+    if (!pack.IsBuiltin())
+        text.append(MissingClipsText(pack.Missing()));
+    MissingClipsLabel->setPlainText(text.join(u'\n'));
+}
+
+void TOption::BrowseFolderButtonClick() {
+    if (!FolderDialog) {
+        FolderDialog = new QFileDialog(this, QStringLiteral("Voice folder"), VoiceFolderName->text());
+        FolderDialog->setObjectName(QStringLiteral("FolderDialog"));
+        FolderDialog->setFileMode(QFileDialog::Directory);
+        FolderDialog->setOption(QFileDialog::ShowDirsOnly);
+        AddHelp(FolderDialog, kVoiceHelp);
+    }
+    if (FolderDialog->exec() != QDialog::Accepted || FolderDialog->selectedFiles().isEmpty())
+        return;
+    VoiceFolderName->setText(QFileInfo(FolderDialog->selectedFiles().constFirst()).absoluteFilePath());
+    CheckVoiceFolder();
+}
+
+void TOption::Hour24BoxClick() {
+    Working.Voice.Hour24 = Hour24Box->isChecked();
+}
+
+void TOption::SayDateBoxClick() {
+    Working.Voice.SayDate = SayDateBox->isChecked();
+}
+
+void TOption::VolumeSpinChange(int value) {
+    Working.Voice.Volume = value;
+}
+
+void TOption::QuietBoxClick() {
+    Working.Voice.Quiet = QuietBox->isChecked();
+    QuietFromEdit->setEnabled(Working.Voice.Quiet);
+    QuietToEdit->setEnabled(Working.Voice.Quiet);
+}
+
+void TOption::QuietFromEditChange(QTime time) {
+    Working.Voice.QuietFrom = QTime(time.hour(), time.minute());
+}
+
+void TOption::QuietToEditChange(QTime time) {
+    Working.Voice.QuietTo = QTime(time.hour(), time.minute());
 }
 
 void TOption::CreateDisplayPage(QWidget* page) {
@@ -427,6 +580,23 @@ void TOption::FormShow() {
         AllWin->setChecked(true);
     else
         ParentWin->setChecked(true);
+
+    // Each control's handler writes the working copy as it is set: they all take it from one copy.
+    const VoiceSettings voice = Working.Voice;
+    VoiceFolderName->setText(voice.Folder);
+    Hour24Box->setChecked(voice.Hour24);
+    SayDateBox->setChecked(voice.SayDate);
+    VolumeSpin->setValue(voice.Volume);
+    QuietFromEdit->setTime(voice.QuietFrom);
+    QuietToEdit->setTime(voice.QuietTo);
+    QuietBox->setChecked(voice.Quiet);
+    QuietBoxClick();
+    QRadioButton* source = voice.Source == VoiceSource::Folder   ? FolderVoiceBtn
+                           : voice.Source == VoiceSource::System ? SystemVoiceBtn
+                                                                 : BuiltinVoiceBtn;
+    source->setChecked(true);
+    VoiceSourceClick();
+    Working.Voice = voice;
 
     FitSampleFont();
     LayoutSample();

@@ -6,11 +6,12 @@
 //
 // Setting a field's text or a check mark from code runs its handler as the user's action does;
 // selecting an item of a list from code runs none.
+#include "base/hotkey.h"
 #include "controls/panel.h"
 #include "engine/clocksettings.h"
-#include "base/hotkey.h"
 
 #include <QDialog>
+#include <QTime>
 
 class QCheckBox;
 class QColorDialog;
@@ -19,10 +20,12 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTimeEdit;
 
 namespace mivora {
 
@@ -52,6 +55,7 @@ private:
     void CreateVoicePage(QWidget* page);
     void CreateDisplayPage(QWidget* page);
     void CreateControlPage(QWidget* page);
+    void CreateVoiceChoicePage(QWidget* page);
 
     // Handlers
     void FormShow();
@@ -78,6 +82,17 @@ private:
     void FaceColorButtonClick();
     void AllWinClick();
     void ParentWinClick();
+    void VoiceSourceClick();
+    void VoiceFolderNameChange(const QString& text);
+    void BrowseFolderButtonClick();
+    void Hour24BoxClick();
+    void SayDateBoxClick();
+    void VolumeSpinChange(int value);
+    void QuietBoxClick();
+    void QuietFromEditChange(QTime time);
+    void QuietToEditChange(QTime time);
+    // Looks at the folder's clips and says which it lacks, or why it cannot be used.
+    void CheckVoiceFolder();
 
     void BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel));
     void WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int));
@@ -150,6 +165,25 @@ private:
     QGroupBox* ParentControlBox = nullptr;
     QRadioButton* AllWin = nullptr;
     QRadioButton* ParentWin = nullptr;
+
+    // "Voice Choice"
+    QGroupBox* VoiceSourceGroup = nullptr;
+    QRadioButton* BuiltinVoiceBtn = nullptr;
+    QRadioButton* SystemVoiceBtn = nullptr;
+    QRadioButton* FolderVoiceBtn = nullptr;
+    QLineEdit* VoiceFolderName = nullptr;
+    QPushButton* BrowseFolderButton = nullptr;
+    QPlainTextEdit* MissingClipsLabel = nullptr;
+    QCheckBox* Hour24Box = nullptr;
+    QLabel* VolumeLabel = nullptr;
+    QSpinBox* VolumeSpin = nullptr;
+    QCheckBox* SayDateBox = nullptr;
+    QCheckBox* QuietBox = nullptr;
+    QTimeEdit* QuietFromEdit = nullptr;
+    QLabel* QuietToLabel = nullptr;
+    QTimeEdit* QuietToEdit = nullptr;
+    QFileDialog* FolderDialog = nullptr;
+    QString checkedFolder_; // the folder whose clips the page last looked at
 };
 
 } // namespace mivora
