@@ -2,6 +2,7 @@
 
 #include "base/resources.h"
 #include "base/sound.h"
+#include "base/speech.h"
 #include "base/wave.h"
 #include "engine/clocktick.h"
 #include "engine/phrases.h"
@@ -46,6 +47,24 @@ void Around(const ClockSettings& settings, const VoicePack& pack, const QStringL
         Wave(settings);
 }
 
+// Through the desktop's speech: the wave before is heard first, the one after once the words end.
+void SpeakAround(const ClockSettings& settings, const QString& text) {
+    const bool before = settings.PlayWave && settings.BeforeAfter == 1;
+    const bool after = settings.PlayWave && settings.BeforeAfter == 2;
+    if (before)
+        Wave(settings);
+    if (!settings.PlayVoice) {
+        if (after)
+            Wave(settings);
+        return;
+    }
+    std::function<void()> then;
+    if (after)
+        then = [settings] { Wave(settings); };
+    const VoiceSettings& v = settings.Voice;
+    Speech().Say(text, SpeechLanguageOf(v), v.SpeechVoice, v.Volume, std::move(then));
+}
+
 const VoicePack& Builtin() {
     static const VoicePack pack;
     return pack;
@@ -66,7 +85,19 @@ void AnnounceTime(const ClockSettings& settings, int hour, int minute, int tens,
     Around(settings, Builtin(), TimeClips(hour, minute, tens, ones));
 }
 
+bool SpeaksThroughSystem(const ClockSettings& settings) {
+    return settings.Voice.Source == VoiceSource::System && Speech().Available();
+}
+
+QLocale SpeechLanguageOf(const VoiceSettings& voice) {
+    return voice.SpeechLanguage.isEmpty() ? QLocale::system() : QLocale(voice.SpeechLanguage);
+}
+
 void AnnounceTime(const ClockSettings& settings, const VoicePack& pack, QTime time) {
+    if (SpeaksThroughSystem(settings)) {
+        SpeakAround(settings, SpokenTimeText(time, SpeechLanguageOf(settings.Voice), settings.Voice.Hour24));
+        return;
+    }
     if (settings.Voice.Hour24) {
         Around(settings, pack, TimeClips24(time.hour(), time.minute()));
         return;
@@ -77,6 +108,13 @@ void AnnounceTime(const ClockSettings& settings, const VoicePack& pack, QTime ti
 }
 
 void AnnounceDate(const ClockSettings& settings, const VoicePack& pack, QDate date, QTime time) {
+    if (SpeaksThroughSystem(settings)) {
+        if (settings.PlayVoice)
+            Speech().Say(SpokenDateText(date, SpeechLanguageOf(settings.Voice)),
+                         SpeechLanguageOf(settings.Voice), settings.Voice.SpeechVoice, settings.Voice.Volume,
+                         nullptr);
+        return;
+    }
     const QStringList clips = DateClips(date);
     if (!clips.isEmpty() && pack.HasAll(clips))
         SayClips(settings, pack, clips);

@@ -95,6 +95,29 @@ QStringList TimerClips(int hours, int minutes, int seconds) {
     return out;
 }
 
+QString SpokenTimeText(QTime time, const QLocale& language, bool hour24) {
+    QString format = language.timeFormat(QLocale::ShortFormat);
+    if (hour24 && format.contains(QLatin1String("ap"), Qt::CaseInsensitive))
+        format = QStringLiteral("H:mm");
+    return language.toString(QTime(time.hour(), time.minute()), format);
+}
+
+QString SpokenDateText(QDate date, const QLocale& language) {
+    return language.toString(date, QLocale::LongFormat);
+}
+
+QString SpokenTimerText(int hours, int minutes, int seconds) {
+    QStringList parts;
+    auto part = [&parts](int n, const char* one, const char* many) {
+        if (n != 0)
+            parts += QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    part(hours, "hour", "hours");
+    part(minutes, "minute", "minutes");
+    part(seconds, "second", "seconds");
+    return parts.isEmpty() ? QStringLiteral("0 seconds") : parts.join(QStringLiteral(", "));
+}
+
 const QStringList& AllClipNames() {
     static const QStringList names = [] {
         QStringList n;

@@ -3,6 +3,7 @@
 // on the 12-hour dial and in 24-hour wording, the date, and a timer's reading. Names are spelled
 // upper-case; clips are looked up without regard to case.
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 namespace mivora {
@@ -27,6 +28,13 @@ namespace mivora {
 // A timer's reading: the parts that are not zero, each with its unit ("one hour, twenty minutes,
 // five seconds"); "zero seconds" for nothing at all.
 [[nodiscard]] QStringList TimerClips(int hours, int minutes, int seconds);
+
+// What the desktop's speech is given: the time as the language writes it ("3:15 PM", "15:15"),
+// in 24-hour form when asked even where the language uses the 12-hour clock; the language's long
+// date; a timer's reading in words and figures ("1 hour, 20 minutes, 5 seconds").
+[[nodiscard]] QString SpokenTimeText(QTime time, const QLocale& language, bool hour24);
+[[nodiscard]] QString SpokenDateText(QDate date, const QLocale& language);
+[[nodiscard]] QString SpokenTimerText(int hours, int minutes, int seconds);
 
 // Every clip name a voice pack can carry: the 25 numbers and o'clock of the 12-hour voice first,
 // then those the date and the timers use.

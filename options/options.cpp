@@ -1,9 +1,11 @@
 #include "options.h"
 
 #include "base/paths.h"
+#include "base/speech.h"
 #include "controls/anaclock.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "engine/announcer.h"
 #include "engine/voicepack.h"
 #include "help/help.h"
 #include "options/customcolors.h"
@@ -317,6 +319,26 @@ void TOption::CreateVoiceChoicePage(QWidget* page) {
     for (QTimeEdit* e : {QuietFromEdit, QuietToEdit})
         e->setDisplayFormat(QStringLiteral("HH:mm"));
 
+    SpeechReasonLabel = b.Add<QLabel>(VoiceSourceGroup, "SpeechReasonLabel", b.R(10, 68, 278, 44));
+    SpeechReasonLabel->setWordWrap(true);
+    SpeechReasonLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SpeechReasonLabel->setFont(small);
+    SpeechReasonLabel->hide();
+    SpeechLanguageLabel =
+        b.Add<QLabel>(page, "SpeechLanguageLabel", b.R(10, 215, 60, 15), QStringLiteral("Lan&guage"));
+    SpeechLanguageBox = b.Add<QComboBox>(page, "SpeechLanguageBox", b.R(72, 212, 100, 21), {}, 0,
+                                         "The language of the desktop's speech");
+    SpeechVoiceLabel =
+        b.Add<QLabel>(page, "SpeechVoiceLabel", b.R(180, 215, 40, 15), QStringLiteral("Voi&ce"));
+    SpeechVoiceBox = b.Add<QComboBox>(page, "SpeechVoiceBox", b.R(222, 212, 84, 21), {}, 0,
+                                      "The voice of the desktop's speech");
+    SpeechLanguageLabel->setBuddy(SpeechLanguageBox);
+    SpeechVoiceLabel->setBuddy(SpeechVoiceBox);
+    SpeechLanguageBox->setAccessibleName(QStringLiteral("Speech language"));
+    SpeechVoiceBox->setAccessibleName(QStringLiteral("Speech voice"));
+    connect(SpeechLanguageBox, &QComboBox::activated, this, &TOption::SpeechLanguageBoxChange);
+    connect(SpeechVoiceBox, &QComboBox::activated, this, &TOption::SpeechVoiceBoxChange);
+
     // A screen reader names each control by its caption, else by its hint.
     for (QWidget* w : std::initializer_list<QWidget*>{BuiltinVoiceBtn, SystemVoiceBtn, FolderVoiceBtn,
                                                       Hour24Box, SayDateBox, QuietBox, BrowseFolderButton})
@@ -352,8 +374,53 @@ void TOption::VoiceSourceClick() {
     VoiceFolderName->setEnabled(folder);
     BrowseFolderButton->setEnabled(folder);
     MissingClipsLabel->setVisible(folder);
+    SpeechReasonLabel->setVisible(!folder && !SpeechReasonLabel->text().isEmpty());
+    const bool system = SystemVoiceBtn->isChecked() && SystemVoiceBtn->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeechLanguageLabel, SpeechLanguageBox,
+                                                      SpeechVoiceLabel, SpeechVoiceBox})
+        w->setEnabled(system);
     if (folder)
         CheckVoiceFolder();
+}
+
+void TOption::FillSpeechLists() {
+    const bool available = Speech().Available();
+    SystemVoiceBtn->setEnabled(available);
+    SpeechReasonLabel->setText(
+        available ? QString()
+                  : QStringLiteral("Desktop speech cannot be chosen: %1.").arg(Speech().UnavailableReason()));
+    SpeechLanguageBox->clear();
+    SpeechLanguageBox->addItem(QStringLiteral("Desktop's"), QString());
+    QStringList names;
+    for (const QLocale& l : Speech().Languages())
+        if (!names.contains(l.name()))
+            names += l.name();
+    names.sort();
+    if (!Working.Voice.SpeechLanguage.isEmpty() && !names.contains(Working.Voice.SpeechLanguage))
+        names += Working.Voice.SpeechLanguage;
+    for (const QString& n : names)
+        SpeechLanguageBox->addItem(n, n);
+    SpeechLanguageBox->setCurrentIndex(
+        std::max(0, SpeechLanguageBox->findData(Working.Voice.SpeechLanguage)));
+    SpeechVoiceBox->clear();
+    SpeechVoiceBox->addItem(QStringLiteral("Default"), QString());
+    QStringList voices = available ? Speech().Voices(SpeechLanguageOf(Working.Voice)) : QStringList{};
+    if (!Working.Voice.SpeechVoice.isEmpty() && !voices.contains(Working.Voice.SpeechVoice))
+        voices += Working.Voice.SpeechVoice;
+    for (const QString& v : voices)
+        SpeechVoiceBox->addItem(v, v);
+    SpeechVoiceBox->setCurrentIndex(std::max(0, SpeechVoiceBox->findData(Working.Voice.SpeechVoice)));
+}
+
+void TOption::SpeechLanguageBoxChange(int index) {
+    Working.Voice.SpeechLanguage = SpeechLanguageBox->itemData(index).toString();
+    // Voices belong to a language: one of another language is not kept.
+    Working.Voice.SpeechVoice.clear();
+    FillSpeechLists();
+}
+
+void TOption::SpeechVoiceBoxChange(int index) {
+    Working.Voice.SpeechVoice = SpeechVoiceBox->itemData(index).toString();
 }
 
 void TOption::VoiceFolderNameChange(const QString& text) {
@@ -591,6 +658,7 @@ void TOption::FormShow() {
     QuietToEdit->setTime(voice.QuietTo);
     QuietBox->setChecked(voice.Quiet);
     QuietBoxClick();
+    FillSpeechLists();
     QRadioButton* source = voice.Source == VoiceSource::Folder   ? FolderVoiceBtn
                            : voice.Source == VoiceSource::System ? SystemVoiceBtn
                                                                  : BuiltinVoiceBtn;

@@ -91,6 +91,10 @@ private:
     void QuietBoxClick();
     void QuietFromEditChange(QTime time);
     void QuietToEditChange(QTime time);
+    void SpeechLanguageBoxChange(int index);
+    void SpeechVoiceBoxChange(int index);
+    // The languages and voices the desktop's speech offers, or why it cannot be chosen.
+    void FillSpeechLists();
     // Looks at the folder's clips and says which it lacks, or why it cannot be used.
     void CheckVoiceFolder();
 
@@ -182,6 +186,11 @@ private:
     QTimeEdit* QuietFromEdit = nullptr;
     QLabel* QuietToLabel = nullptr;
     QTimeEdit* QuietToEdit = nullptr;
+    QLabel* SpeechReasonLabel = nullptr;
+    QLabel* SpeechLanguageLabel = nullptr;
+    QComboBox* SpeechLanguageBox = nullptr;
+    QLabel* SpeechVoiceLabel = nullptr;
+    QComboBox* SpeechVoiceBox = nullptr;
     QFileDialog* FolderDialog = nullptr;
     QString checkedFolder_; // the folder whose clips the page last looked at
 };

@@ -7,6 +7,7 @@
 #include "base/programs.h"
 #include "base/shortcutportal.h"
 #include "base/sound.h"
+#include "base/speech.h"
 #include "platform/cdaudio_cdio.h"
 #include "platform/desktop_x11.h"
 #include "platform/hotkey_x11.h"
@@ -14,11 +15,13 @@
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_sdl.h"
+#include "platform/speech_qt.h"
 
 namespace mivora {
 
 SystemBackends::SystemBackends()
-    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()) {
+    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
+      speech_(NewQtSpeech()) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());
@@ -26,9 +29,11 @@ SystemBackends::SystemBackends()
     SetKeyGrabberFactory(NewX11KeyGrabber);
     SetMediaKeysFactory(NewDbusMediaKeys);
     SetShortcutPortalFactory(NewDbusShortcutPortal);
+    SetSpeech(speech_.get());
 }
 
 SystemBackends::~SystemBackends() {
+    SetSpeech(nullptr);
     SetShortcutPortalFactory({});
     SetMediaKeysFactory({});
     SetKeyGrabberFactory({});

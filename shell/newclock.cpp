@@ -7,6 +7,7 @@
 #include "base/desktop.h"
 #include "base/paths.h"
 #include "base/sound.h"
+#include "base/speech.h"
 #include "cdplayer/cdplay.h"
 #include "controls/anaclock.h"
 #include "controls/balloon.h"
@@ -32,6 +33,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 
 namespace mivora {
@@ -289,6 +291,28 @@ void TMain::ReportVoiceProblems(const QStringList& problems) {
 
 void TMain::LoadVoice() {
     const VoiceSettings& v = Newclock::ClockSettings.Voice;
+    if (v.Source == VoiceSource::System && !speechChecked_) {
+        // Said once, at start; afterwards the options page shows why.
+        speechChecked_ = true;
+        QStringList problems;
+        if (!Speech().Available()) {
+            problems += QStringLiteral("the desktop's speech cannot be used (%1); the built-in voice speaks")
+                            .arg(Speech().UnavailableReason());
+        } else {
+            const QLocale language = SpeechLanguageOf(v);
+            const QList<QLocale> languages = Speech().Languages();
+            const bool known = std::any_of(languages.begin(), languages.end(), [&](const QLocale& l) {
+                return l.language() == language.language();
+            });
+            if (!v.SpeechLanguage.isEmpty() && !known)
+                problems += QStringLiteral("the desktop's speech has no language '%1'; it speaks its own")
+                                .arg(v.SpeechLanguage);
+            else if (!v.SpeechVoice.isEmpty() && !Speech().Voices(language).contains(v.SpeechVoice))
+                problems += QStringLiteral("the desktop's speech has no voice '%1'; it speaks with its own")
+                                .arg(v.SpeechVoice);
+        }
+        ReportVoiceProblems(problems);
+    }
     if (v.Source != VoiceSource::Folder) {
         Voice = VoicePack();
         return;

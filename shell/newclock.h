@@ -159,7 +159,8 @@ private:
     int captionHeight_ = 0;     // the title bar's height while it is hidden
     int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
     bool titlesOnWaylandSaid_ = false;
-    QDateTime lastNow_;                  // the moment ReadClock last read
+    QDateTime lastNow_; // the moment ReadClock last read
+    bool speechChecked_ = false;
     std::int64_t keyAnnounceEnded_ = -1; // the clock's monotonic ms when a hot-key announcement ended
 };
 

@@ -3,8 +3,10 @@
 #include "base/resources.h"
 #include "fakes.h"
 #include "options/options.h"
+#include "recording_speech.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     }
     void okGivesTheChangesBackCancelKeepsNone() {
         QFETCH(bool, ok);
+        test::RecordingSpeech speech;
         Open();
         Find<QRadioButton>("SystemVoiceBtn")->click();
         Find<QCheckBox>("Hour24Box")->click();
@@ -100,6 +103,45 @@ private Q_SLOTS:
             expected.SayDate = true;
         }
         QCOMPARE(settings_.Voice, expected);
+    }
+
+    // Without an engine the desktop's speech is greyed with the reason; a saved choice of it stays.
+    void speechWithoutAnEngineIsGreyed() {
+        test::RecordingSpeech speech(false);
+        settings_.Voice.Source = VoiceSource::System;
+        Open();
+        auto* system = Find<QRadioButton>("SystemVoiceBtn");
+        QVERIFY(!system->isEnabled());
+        QVERIFY(system->isChecked());
+        QVERIFY(!Find<QComboBox>("SpeechLanguageBox")->isEnabled());
+        auto* reason = Find<QLabel>("SpeechReasonLabel");
+        QVERIFY(!reason->isHidden());
+        QVERIFY2(reason->text().contains(QStringLiteral("no speech engine")), qPrintable(reason->text()));
+        Find<QAbstractButton>("OKBtn")->click();
+        QCOMPARE(settings_.Voice.Source, VoiceSource::System);
+    }
+
+    void speechLanguageAndVoice() {
+        test::RecordingSpeech speech;
+        Open();
+        Find<QRadioButton>("SystemVoiceBtn")->click();
+        auto* languages = Find<QComboBox>("SpeechLanguageBox");
+        auto* voices = Find<QComboBox>("SpeechVoiceBox");
+        QVERIFY(languages->isEnabled());
+        QVERIFY(Find<QLabel>("SpeechReasonLabel")->isHidden());
+        QCOMPARE(languages->itemData(0).toString(), QString()); // the desktop's
+        const int german = languages->findData(QStringLiteral("de_DE"));
+        QVERIFY(german > 0);
+        languages->setCurrentIndex(german);
+        Q_EMIT languages->activated(german);
+        QCOMPARE(voices->count(), 2);
+        QCOMPARE(voices->itemText(1), QStringLiteral("Anna"));
+        voices->setCurrentIndex(1);
+        Q_EMIT voices->activated(1);
+        Find<QAbstractButton>("OKBtn")->click();
+        QCOMPARE(settings_.Voice.Source, VoiceSource::System);
+        QCOMPARE(settings_.Voice.SpeechLanguage, QStringLiteral("de_DE"));
+        QCOMPARE(settings_.Voice.SpeechVoice, QStringLiteral("Anna"));
     }
 
     // A folder with some clips lists the others; one that is not there says so.
