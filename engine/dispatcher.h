@@ -2,8 +2,8 @@
 // The alarm step of every minute pass: arming once after start-up, the stop moments, then the
 // alarms that are due, each in slot order. What an alarm does follows from its text.
 #include "alarms/alarmrecord.h"
-#include "engine/clocksettings.h"
 #include "base/datetime.h"
+#include "engine/clocksettings.h"
 
 #include <QString>
 #include <array>
@@ -16,6 +16,7 @@ enum class AlarmClass {
     Cmd,     // the clock's own voice settings
     Dos,     // a console program (fire pass only)
     Cdrom,   // the CD player
+    Say,     // "SAY " and a text for the desktop's speech (fire pass only)
     Message, // shown in a message window (fire pass only)
 };
 
@@ -23,7 +24,8 @@ enum class AlarmClass {
 [[nodiscard]] QString CommandPrefixOf(const QString& text);
 // The class, tried in the order of the enumeration; the first that applies wins. A prefix that
 // occurs anywhere in "CMD" or "CDROM" takes that class, so "MD" is a "CMD" alarm and "ROM" a
-// "CDROM" one. The file test is relative to the current directory; no search path.
+// "CDROM" one; "SAY" wants its blank after it ("SAYING" is a message). The file test is relative
+// to the current directory; no search path.
 [[nodiscard]] AlarmClass ClassifyAlarmText(const QString& text);
 
 // "CMD" words at the start moment: the first interval word of 60MIN, 30MIN, 15MIN, 10MIN, 5MIN,
@@ -43,6 +45,9 @@ struct DosCommand {
     QString Parameters;
 };
 [[nodiscard]] DosCommand SplitDosText(const QString& text);
+
+// What a "SAY" alarm says: the text after "SAY ", without its outer blanks.
+[[nodiscard]] QString SayTextOf(const QString& text);
 
 // What the dispatcher asks of windows. The main window gives the real ones; tests record them.
 class AlarmWindows {
@@ -83,7 +88,8 @@ struct AlarmDispatch {
 };
 
 // Arming (with catch-up when AutoStart is on), stop pass, fire pass. A due alarm is re-armed
-// before its action runs. Sounds go to Sound(), programs to ThePrograms().
+// before its action runs. Sounds go to Sound(), programs to ThePrograms(), words to Speech(); a
+// "SAY" alarm without any speech engine shows its text as a message alarm does.
 void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows);
 
 } // namespace mivora
