@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace mivora {
 
 namespace {
@@ -120,6 +122,21 @@ void AnnounceDate(const ClockSettings& settings, const VoicePack& pack, QDate da
         SayClips(settings, pack, clips);
     else
         AnnounceTime(settings, pack, time);
+}
+
+void SayTimerReading(const ClockSettings& settings, const VoicePack& pack, std::int64_t seconds) {
+    if (seconds < 0)
+        seconds = 0;
+    const int h = int(std::min<std::int64_t>(seconds / 3600, 9999));
+    const int m = int(seconds / 60 % 60);
+    const int s = int(seconds % 60);
+    if (SpeaksThroughSystem(settings)) {
+        if (settings.PlayVoice)
+            Speech().Say(SpokenTimerText(h, m, s), SpeechLanguageOf(settings.Voice),
+                         settings.Voice.SpeechVoice, settings.Voice.Volume, nullptr);
+        return;
+    }
+    SayClips(settings, pack, TimerClips(h, m, s));
 }
 
 } // namespace mivora

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <cstdint>
+
 namespace mivora {
 
 // hour 1..12; minute 0..59; tens and ones the tick's split of the minute (0..20 gives tens 0 and
@@ -27,6 +29,9 @@ void AnnounceDate(const ClockSettings& settings, const VoicePack& pack, QDate da
 // Plays each clip in turn (a clip neither the pack nor the built-in voice has is silent), when the
 // voice is on; no wave file around them.
 void SayClips(const ClockSettings& settings, const VoicePack& pack, const QStringList& clips);
+
+// A timer's reading, in the pack's clips or through the desktop's speech; no wave file with it.
+void SayTimerReading(const ClockSettings& settings, const VoicePack& pack, std::int64_t seconds);
 
 // The desktop's speech says the voice: it was chosen and an engine is there.
 [[nodiscard]] bool SpeaksThroughSystem(const ClockSettings& settings);

@@ -41,6 +41,13 @@ QString NumberClip(int n) {
 }
 
 QStringList NumberClips(int n) {
+    if (n >= 100) {
+        // No clip for a hundred: a long count is said figure by figure.
+        QStringList out;
+        for (QChar c : QString::number(n))
+            out += NumberClip(c.digitValue());
+        return out;
+    }
     if (n <= 20)
         return {NumberClip(n)};
     QStringList out{NumberClip(n / 10 * 10)};

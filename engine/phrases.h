@@ -13,7 +13,7 @@ namespace mivora {
 [[nodiscard]] QString NumberClip(int n);
 
 // 0..20 one clip; 21..99 the tens and then the ones ("twenty one"); the tens alone when the ones
-// are 0.
+// are 0; 100 and more figure by figure.
 [[nodiscard]] QStringList NumberClips(int n);
 
 // The 12-hour announcement. hour: as the tick reads it, 1..12; minute 0..59 with the tick's split

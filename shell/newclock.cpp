@@ -724,12 +724,18 @@ void TMain::SpeedButton7Click() {
 // The timers are windows of their own, not the clock's: they stay up when it is minimised.
 void TMain::UpMenuItemClick() {
     Timeup::TimerUp = new TTimerUp(ProgramDir);
+    connect(Timeup::TimerUp, &TTimerUp::SayTimeRequested, this, &TMain::SayTimerTime);
     Timeup::TimerUp->show();
 }
 
 void TMain::CountDown1Click() {
     Timedown::TimerDown = new TTimerDown();
+    connect(Timedown::TimerDown, &TTimerDown::SayTimeRequested, this, &TMain::SayTimerTime);
     Timedown::TimerDown->show();
+}
+
+void TMain::SayTimerTime(qint64 seconds) {
+    SayTimerReading(Newclock::ClockSettings, Voice, seconds);
 }
 
 } // namespace mivora

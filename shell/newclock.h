@@ -121,6 +121,8 @@ private:
     void UpMenuItemClick();
     void CountDown1Click();
     void MacroSet1Pressed();
+    // A timer window's "Say Time".
+    void SayTimerTime(qint64 seconds);
 
     void LoadSettings();
     void InstallAnnounceKey();

@@ -2,14 +2,15 @@
 
 #include "alarms/fieldedit.h"
 #include "alarms/spinbutton.h"
-#include "controls/panel.h"
 #include "base/clock.h"
-#include "help/help.h"
 #include "base/sound.h"
+#include "controls/panel.h"
+#include "help/help.h"
 #include "timers/secondtick.h"
 #include "timers/timerlook.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,6 +36,7 @@ const QString kZero = QStringLiteral("00:00:00");
 
 TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     SetUpTimerWindow(this, "TimerDown", "Down", QSize(186, 85), kWindowHelp);
+    AddSayTimeKey(this, [this] { SayTimeClick(); });
 
     TimeLeft = NewTimerDisplay(this, "TimeLeft");
 
@@ -286,6 +288,18 @@ void TTimerDown::closeEvent(QCloseEvent* event) {
 void TTimerDown::FormClose() {
     Sound().Beep();
     disconnect(Timer1);
+}
+
+std::int64_t TTimerDown::ShownSeconds() const {
+    return SecondsOfDurationText(TimeLeft->Caption());
+}
+
+void TTimerDown::SayTimeClick() {
+    Q_EMIT SayTimeRequested(ShownSeconds());
+}
+
+void TTimerDown::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSayTimeMenu(this, event->globalPos(), [this] { SayTimeClick(); });
 }
 
 } // namespace mivora

@@ -49,8 +49,15 @@ public:
     // The window ticks while it runs and while it rings, on the program's shared second tick.
     [[nodiscard]] bool Ticking() const { return bool(Timer1); }
     void Timer1Timer();
+    // What the window shows, in whole seconds: the time run, or the time left.
+    [[nodiscard]] std::int64_t ShownSeconds() const;
+
+Q_SIGNALS:
+    // The key S or "Say Time" of the right-click menu: the clock is to say what the window shows.
+    void SayTimeRequested(qint64 seconds);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -66,6 +73,7 @@ private:
     void SoundBtnClick();
     void FinishedBtnClick();
     void HelpBtnClick();
+    void SayTimeClick();
     void FormClose();
 
     [[nodiscard]] TFieldEdit* FieldEdit(DownField f) const;
