@@ -164,31 +164,24 @@ void TestPhrases::unusableFoldersGiveTheBuiltinVoice() {
     QVERIFY(VoicePack{}.Missing().isEmpty());
 }
 
-// A pack that cannot say the date says the time again; one that can says nothing else.
+// The built-in voice says the date; a pack's own clips take the place of the built-in ones, which
+// stand in for what it lacks; a date the voice cannot say gives the time again.
 void TestPhrases::dateWithoutItsClipsSaysTheTime() {
     const QDate day(2027, 1, 3);
+    const QStringList want = DateClips(day);
     RecordingSound sound;
-    VoicePack builtin;
-    if (builtin.HasAll(DateClips(day))) {
-        AnnounceDate(ClockSettings{}, builtin, day, QTime(5, 18));
-        QCOMPARE(sound.Heard().size(), DateClips(day).size());
-        sound.Clear();
-    }
+    AnnounceDate(ClockSettings{}, VoicePack{}, day, QTime(5, 18));
+    QCOMPARE(sound.Heard(), want);
+    sound.Clear();
     QTemporaryDir dir;
     test::WriteFile(dir.filePath(QStringLiteral("WAVEFILE_SUNDAY.wav")),
                     Builtin(QStringLiteral("WAVEFILE_1")));
     const VoicePack partial = VoicePack::FromFolder(dir.path(), nullptr);
-    const QStringList want = DateClips(day);
-    if (!partial.HasAll(want)) {
-        AnnounceDate(ClockSettings{}, partial, day, QTime(5, 18));
-        QCOMPARE(sound.Heard(), Words("5 18"));
-        sound.Clear();
-    }
-    for (const QString& clip : want)
-        test::WriteFile(dir.filePath(clip + QStringLiteral(".wav")), Builtin(QStringLiteral("WAVEFILE_2")));
-    const VoicePack full = VoicePack::FromFolder(dir.path(), nullptr);
-    AnnounceDate(ClockSettings{}, full, day, QTime(5, 18));
-    QCOMPARE(sound.Heard(), QStringList(want.size(), QStringLiteral("WAVEFILE_2")));
+    AnnounceDate(ClockSettings{}, partial, day, QTime(5, 18));
+    QCOMPARE(sound.Heard(), (QStringList{"WAVEFILE_1", want[1], want[2]}));
+    sound.Clear();
+    AnnounceDate(ClockSettings{}, partial, QDate(), QTime(5, 18));
+    QCOMPARE(sound.Heard(), Words("5 18"));
 }
 
 QTEST_GUILESS_MAIN(TestPhrases)
