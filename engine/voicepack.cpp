@@ -16,6 +16,12 @@ const QString kType = QStringLiteral("Wavefile");
 
 } // namespace
 
+const QList<ShippedPack>& ShippedPacks() {
+    static const QList<ShippedPack> packs{
+        {QStringLiteral("Female voice"), QStringLiteral(":/voices/female")}};
+    return packs;
+}
+
 VoicePack VoicePack::FromFolder(const QString& folder, QStringList* problems) {
     VoicePack pack;
     auto complain = [&](const QString& text) {
@@ -56,7 +62,7 @@ VoicePack VoicePack::FromFolder(const QString& folder, QStringList* problems) {
             QStringLiteral("The voice folder '%1' holds no clip; the built-in voice speaks").arg(folder));
         return pack;
     }
-    pack.folder_ = QDir(folder).absolutePath();
+    pack.folder_ = folder.startsWith(u':') ? folder : QDir(folder).absolutePath();
     return pack;
 }
 

@@ -4,10 +4,19 @@
 // from the built-in voice. The built-in voice itself is the pack with no folder.
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace mivora {
+
+// A pack that comes with the program, offered by its name beside the built-in voice. Its folder
+// is inside the program (a resource path); it is chosen as any folder is.
+struct ShippedPack {
+    QString Name;   // "Female voice"
+    QString Folder; // ":/voices/female"
+};
+[[nodiscard]] const QList<ShippedPack>& ShippedPacks();
 
 class VoicePack {
 public:

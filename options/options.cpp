@@ -273,20 +273,24 @@ void TOption::CreateVoiceChoicePage(QWidget* page) {
     const Builder b(LayoutScale(font()));
     VoiceSourceGroup =
         b.Add<QGroupBox>(page, "VoiceSourceGroup", b.R(10, 6, 296, 116), QStringLiteral("Voice"));
-    BuiltinVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "BuiltinVoiceBtn", b.R(10, 20, 120, 17),
+    BuiltinVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "BuiltinVoiceBtn", b.R(10, 20, 80, 17),
                                           QStringLiteral("B&uilt-in"), 0, "The clock's own recorded voice");
-    SystemVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "SystemVoiceBtn", b.R(136, 20, 150, 17),
+    PackVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "PackVoiceBtn", b.R(100, 20, 150, 17),
+                                       ShippedPacks().constFirst().Name, 0,
+                                       "Another recorded voice that comes with the clock");
+    PackVoiceBtn->setText(PackVoiceBtn->text().replace(QStringLiteral("voice"), QStringLiteral("&voice")));
+    SystemVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "SystemVoiceBtn", b.R(10, 42, 200, 17),
                                          QStringLiteral("Desktop &speech"), 0,
                                          "The desktop's speech, in the language chosen below");
     FolderVoiceBtn =
-        b.Add<QRadioButton>(VoiceSourceGroup, "FolderVoiceBtn", b.R(10, 44, 70, 17),
+        b.Add<QRadioButton>(VoiceSourceGroup, "FolderVoiceBtn", b.R(10, 66, 70, 17),
                             QStringLiteral("F&older"), 0, "A folder of clips under the built-in names");
-    VoiceFolderName = b.Add<QLineEdit>(VoiceSourceGroup, "VoiceFolderName", b.R(82, 42, 138, 21), {}, 0,
+    VoiceFolderName = b.Add<QLineEdit>(VoiceSourceGroup, "VoiceFolderName", b.R(82, 64, 138, 21), {}, 0,
                                        "The folder of the voice's clips");
-    BrowseFolderButton = b.Add<QPushButton>(VoiceSourceGroup, "BrowseFolderButton", b.R(226, 40, 62, 25),
+    BrowseFolderButton = b.Add<QPushButton>(VoiceSourceGroup, "BrowseFolderButton", b.R(226, 62, 62, 25),
                                             QStringLiteral("Bro&wse"), 0, "Choose the folder of the clips");
     // A long list scrolls rather than being cut off.
-    MissingClipsLabel = b.Add<QPlainTextEdit>(VoiceSourceGroup, "MissingClipsLabel", b.R(8, 68, 282, 44));
+    MissingClipsLabel = b.Add<QPlainTextEdit>(VoiceSourceGroup, "MissingClipsLabel", b.R(8, 88, 282, 26));
     MissingClipsLabel->setReadOnly(true);
     MissingClipsLabel->setFrameShape(QFrame::NoFrame);
     MissingClipsLabel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -319,7 +323,7 @@ void TOption::CreateVoiceChoicePage(QWidget* page) {
     for (QTimeEdit* e : {QuietFromEdit, QuietToEdit})
         e->setDisplayFormat(QStringLiteral("HH:mm"));
 
-    SpeechReasonLabel = b.Add<QLabel>(VoiceSourceGroup, "SpeechReasonLabel", b.R(10, 68, 278, 44));
+    SpeechReasonLabel = b.Add<QLabel>(VoiceSourceGroup, "SpeechReasonLabel", b.R(10, 88, 278, 26));
     SpeechReasonLabel->setWordWrap(true);
     SpeechReasonLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SpeechReasonLabel->setFont(small);
@@ -340,8 +344,9 @@ void TOption::CreateVoiceChoicePage(QWidget* page) {
     connect(SpeechVoiceBox, &QComboBox::activated, this, &TOption::SpeechVoiceBoxChange);
 
     // A screen reader names each control by its caption, else by its hint.
-    for (QWidget* w : std::initializer_list<QWidget*>{BuiltinVoiceBtn, SystemVoiceBtn, FolderVoiceBtn,
-                                                      Hour24Box, SayDateBox, QuietBox, BrowseFolderButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BuiltinVoiceBtn, PackVoiceBtn, SystemVoiceBtn, FolderVoiceBtn,
+                                         Hour24Box, SayDateBox, QuietBox, BrowseFolderButton})
         w->setAccessibleName(static_cast<QAbstractButton*>(w)->text().remove(u'&'));
     VoiceSourceGroup->setAccessibleName(QStringLiteral("Voice"));
     VoiceFolderName->setAccessibleName(QStringLiteral("Voice folder"));
@@ -350,7 +355,7 @@ void TOption::CreateVoiceChoicePage(QWidget* page) {
     QuietFromEdit->setAccessibleName(QStringLiteral("Quiet from"));
     QuietToEdit->setAccessibleName(QStringLiteral("Quiet to"));
 
-    for (QRadioButton* r : {BuiltinVoiceBtn, SystemVoiceBtn, FolderVoiceBtn})
+    for (QRadioButton* r : {BuiltinVoiceBtn, PackVoiceBtn, SystemVoiceBtn, FolderVoiceBtn})
         connect(r, &QRadioButton::toggled, this, &TOption::VoiceSourceClick);
     connect(VoiceFolderName, &QLineEdit::textChanged, this, &TOption::VoiceFolderNameChange);
     connect(VoiceFolderName, &QLineEdit::editingFinished, this, &TOption::CheckVoiceFolder);
@@ -368,8 +373,13 @@ void TOption::VoiceSourceClick() {
         Working.Voice.Source = VoiceSource::Builtin;
     else if (SystemVoiceBtn->isChecked())
         Working.Voice.Source = VoiceSource::System;
-    else if (FolderVoiceBtn->isChecked())
+    else if (FolderVoiceBtn->isChecked()) {
         Working.Voice.Source = VoiceSource::Folder;
+        Working.Voice.Folder = VoiceFolderName->text();
+    } else if (PackVoiceBtn->isChecked()) {
+        Working.Voice.Source = VoiceSource::Folder;
+        Working.Voice.Folder = ShippedPacks().constFirst().Folder;
+    }
     const bool folder = FolderVoiceBtn->isChecked();
     VoiceFolderName->setEnabled(folder);
     BrowseFolderButton->setEnabled(folder);
@@ -424,7 +434,8 @@ void TOption::SpeechVoiceBoxChange(int index) {
 }
 
 void TOption::VoiceFolderNameChange(const QString& text) {
-    Working.Voice.Folder = text;
+    if (FolderVoiceBtn->isChecked())
+        Working.Voice.Folder = text;
 }
 
 void TOption::CheckVoiceFolder() {
@@ -650,7 +661,9 @@ void TOption::FormShow() {
 
     // Each control's handler writes the working copy as it is set: they all take it from one copy.
     const VoiceSettings voice = Working.Voice;
-    VoiceFolderName->setText(voice.Folder);
+    const bool shipped =
+        voice.Source == VoiceSource::Folder && voice.Folder == ShippedPacks().constFirst().Folder;
+    VoiceFolderName->setText(shipped ? QString() : voice.Folder);
     Hour24Box->setChecked(voice.Hour24);
     SayDateBox->setChecked(voice.SayDate);
     VolumeSpin->setValue(voice.Volume);
@@ -659,7 +672,8 @@ void TOption::FormShow() {
     QuietBox->setChecked(voice.Quiet);
     QuietBoxClick();
     FillSpeechLists();
-    QRadioButton* source = voice.Source == VoiceSource::Folder   ? FolderVoiceBtn
+    QRadioButton* source = shipped                               ? PackVoiceBtn
+                           : voice.Source == VoiceSource::Folder ? FolderVoiceBtn
                            : voice.Source == VoiceSource::System ? SystemVoiceBtn
                                                                  : BuiltinVoiceBtn;
     source->setChecked(true);

@@ -174,6 +174,7 @@ private:
     QGroupBox* VoiceSourceGroup = nullptr;
     QRadioButton* BuiltinVoiceBtn = nullptr;
     QRadioButton* SystemVoiceBtn = nullptr;
+    QRadioButton* PackVoiceBtn = nullptr; // the pack that comes with the program
     QRadioButton* FolderVoiceBtn = nullptr;
     QLineEdit* VoiceFolderName = nullptr;
     QPushButton* BrowseFolderButton = nullptr;

@@ -317,7 +317,8 @@ void TMain::LoadVoice() {
         Voice = VoicePack();
         return;
     }
-    if (!Voice.IsBuiltin() && Voice.Folder() == QDir(v.Folder).absolutePath())
+    if (!Voice.IsBuiltin() &&
+        Voice.Folder() == (v.Folder.startsWith(u':') ? v.Folder : QDir(v.Folder).absolutePath()))
         return;
     QStringList problems;
     Voice = VoicePack::FromFolder(v.Folder, &problems);

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void timerReading_data();
     void timerReading();
     void packClipsWithBuiltinStandIns();
+    void shippedPackIsWhole();
     void unusableFoldersGiveTheBuiltinVoice();
     void dateWithoutItsClipsSaysTheTime();
 };
@@ -151,6 +152,18 @@ void TestPhrases::packClipsWithBuiltinStandIns() {
     RecordingSound sound;
     AnnounceTime(ClockSettings{}, pack, QTime(15, 15));
     QCOMPARE(sound.Heard(), (QStringList{"WAVEFILE_7", "WAVEFILE_15"}));
+}
+
+// The pack the program ships has every clip of its own.
+void TestPhrases::shippedPackIsWhole() {
+    for (const ShippedPack& p : ShippedPacks()) {
+        QStringList problems;
+        const VoicePack pack = VoicePack::FromFolder(p.Folder, &problems);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(!pack.IsBuiltin());
+        QCOMPARE(pack.Missing(), QStringList());
+        QVERIFY(pack.Clip(QStringLiteral("WAVEFILE_3")) != Builtin(QStringLiteral("WAVEFILE_3")));
+    }
 }
 
 void TestPhrases::unusableFoldersGiveTheBuiltinVoice() {

@@ -144,6 +144,20 @@ private Q_SLOTS:
         QCOMPARE(settings_.Voice.SpeechVoice, QStringLiteral("Anna"));
     }
 
+    // The pack that comes with the program is chosen by its name; it is a folder like any other.
+    void shippedPackByName() {
+        Open();
+        auto* pack = Find<QRadioButton>("PackVoiceBtn");
+        QCOMPARE(pack->accessibleName(), QStringLiteral("Female voice"));
+        pack->click();
+        Find<QAbstractButton>("OKBtn")->click();
+        QCOMPARE(settings_.Voice.Source, VoiceSource::Folder);
+        QCOMPARE(settings_.Voice.Folder, QStringLiteral(":/voices/female"));
+        Open();
+        QVERIFY(Find<QRadioButton>("PackVoiceBtn")->isChecked());
+        QVERIFY(Find<QLineEdit>("VoiceFolderName")->text().isEmpty());
+    }
+
     // A folder with some clips lists the others; one that is not there says so.
     void folderListsMissingClips() {
         QTemporaryDir pack;
