@@ -73,7 +73,8 @@ QStringList TimeClips(int hour, int minute, int tens, int ones) {
 }
 
 QStringList TimeClips24(int hour, int minute) {
-    QStringList out = NumberClips(hour);
+    // The clip of 0 says "oh", as in "one oh five": the midnight hour has a "zero" of its own.
+    QStringList out = hour == 0 ? QStringList{ClipName(QStringLiteral("ZERO"))} : NumberClips(hour);
     if (minute == 0)
         out += ClipName(QStringLiteral("OCLOCK"));
     else if (minute < 10)
@@ -98,7 +99,7 @@ QStringList TimerClips(int hours, int minutes, int seconds) {
     Unit(out, minutes, "MINUTE", "MINUTES");
     Unit(out, seconds, "SECOND", "SECONDS");
     if (out.isEmpty())
-        out << NumberClip(0) << ClipName(QStringLiteral("SECONDS"));
+        out << ClipName(QStringLiteral("ZERO")) << ClipName(QStringLiteral("SECONDS"));
     return out;
 }
 
@@ -130,7 +131,8 @@ const QStringList& AllClipNames() {
         QStringList n;
         for (int i = 0; i <= 20; ++i)
             n += NumberClip(i);
-        n << NumberClip(30) << NumberClip(40) << NumberClip(50) << ClipName(QStringLiteral("OCLOCK"));
+        n << NumberClip(30) << NumberClip(40) << NumberClip(50) << ClipName(QStringLiteral("OCLOCK"))
+          << ClipName(QStringLiteral("ZERO"));
         for (const char* d : kWeekdays)
             n += ClipName(QLatin1String(d));
         for (const char* m : kMonths)

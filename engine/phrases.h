@@ -19,9 +19,9 @@ namespace mivora {
 // The 12-hour announcement. hour: as the tick reads it, 1..12; minute 0..59 with the tick's split
 // into tens and ones.
 [[nodiscard]] QStringList TimeClips(int hour, int minute, int tens, int ones);
-// The 24-hour announcement. hour 0..23, the midnight hour said "zero" ("zero oh five"), so that no
-// two hours of the day sound alike; minutes as on the 12-hour dial ("thirteen oh five",
-// "twenty one thirty", "fourteen o'clock").
+// The 24-hour announcement. hour 0..23, the midnight hour said "zero" ("zero oh five", a clip of
+// its own: the clip of 0 says "oh"), so that no two hours of the day sound alike; minutes as on the 12-hour
+// dial ("thirteen oh five", "twenty one thirty", "fourteen o'clock").
 [[nodiscard]] QStringList TimeClips24(int hour, int minute);
 // The weekday, the month and the day as an ordinal: "Sunday, January third".
 [[nodiscard]] QStringList DateClips(QDate date);

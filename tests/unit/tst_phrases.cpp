@@ -50,9 +50,11 @@ void TestPhrases::timeOfDay_data() {
     QTest::addColumn<QString>("twelve");
     QTest::addColumn<QString>("twentyFour");
     QTest::newRow("midnight") << QTime(0, 0) << "12 OCLOCK"
-                              << "0 OCLOCK";
-    QTest::newRow("just after midnight") << QTime(0, 5) << "12 0 5"
-                                         << "0 0 5";
+                              << "ZERO OCLOCK";
+    QTest::newRow("just after midnight: zero oh five") << QTime(0, 5) << "12 0 5"
+                                                       << "ZERO 0 5";
+    QTest::newRow("half past midnight") << QTime(0, 30) << "12 30"
+                                        << "ZERO 30";
     QTest::newRow("noon") << QTime(12, 0) << "12 OCLOCK"
                           << "12 OCLOCK";
     QTest::newRow("1:13 AM") << QTime(1, 13) << "1 13"
@@ -120,7 +122,7 @@ void TestPhrases::timerReading_data() {
     QTest::newRow("one minute") << 0 << 1 << 0 << "1 MINUTE";
     QTest::newRow("fifty nine minutes, forty seconds") << 0 << 59 << 40 << "50 9 MINUTES 40 SECONDS";
     QTest::newRow("twenty three hours") << 23 << 0 << 0 << "20 3 HOURS";
-    QTest::newRow("nothing left") << 0 << 0 << 0 << "0 SECONDS";
+    QTest::newRow("nothing left") << 0 << 0 << 0 << "ZERO SECONDS";
 }
 
 void TestPhrases::timerReading() {
