@@ -15,6 +15,8 @@ PACKAGES=(
   # whole-program tests and benchmarks
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   xcompmgr
+  # the desktop's speech heard through a real speech-dispatcher on a private sound server
+  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   libbenchmark-dev
   # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
   # tested on a private bus
