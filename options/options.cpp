@@ -221,6 +221,8 @@ void TOption::CreateControls() {
         (this->*p.create)(page);
     }
 
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, &TOption::NotebookPageChange);
+
     OKBtn = b.Add<QPushButton>(this, "OKBtn", b.R(338, 30, 75, 25), QStringLiteral("OK"));
     OKBtn->setDefault(true);
     CancelBtn = b.Add<QPushButton>(this, "CancelBtn", b.R(338, 62, 75, 25), QStringLiteral("Cancel"));
@@ -380,6 +382,8 @@ void TOption::VoiceSourceClick() {
         Working.Voice.Source = VoiceSource::Folder;
         Working.Voice.Folder = ShippedPacks().constFirst().Folder;
     }
+    if (SystemVoiceBtn->isChecked() && !speechListed_)
+        FillSpeechLists();
     const bool folder = FolderVoiceBtn->isChecked();
     VoiceFolderName->setEnabled(folder);
     BrowseFolderButton->setEnabled(folder);
@@ -394,6 +398,7 @@ void TOption::VoiceSourceClick() {
 }
 
 void TOption::FillSpeechLists() {
+    speechListed_ = true;
     const bool available = Speech().Available();
     SystemVoiceBtn->setEnabled(available);
     SpeechReasonLabel->setText(
@@ -420,6 +425,13 @@ void TOption::FillSpeechLists() {
     for (const QString& v : voices)
         SpeechVoiceBox->addItem(v, v);
     SpeechVoiceBox->setCurrentIndex(std::max(0, SpeechVoiceBox->findData(Working.Voice.SpeechVoice)));
+}
+
+void TOption::NotebookPageChange(int index) {
+    if (!speechListed_ && TabbedNotebook1->widget(index) == VoiceSourceGroup->parentWidget()) {
+        FillSpeechLists();
+        VoiceSourceClick();
+    }
 }
 
 void TOption::SpeechLanguageBoxChange(int index) {
@@ -671,7 +683,10 @@ void TOption::FormShow() {
     QuietToEdit->setTime(voice.QuietTo);
     QuietBox->setChecked(voice.Quiet);
     QuietBoxClick();
-    FillSpeechLists();
+    // Asking for the desktop's speech starts its service: only once the user looks at the choice.
+    speechListed_ = false;
+    if (voice.Source == VoiceSource::System)
+        FillSpeechLists();
     QRadioButton* source = shipped                               ? PackVoiceBtn
                            : voice.Source == VoiceSource::Folder ? FolderVoiceBtn
                            : voice.Source == VoiceSource::System ? SystemVoiceBtn

@@ -95,6 +95,7 @@ private:
     void SpeechVoiceBoxChange(int index);
     // The languages and voices the desktop's speech offers, or why it cannot be chosen.
     void FillSpeechLists();
+    void NotebookPageChange(int index);
     // Looks at the folder's clips and says which it lacks, or why it cannot be used.
     void CheckVoiceFolder();
 
@@ -193,7 +194,8 @@ private:
     QLabel* SpeechVoiceLabel = nullptr;
     QComboBox* SpeechVoiceBox = nullptr;
     QFileDialog* FolderDialog = nullptr;
-    QString checkedFolder_; // the folder whose clips the page last looked at
+    QString checkedFolder_;     // the folder whose clips the page last looked at
+    bool speechListed_ = false; // the desktop's speech has been asked what it offers
 };
 
 } // namespace mivora

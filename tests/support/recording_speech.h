@@ -21,7 +21,10 @@ public:
     RecordingSpeech(const RecordingSpeech&) = delete;
     RecordingSpeech& operator=(const RecordingSpeech&) = delete;
 
-    [[nodiscard]] bool Available() override { return available; }
+    [[nodiscard]] bool Available() override {
+        ++asked;
+        return available;
+    }
     [[nodiscard]] QString UnavailableReason() override {
         return available ? QString() : QStringLiteral("no speech engine is installed");
     }
@@ -34,6 +37,7 @@ public:
     void FinishSpeaking();
 
     bool available = true;
+    int asked = 0; // how often Available() was called
     QList<QLocale> languages{QLocale(QLocale::English, QLocale::UnitedStates),
                              QLocale(QLocale::German, QLocale::Germany)};
     QList<Request> requests;

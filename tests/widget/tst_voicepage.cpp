@@ -121,6 +121,17 @@ private Q_SLOTS:
         QCOMPARE(settings_.Voice.Source, VoiceSource::System);
     }
 
+    // The speech service is started by asking it: not before the user looks at the page.
+    void speechIsAskedOnlyWhenThePageIsShown() {
+        test::RecordingSpeech speech;
+        Open();
+        QCOMPARE(speech.asked, 0);
+        Find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(3);
+        QVERIFY(speech.asked > 0);
+        QVERIFY(Find<QRadioButton>("BuiltinVoiceBtn")->isChecked());
+        QCOMPARE(dialog_->WorkingCopy().Voice, VoiceSettings{});
+    }
+
     void speechLanguageAndVoice() {
         test::RecordingSpeech speech;
         Open();
