@@ -59,22 +59,26 @@ private:
         if (tried_)
             return engine_;
         tried_ = true;
+        // speech-dispatcher first: the screen reader's queue; flite where that service is not there.
         const QStringList engines = QTextToSpeech::availableEngines();
-        QString name;
-        for (const char* preferred : {"speechd", "flite"})
-            if (engines.contains(QLatin1String(preferred))) {
-                name = QLatin1String(preferred);
+        QStringList refusals;
+        QTextToSpeech* e = nullptr;
+        for (const char* preferred : {"speechd", "flite"}) {
+            const QString name = QLatin1String(preferred);
+            if (!engines.contains(name))
+                continue;
+            auto* candidate = new QTextToSpeech(name, this);
+            if (candidate->state() != QTextToSpeech::Error) {
+                e = candidate;
                 break;
             }
-        if (name.isEmpty()) {
-            reason_ = QStringLiteral("no speech engine is installed");
-            return nullptr;
+            refusals += QStringLiteral("%1: %2").arg(name, candidate->errorString());
+            delete candidate;
         }
-        auto* e = new QTextToSpeech(name, this);
-        if (e->state() == QTextToSpeech::Error) {
-            reason_ =
-                QStringLiteral("the speech engine '%1' does not answer: %2").arg(name, e->errorString());
-            delete e;
+        if (!e) {
+            reason_ = refusals.isEmpty()
+                          ? QStringLiteral("no speech engine is installed")
+                          : QStringLiteral("no speech engine answers (%1)").arg(refusals.join(u"; "));
             return nullptr;
         }
         connect(e, &QTextToSpeech::stateChanged, this, &QtSpeech::StateChanged);
