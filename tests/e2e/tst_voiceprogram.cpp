@@ -123,6 +123,27 @@ private Q_SLOTS:
         QVERIFY(clock.Running());
     }
 
+    // Settings that cannot be used: each is said once on stderr, and the clock speaks on with the
+    // built-in voice at full level.
+    void unusableVoiceSettingsAreSaidOnce() {
+        ClockProgram clock(server_);
+        clock.WriteSettings("[Voice]\nSource=folder\nFolder=/no/such/pack\nVolume=loud\nQuiet From=25:00\n");
+        clock.SetFakeTime(QStringLiteral("1996-01-15 15:15:20"));
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clock.Sound().Bursts().size() == 1 &&
+                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
+            10000);
+        QVERIFY(clock.Sound().Bytes().indexOf(DeviceClip(QStringLiteral("WAVEFILE_3"))) >= 0);
+        const QByteArray err = clock.Stderr();
+        QCOMPARE(err.count("Volume=loud"), 1);
+        QCOMPARE(err.count("Quiet From=25:00"), 1);
+        QCOMPARE(err.count("/no/such/pack"), 1);
+        QVERIFY(clock.Running());
+    }
+
     // Without a device the clock keeps time and answers the hot key and a second start in
     // silence, says why once on stderr, and shows no error box.
     void noAudioDevice_data() {
