@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -428,10 +429,17 @@ void TOption::FillSpeechLists() {
 }
 
 void TOption::NotebookPageChange(int index) {
-    if (!speechListed_ && TabbedNotebook1->widget(index) == VoiceSourceGroup->parentWidget()) {
+    if (speechListed_ || TabbedNotebook1->widget(index) != VoiceSourceGroup->parentWidget())
+        return;
+    // The first question may have to start the speech service, which takes a moment: the page is
+    // shown first, and the pointer says the dialog is busy meanwhile.
+    speechListed_ = true;
+    QTimer::singleShot(0, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         FillSpeechLists();
         VoiceSourceClick();
-    }
+        QApplication::restoreOverrideCursor();
+    });
 }
 
 void TOption::SpeechLanguageBoxChange(int index) {

@@ -127,7 +127,7 @@ private Q_SLOTS:
         Open();
         QCOMPARE(speech.asked, 0);
         Find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(3);
-        QVERIFY(speech.asked > 0);
+        QTRY_VERIFY(speech.asked > 0);
         QVERIFY(Find<QRadioButton>("BuiltinVoiceBtn")->isChecked());
         QCOMPARE(dialog_->WorkingCopy().Voice, VoiceSettings{});
     }
