@@ -132,8 +132,9 @@ void SayTimerReading(const ClockSettings& settings, const VoicePack& pack, std::
     const int s = int(seconds % 60);
     if (SpeaksThroughSystem(settings)) {
         if (settings.PlayVoice)
-            Speech().Say(SpokenTimerText(h, m, s), SpeechLanguageOf(settings.Voice),
-                         settings.Voice.SpeechVoice, settings.Voice.Volume, nullptr);
+            Speech().Say(SpokenTimerText(h, m, s, SpeechLanguageOf(settings.Voice)),
+                         SpeechLanguageOf(settings.Voice), settings.Voice.SpeechVoice, settings.Voice.Volume,
+                         nullptr);
         return;
     }
     SayClips(settings, pack, TimerClips(h, m, s));

@@ -114,16 +114,43 @@ QString SpokenDateText(QDate date, const QLocale& language) {
     return language.toString(date, QLocale::LongFormat);
 }
 
-QString SpokenTimerText(int hours, int minutes, int seconds) {
+namespace {
+
+// The units in the languages the desktop's speech is most often set to; English for the others.
+struct UnitWords {
+    QLocale::Language language;
+    const char* words[6]; // hour, hours, minute, minutes, second, seconds
+};
+constexpr UnitWords kUnitWords[] = {
+    {QLocale::English, {"hour", "hours", "minute", "minutes", "second", "seconds"}},
+    {QLocale::German, {"Stunde", "Stunden", "Minute", "Minuten", "Sekunde", "Sekunden"}},
+    {QLocale::French, {"heure", "heures", "minute", "minutes", "seconde", "secondes"}},
+    {QLocale::Spanish, {"hora", "horas", "minuto", "minutos", "segundo", "segundos"}},
+    {QLocale::Italian, {"ora", "ore", "minuto", "minuti", "secondo", "secondi"}},
+    {QLocale::Dutch, {"uur", "uur", "minuut", "minuten", "seconde", "seconden"}},
+};
+
+const UnitWords& UnitWordsOf(const QLocale& language) {
+    for (const UnitWords& u : kUnitWords)
+        if (u.language == language.language())
+            return u;
+    return kUnitWords[0];
+}
+
+} // namespace
+
+QString SpokenTimerText(int hours, int minutes, int seconds, const QLocale& language) {
+    const UnitWords& u = UnitWordsOf(language);
     QStringList parts;
-    auto part = [&parts](int n, const char* one, const char* many) {
+    auto part = [&](int n, int unit) {
         if (n != 0)
-            parts += QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+            parts += language.toString(n) + u' ' + QString::fromUtf8(u.words[unit * 2 + (n == 1 ? 0 : 1)]);
     };
-    part(hours, "hour", "hours");
-    part(minutes, "minute", "minutes");
-    part(seconds, "second", "seconds");
-    return parts.isEmpty() ? QStringLiteral("0 seconds") : parts.join(QStringLiteral(", "));
+    part(hours, 0);
+    part(minutes, 1);
+    part(seconds, 2);
+    return parts.isEmpty() ? language.toString(0) + u' ' + QString::fromUtf8(u.words[5])
+                           : parts.join(QStringLiteral(", "));
 }
 
 const QStringList& AllClipNames() {

@@ -31,10 +31,11 @@ namespace mivora {
 
 // What the desktop's speech is given: the time as the language writes it ("3:15 PM", "15:15"),
 // in 24-hour form when asked even where the language uses the 12-hour clock; the language's long
-// date; a timer's reading in words and figures ("1 hour, 20 minutes, 5 seconds").
+// date; a timer's reading in figures and the language's words for the units ("1 hour, 20 minutes,
+// 5 seconds", "1 Stunde, 20 Minuten"; English words where the language is not known here).
 [[nodiscard]] QString SpokenTimeText(QTime time, const QLocale& language, bool hour24);
 [[nodiscard]] QString SpokenDateText(QDate date, const QLocale& language);
-[[nodiscard]] QString SpokenTimerText(int hours, int minutes, int seconds);
+[[nodiscard]] QString SpokenTimerText(int hours, int minutes, int seconds, const QLocale& language);
 
 // Every clip name a voice pack can carry: the 25 numbers and o'clock of the 12-hour voice first,
 // then those the date and the timers use.

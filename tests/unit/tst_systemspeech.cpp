@@ -98,9 +98,17 @@ private Q_SLOTS:
     }
 
     void timerText() {
-        QCOMPARE(SpokenTimerText(1, 20, 5), QStringLiteral("1 hour, 20 minutes, 5 seconds"));
-        QCOMPARE(SpokenTimerText(0, 1, 0), QStringLiteral("1 minute"));
-        QCOMPARE(SpokenTimerText(0, 0, 0), QStringLiteral("0 seconds"));
+        const QLocale en(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(SpokenTimerText(1, 20, 5, en), QStringLiteral("1 hour, 20 minutes, 5 seconds"));
+        QCOMPARE(SpokenTimerText(0, 1, 0, en), QStringLiteral("1 minute"));
+        QCOMPARE(SpokenTimerText(0, 0, 0, en), QStringLiteral("0 seconds"));
+        QCOMPARE(SpokenTimerText(1, 20, 0, QLocale(QLocale::German, QLocale::Germany)),
+                 QStringLiteral("1 Stunde, 20 Minuten"));
+        QCOMPARE(SpokenTimerText(2, 0, 1, QLocale(QLocale::French, QLocale::France)),
+                 QStringLiteral("2 heures, 1 seconde"));
+        // A language without words of its own here: its figures, English units.
+        QCOMPARE(SpokenTimerText(0, 3, 0, QLocale(QLocale::Finnish, QLocale::Finland)),
+                 QStringLiteral("3 minutes"));
     }
 };
 
