@@ -9,11 +9,16 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
+  # the desktop's speech: speech-dispatcher's engine (what screen readers speak through), flite's
+  # where it is absent; qtexttospeech.h includes a header of qt6-declarative-dev
+  qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin qt6-declarative-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
   fonts-liberation fontconfig
   # whole-program tests and benchmarks
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   xcompmgr
+  # the desktop's speech heard through a real speech-dispatcher on a private sound server
+  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   libbenchmark-dev
   # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
   # tested on a private bus

@@ -1,5 +1,6 @@
 #include "base/wave.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -115,6 +116,79 @@ WaveResult ParseWave(QByteArrayView bytes) {
         pos = bodyStart + size + (size & 1); // chunks are padded to an even length
     }
     return Fail(format ? "no data chunk" : "no format chunk");
+}
+
+} // namespace mivora
+
+namespace mivora {
+
+namespace {
+
+template <typename T> T Scaled(T v, int percent) {
+    return T(static_cast<long long>(v) * percent / 100);
+}
+
+void ScaleSamples(char* p, qsizetype bytes, SampleType type, int percent) {
+    switch (type) {
+    case SampleType::Unsigned8:
+        for (qsizetype i = 0; i < bytes; ++i) {
+            const int centred = static_cast<unsigned char>(p[i]) - 128;
+            p[i] = static_cast<char>(static_cast<unsigned char>(128 + centred * percent / 100));
+        }
+        break;
+    case SampleType::Signed16:
+        for (qsizetype i = 0; i + 2 <= bytes; i += 2) {
+            const auto v = static_cast<std::int16_t>(U16(p + i));
+            const auto s = static_cast<std::uint16_t>(Scaled(v, percent));
+            p[i] = static_cast<char>(s & 0xff);
+            p[i + 1] = static_cast<char>(s >> 8);
+        }
+        break;
+    case SampleType::Signed24:
+        for (qsizetype i = 0; i + 3 <= bytes; i += 3) {
+            const auto* b = reinterpret_cast<const unsigned char*>(p + i);
+            std::int32_t v = b[0] | (b[1] << 8) | (b[2] << 16);
+            if (v & 0x800000)
+                v -= 0x1000000;
+            const auto s = static_cast<std::uint32_t>(Scaled(v, percent));
+            p[i] = static_cast<char>(s & 0xff);
+            p[i + 1] = static_cast<char>((s >> 8) & 0xff);
+            p[i + 2] = static_cast<char>((s >> 16) & 0xff);
+        }
+        break;
+    case SampleType::Signed32:
+        for (qsizetype i = 0; i + 4 <= bytes; i += 4) {
+            const auto v = static_cast<std::int32_t>(U32(p + i));
+            const auto s = static_cast<std::uint32_t>(Scaled(v, percent));
+            for (int k = 0; k < 4; ++k)
+                p[i + k] = static_cast<char>((s >> (8 * k)) & 0xff);
+        }
+        break;
+    case SampleType::Float32:
+        for (qsizetype i = 0; i + 4 <= bytes; i += 4) {
+            float f = 0;
+            std::memcpy(&f, p + i, 4);
+            f = f * float(percent) / 100.0f;
+            std::memcpy(p + i, &f, 4);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray ScaleVolume(const QByteArray& riff, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == 100)
+        return riff;
+    const WaveResult parsed = ParseWave(riff);
+    if (!parsed.image)
+        return riff;
+    const qsizetype offset = parsed.image->samples.data() - riff.constData();
+    const qsizetype length = parsed.image->samples.size();
+    QByteArray out = riff;
+    ScaleSamples(out.data() + offset, length, parsed.image->format.type, percent);
+    return out;
 }
 
 } // namespace mivora

@@ -42,4 +42,8 @@ struct WaveResult {
 // claims more bytes than are there is refused, as is any chunk that runs past the end.
 [[nodiscard]] WaveResult ParseWave(QByteArrayView bytes);
 
+// The same RIFF image with every sample scaled to `percent` (0 .. 100) of its level, chunks and
+// headers untouched. 100, and bytes that are no playable wave, give the bytes back as they are.
+[[nodiscard]] QByteArray ScaleVolume(const QByteArray& riff, int percent);
+
 } // namespace mivora

@@ -1,6 +1,7 @@
-// Writes the spoken time for every minute of the 12-hour dial as the sound device would receive it,
-// for bench/measure-voice to put through a speech recogniser.
-//   mivora_voicephrases [--clips DIR] [--buffer FRAMES] OUTDIR
+// Writes the spoken time for every minute of the 12-hour dial (or, with --hour24, of the day in the
+// 24-hour wording) as the sound device would receive it, for bench/measure-voice to put through a
+// speech recogniser.
+//   mivora_voicephrases [--clips DIR] [--buffer FRAMES] [--hour24] OUTDIR
 // The announcer itself chooses the clips: it runs with a recording sound service, and the clips it
 // asked for are then read, from the embedded resources or from DIR/NAME.wav, converted to the
 // device format and joined as the sound service plays synchronous sounds back to back: each clip
@@ -9,6 +10,7 @@
 // Each phrase is OUTDIR/H_MM.wav (48 kHz, stereo, 16 bit); stdout gets one line per phrase:
 // "H:MM<TAB>FILE<TAB>CLIP CLIP ...".
 #include "base/resources.h"
+#include "base/wave.h"
 #include "engine/announcer.h"
 #include "engine/clocktick.h"
 #include "platform/sound_sdl.h"
@@ -71,12 +73,18 @@ private:
     QHash<QString, QByteArray> cache_;
 };
 
-// The embedded clips the announcer asks for at hour:minute, in order.
-QStringList ClipsOf(int hour, int minute) {
+// The embedded clips the announcer asks for at hour:minute, in order: hour 1..12 on the dial, or
+// 0..23 in the 24-hour wording.
+QStringList ClipsOf(int hour, int minute, bool hour24) {
     test::RecordingSound sound;
     ClockSettings settings;
     settings.PlayVoice = true;
     settings.PlayWave = false;
+    if (hour24) {
+        settings.Voice.Hour24 = true;
+        AnnounceTime(settings, VoicePack{}, QTime(hour, minute));
+        return sound.Heard();
+    }
     const MinuteSplit split = SplitMinute(minute);
     AnnounceTime(settings, hour, minute, split.Tens, split.Ones);
     return sound.Heard();
@@ -128,8 +136,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption bufferOption(
         QStringLiteral("buffer"), QStringLiteral("Device buffer in frames (default: the sound service's)."),
         QStringLiteral("FRAMES"), QString::number(kDeviceBufferFrames));
+    const QCommandLineOption hour24Option(
+        QStringLiteral("hour24"), QStringLiteral("The 1,440 minutes of the day in the 24-hour wording."));
     parser.addOption(clipsOption);
     parser.addOption(bufferOption);
+    parser.addOption(hour24Option);
     parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Where the phrases go."));
     parser.process(app);
 
@@ -150,9 +161,10 @@ int main(int argc, char** argv) {
     }
 
     ClipSource source(parser.value(clipsOption));
-    for (int hour = 1; hour <= 12; ++hour) {
+    const bool hour24 = parser.isSet(hour24Option);
+    for (int hour = hour24 ? 0 : 1; hour <= (hour24 ? 23 : 12); ++hour) {
         for (int minute = 0; minute < 60; ++minute) {
-            const QStringList names = ClipsOf(hour, minute);
+            const QStringList names = ClipsOf(hour, minute, hour24);
             QList<QByteArray> clips;
             for (const QString& name : names) {
                 const std::optional<QByteArray> frames = source.Frames(name);

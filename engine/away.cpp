@@ -204,6 +204,8 @@ QString MissedKindText(AlarmClass c, const QString& text) {
         return QStringLiteral("DOS");
     case AlarmClass::Cdrom:
         return QStringLiteral("CD");
+    case AlarmClass::Say:
+        return QStringLiteral("SAY");
     case AlarmClass::Message:
         break;
     }

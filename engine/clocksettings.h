@@ -1,6 +1,8 @@
 #pragma once
 // The program's preferences at run time: one record, owned by the main window's unit. It is a plain
 // value: the options dialog takes a whole copy and gives a whole copy back.
+#include "engine/voicesettings.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -35,6 +37,7 @@ struct ClockSettings {
     bool ShowHints = true;
     bool BalloonHints = true;
     bool SpeedBar = true;
+    VoiceSettings Voice; // [Voice]'s keys for the voice's source, wording, level and quiet hours
 
     friend bool operator==(const ClockSettings&, const ClockSettings&) = default;
 };

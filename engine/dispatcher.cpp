@@ -3,6 +3,8 @@
 #include "alarms/schedule.h"
 #include "base/programs.h"
 #include "base/sound.h"
+#include "base/speech.h"
+#include "engine/announcer.h"
 #include "engine/away.h"
 
 #include <QFileInfo>
@@ -47,6 +49,7 @@ void StopSlot(const AlarmDispatch& d, const AlarmRecord& r) {
         }
         break;
     case AlarmClass::Dos:
+    case AlarmClass::Say:
     case AlarmClass::Message:
         break;
     }
@@ -84,6 +87,15 @@ void FireSlot(const AlarmDispatch& d, AlarmRecord& r, const LocalMoment& now, Al
         d.CdAlarmPlayMode = CdPlayModeOf(text, d.CdAlarmPlayMode);
         windows.ShowCdPlayer(d.CDPlayerOpen);
         break;
+    case AlarmClass::Say:
+        if (Speech().Available()) {
+            PlayAlarmWave(wav);
+            const VoiceSettings& v = d.Settings.Voice;
+            Speech().Say(SayTextOf(text), SpeechLanguageOf(v), v.SpeechVoice, 100, nullptr);
+        } else {
+            windows.OpenMessageAlarm(wav, text);
+        }
+        break;
     case AlarmClass::Message:
         windows.OpenMessageAlarm(wav, text);
         break;
@@ -108,7 +120,13 @@ AlarmClass ClassifyAlarmText(const QString& text) {
         return AlarmClass::Dos;
     if (!p.isEmpty() && QStringLiteral("CDROM").contains(p))
         return AlarmClass::Cdrom;
+    if (text.left(4).toUpper() == QLatin1String("SAY "))
+        return AlarmClass::Say;
     return AlarmClass::Message;
+}
+
+QString SayTextOf(const QString& text) {
+    return text.mid(4).trimmed();
 }
 
 void ApplyCommandStart(const QString& text, ClockSettings& settings) {

@@ -20,6 +20,7 @@ enum class AlarmClass {
     Cmd,     // the clock's own voice settings
     Dos,     // a console program (fire pass only)
     Cdrom,   // the CD player
+    Say,     // "SAY " and a text for the desktop's speech (fire pass only)
     Message, // shown in a message window (fire pass only)
 };
 
@@ -27,7 +28,8 @@ enum class AlarmClass {
 [[nodiscard]] QString CommandPrefixOf(const QString& text);
 // The class, tried in the order of the enumeration; the first that applies wins. A prefix that
 // occurs anywhere in "CMD" or "CDROM" takes that class, so "MD" is a "CMD" alarm and "ROM" a
-// "CDROM" one. The file test is relative to the current directory; no search path.
+// "CDROM" one; "SAY" wants its blank after it ("SAYING" is a message). The file test is relative
+// to the current directory; no search path.
 [[nodiscard]] AlarmClass ClassifyAlarmText(const QString& text);
 
 // "CMD" words at the start moment: the first interval word of 60MIN, 30MIN, 15MIN, 10MIN, 5MIN,
@@ -47,6 +49,9 @@ struct DosCommand {
     QString Parameters;
 };
 [[nodiscard]] DosCommand SplitDosText(const QString& text);
+
+// What a "SAY" alarm says: the text after "SAY ", without its outer blanks.
+[[nodiscard]] QString SayTextOf(const QString& text);
 
 // What the dispatcher asks of windows. The main window gives the real ones; tests record them.
 class AlarmWindows {
@@ -91,7 +96,8 @@ struct AlarmDispatch {
 };
 
 // Arming (with catch-up when AutoStart is on), stop pass, fire pass. A due alarm is re-armed
-// before its action runs. Sounds go to Sound(), programs to ThePrograms().
+// before its action runs. Sounds go to Sound(), programs to ThePrograms(), words to Speech(); a
+// "SAY" alarm without any speech engine shows its text as a message alarm does.
 void DispatchAlarms(const AlarmDispatch& d, AlarmWindows& windows);
 
 } // namespace mivora

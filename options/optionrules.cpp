@@ -140,4 +140,16 @@ bool ReachableOnScreens(const QRect& window, const QList<QRect>& screens) {
     });
 }
 
+QString MissingClipsText(const QStringList& missing) {
+    if (missing.isEmpty())
+        return QStringLiteral("The folder has every clip.");
+    QStringList shortNames;
+    for (const QString& m : missing)
+        shortNames += m.startsWith(QLatin1String("WAVEFILE_"), Qt::CaseInsensitive) ? m.mid(9) : m;
+    return QStringLiteral("Missing %1 clip%2, said by the built-in voice: %3")
+        .arg(missing.size())
+        .arg(missing.size() == 1 ? QString() : QStringLiteral("s"))
+        .arg(shortNames.join(QStringLiteral(", ")));
+}
+
 } // namespace mivora

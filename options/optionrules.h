@@ -68,6 +68,9 @@ struct WidthReading {
     QString error;
 };
 [[nodiscard]] WidthReading ReadWidth(const QString& text);
+// What the voice page says of a folder pack's clips: that it has them all, or how many and which
+// it lacks (the built-in voice says those).
+[[nodiscard]] QString MissingClipsText(const QStringList& missing);
 
 // Whether a window at `window` (screen coordinates) can be reached: at least a corner of 40 x 20
 // pixels of it, or all of it when smaller, lies on one of the screens.

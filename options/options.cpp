@@ -1,11 +1,14 @@
 #include "options.h"
 
 #include "base/paths.h"
+#include "base/speech.h"
 #include "controls/anaclock.h"
 #include "controls/designlayout.h"
 #include "controls/dialogs.h"
 #include "controls/panel.h"
 #include "controls/syscolors.h"
+#include "engine/announcer.h"
+#include "engine/voicepack.h"
 #include "help/help.h"
 #include "options/customcolors.h"
 #include "options/macrokeycombo.h"
@@ -27,11 +30,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +196,7 @@ void TOption::CreateControls() {
         {"VoicePage", "Voice / Wav", kVoiceHelp, &TOption::CreateVoicePage},
         {"DisplayPage", "Display", kDisplayHelp, &TOption::CreateDisplayPage},
         {"ControlPage", "Control", kControlHelp, &TOption::CreateControlPage},
+        {"VoiceChoicePage", "Voice Choice", kVoiceHelp, &TOption::CreateVoiceChoicePage},
     };
     for (const auto& p : pages) {
         auto* page = new QWidget;
@@ -198,6 +205,8 @@ void TOption::CreateControls() {
         TabbedNotebook1->addTab(page, QLatin1String(p.caption));
         (this->*p.create)(page);
     }
+
+    connect(TabbedNotebook1, &QTabWidget::currentChanged, this, &TOption::NotebookPageChange);
 
     OKBtn = b.Add<QPushButton>(this, "OKBtn", b.R(338, 30, 75, 25), QStringLiteral("OK"));
     OKBtn->setDefault(true);
@@ -245,6 +254,248 @@ void TOption::CreateVoicePage(QWidget* page) {
     connect(BrowseWaveButton, &QPushButton::clicked, this, &TOption::BrowseWaveButtonClick);
     connect(BeforeBtn, &QRadioButton::toggled, this, &TOption::BeforeBtnClick);
     connect(AfterBtn, &QRadioButton::toggled, this, &TOption::AfterBtnClick);
+}
+
+void TOption::CreateVoiceChoicePage(QWidget* page) {
+    const DesignLayout b(LayoutScale(font()));
+    VoiceSourceGroup =
+        b.Add<QGroupBox>(page, "VoiceSourceGroup", b.R(10, 6, 296, 116), QStringLiteral("Voice"));
+    BuiltinVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "BuiltinVoiceBtn", b.R(10, 20, 80, 17),
+                                          QStringLiteral("B&uilt-in"), 0, "The clock's own recorded voice");
+    PackVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "PackVoiceBtn", b.R(100, 20, 150, 17),
+                                       ShippedPacks().constFirst().Name, 0,
+                                       "Another recorded voice that comes with the clock");
+    PackVoiceBtn->setText(PackVoiceBtn->text().replace(QStringLiteral("voice"), QStringLiteral("&voice")));
+    SystemVoiceBtn = b.Add<QRadioButton>(VoiceSourceGroup, "SystemVoiceBtn", b.R(10, 42, 200, 17),
+                                         QStringLiteral("Desktop &speech"), 0,
+                                         "The desktop's speech, in the language chosen below");
+    FolderVoiceBtn =
+        b.Add<QRadioButton>(VoiceSourceGroup, "FolderVoiceBtn", b.R(10, 66, 70, 17),
+                            QStringLiteral("F&older"), 0, "A folder of clips under the built-in names");
+    VoiceFolderName = b.Add<QLineEdit>(VoiceSourceGroup, "VoiceFolderName", b.R(82, 64, 138, 21), {}, 0,
+                                       "The folder of the voice's clips");
+    BrowseFolderButton = b.Add<QPushButton>(VoiceSourceGroup, "BrowseFolderButton", b.R(226, 62, 62, 25),
+                                            QStringLiteral("Bro&wse"), 0, "Choose the folder of the clips");
+    // A long list scrolls rather than being cut off.
+    MissingClipsLabel = b.Add<QPlainTextEdit>(VoiceSourceGroup, "MissingClipsLabel", b.R(8, 88, 282, 26));
+    MissingClipsLabel->setReadOnly(true);
+    MissingClipsLabel->setFrameShape(QFrame::NoFrame);
+    MissingClipsLabel->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    MissingClipsLabel->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    MissingClipsLabel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MissingClipsLabel->viewport()->setAutoFillBackground(false);
+    QFont small = MissingClipsLabel->font();
+    small.setBold(false);
+    MissingClipsLabel->setFont(small);
+
+    Hour24Box = b.Add<QCheckBox>(page, "Hour24Box", b.R(10, 130, 140, 17), QStringLiteral("&24-hour wording"),
+                                 0, "Say the hours 0 to 23: thirteen oh five");
+    VolumeLabel = b.Add<QLabel>(page, "VolumeLabel", b.R(160, 131, 60, 15), QStringLiteral("Vo&lume"));
+    VolumeSpin = b.Add<QSpinBox>(page, "VolumeSpin", b.R(226, 128, 80, 21), {}, 0,
+                                 "Level of the voice and its wave file, in per cent");
+    VolumeSpin->setRange(0, 100);
+    VolumeSpin->setSuffix(QStringLiteral(" %"));
+    VolumeLabel->setBuddy(VolumeSpin);
+    SayDateBox = b.Add<QCheckBox>(page, "SayDateBox", b.R(10, 156, 296, 17),
+                                  QStringLiteral("A second hot key press says the &date"), 0,
+                                  "Press the hot key twice within a second to hear the date");
+    QuietBox = b.Add<QCheckBox>(page, "QuietBox", b.R(10, 184, 120, 17), QStringLiteral("&Quiet from"), 0,
+                                "The interval's voice says nothing between these times");
+    QuietFromEdit =
+        b.Add<QTimeEdit>(page, "QuietFromEdit", b.R(134, 182, 70, 21), {}, 0, "Start of the quiet hours");
+    QuietToLabel = b.Add<QLabel>(page, "QuietToLabel", b.R(210, 185, 20, 15), QStringLiteral("&to"));
+    QuietToEdit =
+        b.Add<QTimeEdit>(page, "QuietToEdit", b.R(236, 182, 70, 21), {}, 0, "End of the quiet hours");
+    QuietToLabel->setBuddy(QuietToEdit);
+    for (QTimeEdit* e : {QuietFromEdit, QuietToEdit})
+        e->setDisplayFormat(QStringLiteral("HH:mm"));
+
+    SpeechReasonLabel = b.Add<QLabel>(VoiceSourceGroup, "SpeechReasonLabel", b.R(10, 88, 278, 26));
+    SpeechReasonLabel->setWordWrap(true);
+    SpeechReasonLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SpeechReasonLabel->setFont(small);
+    SpeechReasonLabel->hide();
+    SpeechLanguageLabel =
+        b.Add<QLabel>(page, "SpeechLanguageLabel", b.R(10, 215, 60, 15), QStringLiteral("Lan&guage"));
+    SpeechLanguageBox = b.Add<QComboBox>(page, "SpeechLanguageBox", b.R(72, 212, 100, 21), {}, 0,
+                                         "The language of the desktop's speech");
+    SpeechVoiceLabel =
+        b.Add<QLabel>(page, "SpeechVoiceLabel", b.R(180, 215, 40, 15), QStringLiteral("Voi&ce"));
+    SpeechVoiceBox = b.Add<QComboBox>(page, "SpeechVoiceBox", b.R(222, 212, 84, 21), {}, 0,
+                                      "The voice of the desktop's speech");
+    SpeechLanguageLabel->setBuddy(SpeechLanguageBox);
+    SpeechVoiceLabel->setBuddy(SpeechVoiceBox);
+    SpeechLanguageBox->setAccessibleName(QStringLiteral("Speech language"));
+    SpeechVoiceBox->setAccessibleName(QStringLiteral("Speech voice"));
+    connect(SpeechLanguageBox, &QComboBox::activated, this, &TOption::SpeechLanguageBoxChange);
+    connect(SpeechVoiceBox, &QComboBox::activated, this, &TOption::SpeechVoiceBoxChange);
+
+    // A screen reader names each control by its caption, else by its hint.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BuiltinVoiceBtn, PackVoiceBtn, SystemVoiceBtn, FolderVoiceBtn,
+                                         Hour24Box, SayDateBox, QuietBox, BrowseFolderButton})
+        w->setAccessibleName(static_cast<QAbstractButton*>(w)->text().remove(u'&'));
+    VoiceSourceGroup->setAccessibleName(QStringLiteral("Voice"));
+    VoiceFolderName->setAccessibleName(QStringLiteral("Voice folder"));
+    MissingClipsLabel->setAccessibleName(QStringLiteral("Missing clips"));
+    VolumeSpin->setAccessibleName(QStringLiteral("Volume"));
+    QuietFromEdit->setAccessibleName(QStringLiteral("Quiet from"));
+    QuietToEdit->setAccessibleName(QStringLiteral("Quiet to"));
+
+    for (QRadioButton* r : {BuiltinVoiceBtn, PackVoiceBtn, SystemVoiceBtn, FolderVoiceBtn})
+        connect(r, &QRadioButton::toggled, this, &TOption::VoiceSourceClick);
+    connect(VoiceFolderName, &QLineEdit::textChanged, this, &TOption::VoiceFolderNameChange);
+    connect(VoiceFolderName, &QLineEdit::editingFinished, this, &TOption::CheckVoiceFolder);
+    connect(BrowseFolderButton, &QPushButton::clicked, this, &TOption::BrowseFolderButtonClick);
+    connect(Hour24Box, &QCheckBox::toggled, this, &TOption::Hour24BoxClick);
+    connect(SayDateBox, &QCheckBox::toggled, this, &TOption::SayDateBoxClick);
+    connect(VolumeSpin, &QSpinBox::valueChanged, this, &TOption::VolumeSpinChange);
+    connect(QuietBox, &QCheckBox::toggled, this, &TOption::QuietBoxClick);
+    connect(QuietFromEdit, &QTimeEdit::timeChanged, this, &TOption::QuietFromEditChange);
+    connect(QuietToEdit, &QTimeEdit::timeChanged, this, &TOption::QuietToEditChange);
+}
+
+void TOption::VoiceSourceClick() {
+    if (BuiltinVoiceBtn->isChecked())
+        Working.Voice.Source = VoiceSource::Builtin;
+    else if (SystemVoiceBtn->isChecked())
+        Working.Voice.Source = VoiceSource::System;
+    else if (FolderVoiceBtn->isChecked()) {
+        Working.Voice.Source = VoiceSource::Folder;
+        Working.Voice.Folder = VoiceFolderName->text();
+    } else if (PackVoiceBtn->isChecked()) {
+        Working.Voice.Source = VoiceSource::Folder;
+        Working.Voice.Folder = ShippedPacks().constFirst().Folder;
+    }
+    if (SystemVoiceBtn->isChecked() && !speechListed_)
+        FillSpeechLists();
+    const bool folder = FolderVoiceBtn->isChecked();
+    VoiceFolderName->setEnabled(folder);
+    BrowseFolderButton->setEnabled(folder);
+    MissingClipsLabel->setVisible(folder);
+    SpeechReasonLabel->setVisible(!folder && !SpeechReasonLabel->text().isEmpty());
+    const bool system = SystemVoiceBtn->isChecked() && SystemVoiceBtn->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{SpeechLanguageLabel, SpeechLanguageBox,
+                                                      SpeechVoiceLabel, SpeechVoiceBox})
+        w->setEnabled(system);
+    if (folder)
+        CheckVoiceFolder();
+}
+
+void TOption::FillSpeechLists() {
+    speechListed_ = true;
+    const bool available = Speech().Available();
+    SystemVoiceBtn->setEnabled(available);
+    SpeechReasonLabel->setText(
+        available ? QString()
+                  : QStringLiteral("Desktop speech cannot be chosen: %1.").arg(Speech().UnavailableReason()));
+    SpeechLanguageBox->clear();
+    SpeechLanguageBox->addItem(QStringLiteral("Desktop's"), QString());
+    QStringList names;
+    for (const QLocale& l : Speech().Languages())
+        if (!names.contains(l.name()))
+            names += l.name();
+    names.sort();
+    if (!Working.Voice.SpeechLanguage.isEmpty() && !names.contains(Working.Voice.SpeechLanguage))
+        names += Working.Voice.SpeechLanguage;
+    for (const QString& n : names)
+        SpeechLanguageBox->addItem(n, n);
+    SpeechLanguageBox->setCurrentIndex(
+        std::max(0, SpeechLanguageBox->findData(Working.Voice.SpeechLanguage)));
+    SpeechVoiceBox->clear();
+    SpeechVoiceBox->addItem(QStringLiteral("Default"), QString());
+    QStringList voices = available ? Speech().Voices(SpeechLanguageOf(Working.Voice)) : QStringList{};
+    if (!Working.Voice.SpeechVoice.isEmpty() && !voices.contains(Working.Voice.SpeechVoice))
+        voices += Working.Voice.SpeechVoice;
+    for (const QString& v : voices)
+        SpeechVoiceBox->addItem(v, v);
+    SpeechVoiceBox->setCurrentIndex(std::max(0, SpeechVoiceBox->findData(Working.Voice.SpeechVoice)));
+}
+
+void TOption::NotebookPageChange(int index) {
+    if (speechListed_ || TabbedNotebook1->widget(index) != VoiceSourceGroup->parentWidget())
+        return;
+    // The first question may have to start the speech service, which takes a moment: the page is
+    // shown first, and the pointer says the dialog is busy meanwhile.
+    speechListed_ = true;
+    QTimer::singleShot(0, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FillSpeechLists();
+        VoiceSourceClick();
+        QApplication::restoreOverrideCursor();
+    });
+}
+
+void TOption::SpeechLanguageBoxChange(int index) {
+    Working.Voice.SpeechLanguage = SpeechLanguageBox->itemData(index).toString();
+    // Voices belong to a language: one of another language is not kept.
+    Working.Voice.SpeechVoice.clear();
+    FillSpeechLists();
+}
+
+void TOption::SpeechVoiceBoxChange(int index) {
+    Working.Voice.SpeechVoice = SpeechVoiceBox->itemData(index).toString();
+}
+
+void TOption::VoiceFolderNameChange(const QString& text) {
+    if (FolderVoiceBtn->isChecked())
+        Working.Voice.Folder = text;
+}
+
+void TOption::CheckVoiceFolder() {
+    if (!FolderVoiceBtn->isChecked() || checkedFolder_ == Working.Voice.Folder)
+        return;
+    checkedFolder_ = Working.Voice.Folder;
+    if (Working.Voice.Folder.isEmpty()) {
+        MissingClipsLabel->setPlainText(QStringLiteral("Choose a folder of clips."));
+        return;
+    }
+    QStringList problems;
+    const VoicePack pack = VoicePack::FromFolder(Working.Voice.Folder, &problems);
+    QStringList text = problems;
+    if (!pack.IsBuiltin())
+        text.append(MissingClipsText(pack.Missing()));
+    MissingClipsLabel->setPlainText(text.join(u'\n'));
+}
+
+void TOption::BrowseFolderButtonClick() {
+    if (!FolderDialog) {
+        FolderDialog = new QFileDialog(this, QStringLiteral("Voice folder"), VoiceFolderName->text());
+        FolderDialog->setObjectName(QStringLiteral("FolderDialog"));
+        FolderDialog->setFileMode(QFileDialog::Directory);
+        FolderDialog->setOption(QFileDialog::ShowDirsOnly);
+        AddHelp(FolderDialog, kVoiceHelp);
+    }
+    if (FolderDialog->exec() != QDialog::Accepted || FolderDialog->selectedFiles().isEmpty())
+        return;
+    VoiceFolderName->setText(QFileInfo(FolderDialog->selectedFiles().constFirst()).absoluteFilePath());
+    CheckVoiceFolder();
+}
+
+void TOption::Hour24BoxClick() {
+    Working.Voice.Hour24 = Hour24Box->isChecked();
+}
+
+void TOption::SayDateBoxClick() {
+    Working.Voice.SayDate = SayDateBox->isChecked();
+}
+
+void TOption::VolumeSpinChange(int value) {
+    Working.Voice.Volume = value;
+}
+
+void TOption::QuietBoxClick() {
+    Working.Voice.Quiet = QuietBox->isChecked();
+    QuietFromEdit->setEnabled(Working.Voice.Quiet);
+    QuietToEdit->setEnabled(Working.Voice.Quiet);
+}
+
+void TOption::QuietFromEditChange(QTime time) {
+    Working.Voice.QuietFrom = QTime(time.hour(), time.minute());
+}
+
+void TOption::QuietToEditChange(QTime time) {
+    Working.Voice.QuietTo = QTime(time.hour(), time.minute());
 }
 
 void TOption::CreateDisplayPage(QWidget* page) {
@@ -426,6 +677,30 @@ void TOption::FormShow() {
         AllWin->setChecked(true);
     else
         ParentWin->setChecked(true);
+
+    // Each control's handler writes the working copy as it is set: they all take it from one copy.
+    const VoiceSettings voice = Working.Voice;
+    const bool shipped =
+        voice.Source == VoiceSource::Folder && voice.Folder == ShippedPacks().constFirst().Folder;
+    VoiceFolderName->setText(shipped ? QString() : voice.Folder);
+    Hour24Box->setChecked(voice.Hour24);
+    SayDateBox->setChecked(voice.SayDate);
+    VolumeSpin->setValue(voice.Volume);
+    QuietFromEdit->setTime(voice.QuietFrom);
+    QuietToEdit->setTime(voice.QuietTo);
+    QuietBox->setChecked(voice.Quiet);
+    QuietBoxClick();
+    // Asking for the desktop's speech starts its service: only once the user looks at the choice.
+    speechListed_ = false;
+    if (voice.Source == VoiceSource::System)
+        FillSpeechLists();
+    QRadioButton* source = shipped                               ? PackVoiceBtn
+                           : voice.Source == VoiceSource::Folder ? FolderVoiceBtn
+                           : voice.Source == VoiceSource::System ? SystemVoiceBtn
+                                                                 : BuiltinVoiceBtn;
+    source->setChecked(true);
+    VoiceSourceClick();
+    Working.Voice = voice;
 
     FitSampleFont();
     LayoutSample();

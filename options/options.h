@@ -11,6 +11,7 @@
 #include "engine/clocksettings.h"
 
 #include <QDialog>
+#include <QTime>
 
 class QCheckBox;
 class QColorDialog;
@@ -19,10 +20,12 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTimeEdit;
 
 namespace mivora {
 
@@ -51,6 +54,7 @@ private:
     void CreateVoicePage(QWidget* page);
     void CreateDisplayPage(QWidget* page);
     void CreateControlPage(QWidget* page);
+    void CreateVoiceChoicePage(QWidget* page);
 
     // Handlers
     void FormShow();
@@ -77,6 +81,22 @@ private:
     void FaceColorButtonClick();
     void AllWinClick();
     void ParentWinClick();
+    void VoiceSourceClick();
+    void VoiceFolderNameChange(const QString& text);
+    void BrowseFolderButtonClick();
+    void Hour24BoxClick();
+    void SayDateBoxClick();
+    void VolumeSpinChange(int value);
+    void QuietBoxClick();
+    void QuietFromEditChange(QTime time);
+    void QuietToEditChange(QTime time);
+    void SpeechLanguageBoxChange(int index);
+    void SpeechVoiceBoxChange(int index);
+    // The languages and voices the desktop's speech offers, or why it cannot be chosen.
+    void FillSpeechLists();
+    void NotebookPageChange(int index);
+    // Looks at the folder's clips and says which it lacks, or why it cannot be used.
+    void CheckVoiceFolder();
 
     void BevelListChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(Bevel));
     void WidthChange(const QString& text, std::int16_t ClockSettings::*field, void (TPanel::*set)(int));
@@ -155,6 +175,32 @@ private:
     QGroupBox* ParentControlBox = nullptr;
     QRadioButton* AllWin = nullptr;
     QRadioButton* ParentWin = nullptr;
+
+    // "Voice Choice"
+    QGroupBox* VoiceSourceGroup = nullptr;
+    QRadioButton* BuiltinVoiceBtn = nullptr;
+    QRadioButton* SystemVoiceBtn = nullptr;
+    QRadioButton* PackVoiceBtn = nullptr; // the pack that comes with the program
+    QRadioButton* FolderVoiceBtn = nullptr;
+    QLineEdit* VoiceFolderName = nullptr;
+    QPushButton* BrowseFolderButton = nullptr;
+    QPlainTextEdit* MissingClipsLabel = nullptr;
+    QCheckBox* Hour24Box = nullptr;
+    QLabel* VolumeLabel = nullptr;
+    QSpinBox* VolumeSpin = nullptr;
+    QCheckBox* SayDateBox = nullptr;
+    QCheckBox* QuietBox = nullptr;
+    QTimeEdit* QuietFromEdit = nullptr;
+    QLabel* QuietToLabel = nullptr;
+    QTimeEdit* QuietToEdit = nullptr;
+    QLabel* SpeechReasonLabel = nullptr;
+    QLabel* SpeechLanguageLabel = nullptr;
+    QComboBox* SpeechLanguageBox = nullptr;
+    QLabel* SpeechVoiceLabel = nullptr;
+    QComboBox* SpeechVoiceBox = nullptr;
+    QFileDialog* FolderDialog = nullptr;
+    QString checkedFolder_;     // the folder whose clips the page last looked at
+    bool speechListed_ = false; // the desktop's speech has been asked what it offers
 };
 
 } // namespace mivora

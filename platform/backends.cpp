@@ -8,6 +8,7 @@
 #include "base/programs.h"
 #include "base/shortcutportal.h"
 #include "base/sound.h"
+#include "base/speech.h"
 #include "platform/cdaudio_cdio.h"
 #include "platform/desktop_x11.h"
 #include "platform/hotkey_x11.h"
@@ -16,11 +17,13 @@
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_sdl.h"
+#include "platform/speech_qt.h"
 
 namespace mivora {
 
 SystemBackends::SystemBackends()
-    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()) {
+    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
+      speech_(NewQtSpeech()) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());
@@ -29,9 +32,11 @@ SystemBackends::SystemBackends()
     SetMediaKeysFactory(NewDbusMediaKeys);
     SetShortcutPortalFactory(NewDbusShortcutPortal);
     SetNotificationsFactory(NewDbusNotifications);
+    SetSpeech(speech_.get());
 }
 
 SystemBackends::~SystemBackends() {
+    SetSpeech(nullptr);
     SetNotificationsFactory({});
     SetShortcutPortalFactory({});
     SetMediaKeysFactory({});

@@ -1,7 +1,8 @@
 #pragma once
 // The program's back ends, installed behind the interfaces of base/ for as long as this lives:
 // SDL sound, the X11 desktop, programs and hot key, libcdio CD audio, and the session bus's media
-// controls and shortcut portal. The program's start makes one; so may a test of the whole wiring.
+// controls and shortcut portal, the desktop's speech. The program's start makes one; so may a test of the
+// whole wiring.
 #include <memory>
 
 namespace mivora {
@@ -9,6 +10,7 @@ namespace mivora {
 class Desktop;
 class Programs;
 class SdlSound;
+class SpeechService;
 
 class SystemBackends {
 public:
@@ -21,6 +23,7 @@ private:
     std::unique_ptr<SdlSound> sound_;
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<Programs> programs_;
+    std::unique_ptr<SpeechService> speech_;
 };
 
 } // namespace mivora

@@ -8,6 +8,7 @@
 #include "base/desktop.h"
 #include "base/paths.h"
 #include "base/sound.h"
+#include "base/speech.h"
 #include "cdplayer/cdplay.h"
 #include "controls/anaclock.h"
 #include "controls/balloon.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -44,6 +47,7 @@ HotKeyCode HotKey = 852;
 bool UseHotKey = true;
 QString ProgramDir;
 mivora::ClockReading ClockReading;
+VoicePack Voice;
 AlarmSlots AlarmTable;
 AlarmFile AlarmStore{QString()};
 bool AlarmsNeedArming = false;
@@ -255,12 +259,15 @@ void TMain::FormCreate(int showCmd) {
 
 void TMain::LoadSettings() {
     QStringList errors;
+    QStringList voiceProblems;
     HotKeySetting hotKey;
     const ProfileFile file(SettingsFilePath());
     // The defaults stand in for what could not be read; the file itself is kept for the user.
     if (file.ReadFailed())
         errors.append(QStringLiteral("Cannot open file %1").arg(file.Path()));
-    ReadSettings(file, Newclock::ClockSettings, hotKey, &errors);
+    ReadSettings(file, Newclock::ClockSettings, hotKey, &errors, &voiceProblems);
+    ReportVoiceProblems(voiceProblems);
+    LoadVoice();
     QStringList problems;
     ReadAlarmOptions(file, AlarmOpts, &problems);
     for (const QString& p : problems)
@@ -282,6 +289,48 @@ void TMain::LoadSettings() {
     SpeedBarVisible = true;
     if (!Newclock::ClockSettings.SpeedBar)
         Panel2Click();
+}
+
+void TMain::ReportVoiceProblems(const QStringList& problems) {
+    // The clock goes on speaking with the defaults: a line for each, never a box that waits.
+    for (const QString& p : problems)
+        std::fprintf(stderr, "mivora: %s\n", qPrintable(p));
+}
+
+void TMain::LoadVoice() {
+    const VoiceSettings& v = Newclock::ClockSettings.Voice;
+    if (v.Source == VoiceSource::System && !speechChecked_) {
+        // Said once, at start; afterwards the options page shows why.
+        speechChecked_ = true;
+        QStringList problems;
+        if (!Speech().Available()) {
+            problems += QStringLiteral("the desktop's speech cannot be used (%1); the built-in voice speaks")
+                            .arg(Speech().UnavailableReason());
+        } else {
+            const QLocale language = SpeechLanguageOf(v);
+            const QList<QLocale> languages = Speech().Languages();
+            const bool known = std::any_of(languages.begin(), languages.end(), [&](const QLocale& l) {
+                return l.language() == language.language();
+            });
+            if (!v.SpeechLanguage.isEmpty() && !known)
+                problems += QStringLiteral("the desktop's speech has no language '%1'; it speaks its own")
+                                .arg(v.SpeechLanguage);
+            else if (!v.SpeechVoice.isEmpty() && !Speech().Voices(language).contains(v.SpeechVoice))
+                problems += QStringLiteral("the desktop's speech has no voice '%1'; it speaks with its own")
+                                .arg(v.SpeechVoice);
+        }
+        ReportVoiceProblems(problems);
+    }
+    if (v.Source != VoiceSource::Folder) {
+        Voice = VoicePack();
+        return;
+    }
+    if (!Voice.IsBuiltin() &&
+        Voice.Folder() == (v.Folder.startsWith(u':') ? v.Folder : QDir(v.Folder).absolutePath()))
+        return;
+    QStringList problems;
+    Voice = VoicePack::FromFolder(v.Folder, &problems);
+    ReportVoiceProblems(problems);
 }
 
 void TMain::InstallAnnounceKey() {
@@ -360,6 +409,7 @@ void TMain::ApplyStayOnTop() {
 
 QString TMain::ReadClock() {
     const QDateTime now = Clock().Now();
+    lastNow_ = now;
     Newclock::ClockReading = ReadingOf(now);
     NowMinute = Newclock::ClockReading.NowMinute;
     return ClockTextOf(now, Newclock::ClockSettings.ShowSec);
@@ -414,13 +464,14 @@ void TMain::Timer1Timer() {
     const MinuteSplit split = SplitMinute(Newclock::ClockReading.Minute);
     Tens = split.Tens;
     Ones = split.Ones;
-    if (MinuteIsSpoken(s.HowOften, Newclock::ClockReading.Minute))
+    // Quiet hours hush the interval's voice only: the hot key and a second start still speak.
+    if (MinuteIsSpoken(s.HowOften, Newclock::ClockReading.Minute) && !QuietNow(s.Voice, lastNow_.time()))
         AnnounceNow = 1;
     if (ForceAnnounce)
         AnnounceNow = 1;
     ForceAnnounce = false;
     if (AnnounceNow >= 1)
-        AnnounceTime(s, Newclock::ClockReading.Hour, Newclock::ClockReading.Minute, Tens, Ones);
+        AnnounceTime(s, Voice, lastNow_.time());
     AnnounceNow = 0;
     MainAlarmWindows windows(this);
     QList<MissedAlarm> listed;
@@ -558,8 +609,18 @@ void TMain::BringToFront() {
 }
 
 void TMain::MacroSet1Pressed() {
+    const mivora::ClockSettings& s = Newclock::ClockSettings;
+    // The first press's voice plays for a second or two, and no key is taken meanwhile: a second
+    // press made while it spoke arrives as it ends, so the second counts from there.
+    if (s.Voice.SayDate && keyAnnounceEnded_ >= 0 && Clock().MonotonicMs() - keyAnnounceEnded_ <= 1000) {
+        keyAnnounceEnded_ = -1;
+        const QDateTime now = Clock().Now();
+        AnnounceDate(s, Voice, now.date(), now.time());
+        return;
+    }
     ForceAnnounce = true;
     Timer1Timer();
+    keyAnnounceEnded_ = Clock().MonotonicMs();
 }
 
 void TMain::Panel2Click() {
@@ -736,6 +797,7 @@ void TMain::SpeedButton1Click() {
         else
             std::fprintf(stderr, "mivora: the hot key needs an X11 desktop (%s)\n", qPrintable(keyError));
     }
+    LoadVoice();
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
     AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     ApplyClockPanelLook();
@@ -783,13 +845,19 @@ void TMain::SpeedButton7Click() {
 // The timers are windows of their own, not the clock's: they stay up when it is minimised.
 void TMain::UpMenuItemClick() {
     Timeup::TimerUp = new TTimerUp(ProgramDir);
+    connect(Timeup::TimerUp, &TTimerUp::SayTimeRequested, this, &TMain::SayTimerTime);
     Timeup::TimerUp->show();
 }
 
 void TMain::CountDown1Click() {
     Timedown::TimerDown = new TTimerDown();
     Timedown::TimerDown->SnoozeMinutes->setValue(AlarmOpts.SnoozeMinutes);
+    connect(Timedown::TimerDown, &TTimerDown::SayTimeRequested, this, &TMain::SayTimerTime);
     Timedown::TimerDown->show();
+}
+
+void TMain::SayTimerTime(qint64 seconds) {
+    SayTimerReading(Newclock::ClockSettings, Voice, seconds);
 }
 
 } // namespace mivora

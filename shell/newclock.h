@@ -12,7 +12,10 @@
 #include "engine/dispatcher.h"
 #include "shell/settings.h"
 
+#include "engine/voicepack.h"
 #include <QHash>
+
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -44,6 +47,8 @@ extern QString ProgramDir; // ends in '/'
 
 // The clock reading: what the displays, the timers and the options show.
 extern mivora::ClockReading ClockReading;
+// The clips the voice speaks with: the built-in ones, or a folder's with the built-in ones standing in.
+extern VoicePack Voice;
 
 extern AlarmSlots AlarmTable;
 // The alarm file in ProgramDir, with its guard against overwriting a file that could not be read.
@@ -147,6 +152,8 @@ private:
     // [Alarms] Last Run := now, at most once a minute.
     void WriteLastRun();
     void ShowStartMissed();
+    // A timer window's "Say Time".
+    void SayTimerTime(qint64 seconds);
 
     void LoadSettings();
     void InstallAnnounceKey();
@@ -162,6 +169,9 @@ private:
     void LayoutPanels();
     void ApplyStayOnTop();
     void ApplyTitleBar();
+    // Takes up the voice the settings choose; what cannot be used is said once on stderr.
+    void LoadVoice();
+    void ReportVoiceProblems(const QStringList& problems);
 
     QWidget* Panel1 = nullptr;
     std::array<QToolButton*, 7> SpeedButtons{};
@@ -186,6 +196,9 @@ private:
     MissedList startMissed_;           // found at start, shown once the event loop runs
     Notifications* Notes = nullptr;    // made with the first message alarm
     QHash<Notifications::Id, QPointer<TMsgAlrm>> notified_;
+    QDateTime lastNow_; // the moment ReadClock last read
+    bool speechChecked_ = false;
+    std::int64_t keyAnnounceEnded_ = -1; // the clock's monotonic ms when a hot-key announcement ended
 };
 
 // Hints for the whole program on or off.

@@ -42,7 +42,8 @@ TColor ReadColor(const ProfileFile& f, const QString& section, const QString& ke
 
 } // namespace
 
-void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey, QStringList* errors) {
+void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey, QStringList* errors,
+                  QStringList* voiceProblems) {
     const ClockSettings defaults;
     s.Digital = ReadTrue(f, kDisplay, QStringLiteral("Digital"), "True");
     s.PlayVoice = ReadTrue(f, kVoice, QStringLiteral("Play Voice"), "True");
@@ -71,6 +72,7 @@ void ReadSettings(const ProfileFile& f, ClockSettings& s, HotKeySetting& hotKey,
     s.BorderWidth = ReadShort(f, kDisplay, QStringLiteral("BorderWidth"), 0);
     s.SpeedBar =
         f.ReadString(kDisplay, QStringLiteral("SpeedBar"), QStringLiteral("True")) != QLatin1String("False");
+    ReadVoiceSettings(f, s.Voice, voiceProblems);
 }
 
 void ReadAlarmOptions(const ProfileFile& f, AlarmOptions& options, QStringList* problems) {
@@ -123,6 +125,7 @@ void WriteSettings(ProfileFile& f, const ClockSettings& s, const HotKeySetting& 
     f.WriteInteger(kDisplay, QStringLiteral("BevelWidth"), s.BevelWidth);
     f.WriteInteger(kDisplay, QStringLiteral("BorderWidth"), s.BorderWidth);
     f.WriteString(kDisplay, QStringLiteral("SpeedBar"), BoolText(s.SpeedBar));
+    WriteVoiceSettings(f, s.Voice);
 }
 
 } // namespace mivora

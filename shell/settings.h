@@ -27,9 +27,10 @@ struct AlarmOptions {
 void ReadAlarmOptions(const ProfileFile& file, AlarmOptions& options, QStringList* problems);
 
 // Reads every key into settings and hotKey. A colour whose text is not a whole number takes its
-// default; its error message ("'abc' is not a valid integer value") is added to errors.
+// default; its error message ("'abc' is not a valid integer value") is added to errors. A voice
+// key that cannot be used takes its default and says so in voiceProblems.
 void ReadSettings(const ProfileFile& file, ClockSettings& settings, HotKeySetting& hotKey,
-                  QStringList* errors);
+                  QStringList* errors, QStringList* voiceProblems = nullptr);
 // "Stay On Top" once more after the alarm file: a "True" there sets the flag, nothing clears it.
 void RereadStayOnTop(const ProfileFile& file, ClockSettings& settings);
 // Writes every key back, in the order the file has always had them.

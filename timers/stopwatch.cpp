@@ -1,4 +1,5 @@
 #include "stopwatch.h"
+#include <QStringList>
 
 namespace mivora {
 
@@ -26,6 +27,21 @@ QString DurationText(std::int64_t seconds) {
     const auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return two(seconds / 3600) + QLatin1Char(':') + two(seconds / 60 % 60) + QLatin1Char(':') +
            two(seconds % 60);
+}
+
+std::int64_t SecondsOfDurationText(const QString& text) {
+    const QStringList parts = text.split(u':');
+    if (parts.size() != 3)
+        return 0;
+    std::int64_t total = 0;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const qlonglong v = p.toLongLong(&ok);
+        if (!ok || v < 0)
+            return 0;
+        total = total * 60 + v;
+    }
+    return total;
 }
 
 } // namespace mivora

@@ -26,5 +26,7 @@ private:
 
 // "hh:nn:ss" of whole seconds (0 or more); hours are not wrapped at 24 ("27:00:00", "100:00:00").
 [[nodiscard]] QString DurationText(std::int64_t seconds);
+// The seconds of such a text; 0 for one that is not (the blank of a ringing display).
+[[nodiscard]] std::int64_t SecondsOfDurationText(const QString& text);
 
 } // namespace mivora

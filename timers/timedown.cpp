@@ -10,6 +10,7 @@
 #include "timers/timerlook.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -36,6 +37,7 @@ const QString kZero = QStringLiteral("00:00:00");
 
 TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     SetUpTimerWindow(this, "TimerDown", "Down", QSize(186, 85), kWindowHelp);
+    AddSayTimeKey(this, [this] { SayTimeClick(); });
 
     TimeLeft = NewTimerDisplay(this, "TimeLeft");
 
@@ -339,6 +341,18 @@ void TTimerDown::FormClose() {
     Sound().Beep();
     ticking_ = false;
     Timer1->stop();
+}
+
+std::int64_t TTimerDown::ShownSeconds() const {
+    return SecondsOfDurationText(TimeLeft->Caption());
+}
+
+void TTimerDown::SayTimeClick() {
+    Q_EMIT SayTimeRequested(ShownSeconds());
+}
+
+void TTimerDown::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSayTimeMenu(this, event->globalPos(), [this] { SayTimeClick(); });
 }
 
 } // namespace mivora

@@ -57,8 +57,15 @@ public:
     [[nodiscard]] bool Ticking() const { return ticking_; }
     void Timer1Timer();
     [[nodiscard]] bool Snoozing() const { return snoozedUntil_ != 0; }
+    // What the window shows, in whole seconds: the time run, or the time left.
+    [[nodiscard]] std::int64_t ShownSeconds() const;
+
+Q_SIGNALS:
+    // The key S or "Say Time" of the right-click menu: the clock is to say what the window shows.
+    void SayTimeRequested(qint64 seconds);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -75,6 +82,7 @@ private:
     void FinishedBtnClick();
     void HelpBtnClick();
     void SnoozeBtnClick();
+    void SayTimeClick();
     void FormClose();
 
     [[nodiscard]] TFieldEdit* FieldEdit(DownField f) const;

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 #include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace mivora {
@@ -67,6 +69,25 @@ QLineEdit* NewDescriptionEdit(QWidget* window, int y) {
     e->setGeometry(4, y, 178, 16);
     e->setToolTip(QStringLiteral("Description"));
     return e;
+}
+
+void AddSayTimeKey(QWidget* window, const std::function<void()>& say) {
+    // A line edit takes the plain letter for itself, so the note can still be typed.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_S), window);
+    key->setObjectName(QStringLiteral("SayTimeKey"));
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, window, say);
+}
+
+void ShowSayTimeMenu(QWidget* window, const QPoint& at, const std::function<void()>& say) {
+    auto* menu = new QMenu(window);
+    menu->setObjectName(QStringLiteral("SayTimeMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* item = menu->addAction(QStringLiteral("&Say Time"));
+    item->setObjectName(QStringLiteral("SayTimeItem"));
+    item->setShortcut(QKeySequence(Qt::Key_S));
+    QObject::connect(item, &QAction::triggered, window, say);
+    menu->popup(at);
 }
 
 } // namespace mivora

@@ -3,6 +3,8 @@
 // maximise box, the display panel on top, a row of small speed buttons, the description field.
 #include <QWidget>
 
+#include <functional>
+
 class QIcon;
 class QLineEdit;
 class QToolButton;
@@ -27,5 +29,9 @@ void SetUpTimerWindow(QWidget* window, const char* name, const char* caption, QS
 [[nodiscard]] QToolButton* NewHelpButton(QWidget* window, int x);
 // The borderless field for the user's own note at y; never read or stored ("Edit1").
 [[nodiscard]] QLineEdit* NewDescriptionEdit(QWidget* window, int y);
+// The key S of the window (not while the note is typed into) runs `say`.
+void AddSayTimeKey(QWidget* window, const std::function<void()>& say);
+// The right-click menu with its one entry, "Say Time", which runs `say`.
+void ShowSayTimeMenu(QWidget* window, const QPoint& at, const std::function<void()>& say);
 
 } // namespace mivora

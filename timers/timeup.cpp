@@ -9,6 +9,7 @@
 #include "timers/timerlook.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QShowEvent>
@@ -30,6 +31,7 @@ constexpr int kDescriptionHelp = 44;
 TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     : QWidget(parent, kTimerWindowFlags), ratesPath_(programDir + QLatin1String(kRatesFileName)) {
     SetUpTimerWindow(this, "TimerUp", "Up", QSize(186, 84), kWindowHelp);
+    AddSayTimeKey(this, [this] { SayTimeClick(); });
 
     Elapsed = NewTimerDisplay(this, "Elapsed");
 
@@ -158,6 +160,18 @@ void TTimerUp::FinishedBtnClick() {
 
 void TTimerUp::HelpBtnClick() {
     OpenHelpTopic(kWindowHelp, this);
+}
+
+std::int64_t TTimerUp::ShownSeconds() const {
+    return FiguredTime_;
+}
+
+void TTimerUp::SayTimeClick() {
+    Q_EMIT SayTimeRequested(ShownSeconds());
+}
+
+void TTimerUp::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSayTimeMenu(this, event->globalPos(), [this] { SayTimeClick(); });
 }
 
 } // namespace mivora

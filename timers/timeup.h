@@ -35,8 +35,15 @@ public:
     // The window ticks while it runs, on the program's shared second tick.
     [[nodiscard]] bool Ticking() const { return bool(Timer1); }
     void Timer1Timer();
+    // What the window shows, in whole seconds: the time run, or the time left.
+    [[nodiscard]] std::int64_t ShownSeconds() const;
+
+Q_SIGNALS:
+    // The key S or "Say Time" of the right-click menu: the clock is to say what the window shows.
+    void SayTimeRequested(qint64 seconds);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -45,6 +52,7 @@ private:
     void MoneyBtnClick();
     void FinishedBtnClick();
     void HelpBtnClick();
+    void SayTimeClick();
 
     // The cost at the rate in the box, when it is a rate that is not 0.
     [[nodiscard]] bool ShowCostOfRate(std::int64_t seconds);

@@ -1,10 +1,15 @@
 // The built clock's voice as it reaches the sound device, and the clock on a machine without one.
 #include "base/resources.h"
+#include "base/wave.h"
 #include "e2e_harness.h"
 #include "platform/wave_convert.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <cmath>
 
 using namespace mivora::test;
 
@@ -14,6 +19,32 @@ namespace {
 QByteArray DeviceClip(const QString& name) {
     const mivora::WaveResult parsed =
         mivora::ParseWave(mivora::FindResource(QStringLiteral("Wavefile"), name));
+    return parsed.image ? mivora::ConvertToDevice(*parsed.image, CapturedSound::kRate, 2) : QByteArray();
+}
+
+// A RIFF image of a sine tone, 16-bit mono at 22050 Hz: a clip no voice has.
+QByteArray ToneClip(double hz, double seconds) {
+    const int rate = 22050;
+    const int frames = int(rate * seconds);
+    QByteArray data;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = qint16(12000 * std::sin(2 * M_PI * hz * i / rate));
+        data.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    auto bytes = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char((v >> (8 * i)) & 0xff));
+        return b;
+    };
+    auto u32 = [&](quint32 v) { return bytes(v, 4); };
+    auto u16 = [&](quint16 v) { return bytes(v, 2); };
+    return "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
+           u32(rate * 2) + u16(2) + u16(16) + "data" + u32(quint32(data.size())) + data;
+}
+
+QByteArray DeviceImage(const QByteArray& riff) {
+    const mivora::WaveResult parsed = mivora::ParseWave(riff);
     return parsed.image ? mivora::ConvertToDevice(*parsed.image, CapturedSound::kRate, 2) : QByteArray();
 }
 
@@ -56,6 +87,61 @@ private Q_SLOTS:
         const double clips = CapturedSound::Seconds(three.size() + fifteen.size());
         QVERIFY2(qAbs(said.Seconds() - clips) < 0.06,
                  qPrintable(QStringLiteral("%1 s for %2 s of clips").arg(said.Seconds()).arg(clips)));
+        QVERIFY(clock.Running());
+    }
+
+    // A folder pack with two tones for "three" and "fifteen": the device is handed the tones; the
+    // clips the pack lacks come from the built-in voice.
+    void folderPackIsHeard() {
+        const QByteArray low = ToneClip(440, 0.4);
+        const QByteArray high = ToneClip(880, 0.3);
+        ClockProgram clock(server_);
+        const QString pack = clock.DataDir() + QStringLiteral("/pack");
+        QVERIFY(QDir().mkpath(pack));
+        for (const auto& [name, bytes] :
+             {std::pair{"WAVEFILE_3.wav", low}, std::pair{"wavefile_15.WAV", high}}) {
+            QFile f(pack + u'/' + QLatin1String(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        clock.WriteSettings("[Voice]\nSource=folder\nFolder=" + pack.toUtf8() + "\n");
+        clock.SetFakeTime(QStringLiteral("1996-01-15 15:15:20"));
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clock.Sound().Bursts().size() == 1 &&
+                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
+            10000);
+        const QByteArray heard = clock.Sound().Bytes();
+        const qsizetype at3 = heard.indexOf(DeviceImage(low));
+        QVERIFY(at3 >= 0);
+        QVERIFY(heard.indexOf(DeviceImage(high), at3) > at3);
+        QVERIFY(heard.indexOf(DeviceClip(QStringLiteral("WAVEFILE_3"))) < 0);
+        // The hot key at 3:15 with a pack lacking nothing it needs: the tones again.
+        QVERIFY(Xdotool(server_, {"key", "ctrl+alt+t"}));
+        QTRY_VERIFY_WITH_TIMEOUT(clock.Sound().Bytes().lastIndexOf(DeviceImage(high)) > at3 + 1000, 10000);
+        QVERIFY(clock.Running());
+    }
+
+    // Settings that cannot be used: each is said once on stderr, and the clock speaks on with the
+    // built-in voice at full level.
+    void unusableVoiceSettingsAreSaidOnce() {
+        ClockProgram clock(server_);
+        clock.WriteSettings("[Voice]\nSource=folder\nFolder=/no/such/pack\nVolume=loud\nQuiet From=25:00\n");
+        clock.SetFakeTime(QStringLiteral("1996-01-15 15:15:20"));
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            clock.Sound().Bursts().size() == 1 &&
+                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
+            10000);
+        QVERIFY(clock.Sound().Bytes().indexOf(DeviceClip(QStringLiteral("WAVEFILE_3"))) >= 0);
+        const QByteArray err = clock.Stderr();
+        QCOMPARE(err.count("Volume=loud"), 1);
+        QCOMPARE(err.count("Quiet From=25:00"), 1);
+        QCOMPARE(err.count("/no/such/pack"), 1);
         QVERIFY(clock.Running());
     }
 

@@ -29,6 +29,8 @@ class TestWave : public QObject {
 private Q_SLOTS:
     void convertsToDevice_data();
     void convertsToDevice();
+    void scalesVolume_data();
+    void scalesVolume();
 };
 
 void TestWave::convertsToDevice_data() {
@@ -56,6 +58,38 @@ void TestWave::convertsToDevice() {
     const double peak = Peak(out, channels) / 32768.0;
     const double expected = std::pow(10.0, -3.0 / 20);
     QVERIFY2(std::abs(peak - expected) < 0.03, qPrintable(QString::number(peak)));
+}
+
+// The voice's level: the device's frames of a scaled image peak at that share of the original's,
+// and the header stays as it was, so the image still parses the same.
+void TestWave::scalesVolume_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("8-bit at half") << "mono8_11025.wav" << 50;
+    QTest::newRow("16-bit stereo at a quarter") << "stereo16_22050.wav" << 25;
+    QTest::newRow("24-bit at 70") << "mono24_48000.wav" << 70;
+    QTest::newRow("float at 10") << "float32_44100.wav" << 10;
+    QTest::newRow("silence at 0") << "stereo16_22050.wav" << 0;
+}
+
+void TestWave::scalesVolume() {
+    QFETCH(QString, file);
+    QFETCH(int, percent);
+    const QByteArray bytes = WaveFixture(file.toLatin1().constData());
+    const QByteArray scaled = ScaleVolume(bytes, percent);
+    QCOMPARE(scaled.size(), bytes.size());
+    const WaveResult a = ParseWave(bytes);
+    const WaveResult b = ParseWave(scaled);
+    QVERIFY(a.image && b.image);
+    QCOMPARE(b.image->Frames(), a.image->Frames());
+    const int before = Peak(ConvertToDevice(*a.image, 44100, 2), 2);
+    const int after = Peak(ConvertToDevice(*b.image, 44100, 2), 2);
+    QVERIFY(before > 1000);
+    QVERIFY2(std::abs(after - before * percent / 100) <= before / 50 + 300,
+             qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+    QCOMPARE(ScaleVolume(bytes, 100), bytes);
+    // Bytes that are no wave pass through untouched.
+    QCOMPARE(ScaleVolume(QByteArray("RIFFnonsense"), 50), QByteArray("RIFFnonsense"));
 }
 
 QTEST_GUILESS_MAIN(TestWave)

@@ -5,6 +5,7 @@
 #include "fakes.h"
 #include "recording_alarms.h"
 #include "recording_sound.h"
+#include "recording_speech.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
         const int file = int(AlarmClass::File), cmd = int(AlarmClass::Cmd), dos = int(AlarmClass::Dos),
-                  cd = int(AlarmClass::Cdrom), msg = int(AlarmClass::Message);
+                  cd = int(AlarmClass::Cdrom), msg = int(AlarmClass::Message), say = int(AlarmClass::Say);
         QTest::newRow("an existing program with arguments") << "prog.sh --now 5" << file;
         QTest::newRow("an existing wave file, the whole text") << "chimes.wav" << file;
         QTest::newRow("a program with a .wav argument is a file alarm") << "prog.sh song.wav" << file;
@@ -125,6 +126,41 @@ private Q_SLOTS:
         QTest::newRow("OM is part of CDROM") << "OM" << cd;
         QTest::newRow("an empty text is a message") << "" << msg;
         QTest::newRow("a plain sentence") << "Call the dentist" << msg;
+        QTest::newRow("SAY and its text") << "SAY time for tea" << say;
+        QTest::newRow("say in any case") << "say time for tea" << say;
+        QTest::newRow("SAYING is a message") << "SAYING" << msg;
+        QTest::newRow("SAY alone is a message") << "SAY" << msg;
+    }
+
+    // Through the desktop's speech, after the alarm's sound; without an engine, a message window.
+    void sayAlarms_data() {
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<QStringList>("heard");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QStringList>("windows");
+        QTest::newRow("spoken") << true << QStringList{"file:/w/ring.wav"}
+                                << QStringList{"time for tea|de_DE"} << QStringList{};
+        QTest::newRow("no engine: shown") << false << QStringList{} << QStringList{}
+                                          << QStringList{"message:/w/ring.wav|SAY  time for tea "};
+    }
+    void sayAlarms() {
+        QFETCH(bool, engine);
+        test::FakeClock clock;
+        test::RecordingSound sound;
+        test::RecordingSpeech speech(engine);
+        Table t;
+        t.settings.Voice.SpeechLanguage = QStringLiteral("de_DE");
+        t.slots[0] = Daily(QStringLiteral("SAY  time for tea "), 10, 0);
+        clock.Set(1996, 1, 15, 9, 59, 1);
+        t.Pass(clock);
+        clock.Set(1996, 1, 15, 10, 0, 1);
+        t.Pass(clock);
+        QStringList said;
+        for (const auto& r : speech.requests)
+            said += r.text + u'|' + r.language.name();
+        QTEST(sound.Heard(), "heard");
+        QTEST(said, "said");
+        QTEST(t.windows.calls, "windows");
     }
     void classify() {
         QFETCH(QString, text);

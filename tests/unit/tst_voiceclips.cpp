@@ -2,6 +2,7 @@
 // format the announcer's timing rests on.
 #include "base/resources.h"
 #include "base/wave.h"
+#include "engine/phrases.h"
 
 #include <QTest>
 
@@ -45,13 +46,8 @@ void TestVoiceClips::foundWithoutRegardToCase() {
 }
 
 void TestVoiceClips::everyClipIsShortMonoAndEven() {
-    QStringList expected;
-    for (int n = 0; n <= 20; ++n)
-        expected << QStringLiteral("WAVEFILE_%1").arg(n);
-    expected << "WAVEFILE_30"
-             << "WAVEFILE_40"
-             << "WAVEFILE_50"
-             << "WAVEFILE_OCLOCK";
+    // The built-in voice has every clip a pack can carry.
+    QStringList expected = AllClipNames();
     QStringList names = ResourceNames(QStringLiteral("wavefile"));
     std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);

@@ -1,0 +1,37 @@
+#include "recording_speech.h"
+
+namespace mivora::test {
+
+RecordingSpeech::RecordingSpeech(bool available) : available(available) {
+    SetSpeech(this);
+}
+
+RecordingSpeech::~RecordingSpeech() {
+    SetSpeech(nullptr);
+}
+
+QStringList RecordingSpeech::Voices(const QLocale& language) {
+    if (!available)
+        return {};
+    return language.language() == QLocale::German
+               ? QStringList{QStringLiteral("Anna")}
+               : QStringList{QStringLiteral("Alan"), QStringLiteral("Kate")};
+}
+
+bool RecordingSpeech::Say(const QString& text, const QLocale& language, const QString& voice, int volume,
+                          std::function<void()> spoken) {
+    if (!available)
+        return false;
+    requests.append({text, language, voice, volume});
+    spoken_ = std::move(spoken);
+    return true;
+}
+
+void RecordingSpeech::FinishSpeaking() {
+    auto done = std::move(spoken_);
+    spoken_ = nullptr;
+    if (done)
+        done();
+}
+
+} // namespace mivora::test
