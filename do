@@ -6,21 +6,23 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
+  libsdl2-dev libpulse-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
   fonts-liberation fontconfig
   # whole-program tests and benchmarks
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   xcompmgr
   libbenchmark-dev
+  # the sound back end's tests: a private sound server with a null sink, recorded with parec
+  pulseaudio pulseaudio-utils
   # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
   # tested on a private bus
   librsvg2-bin desktop-file-utils appstream man-db dbus-daemon dbus-bin
 )
-# Only the benchmarks need these: a private sound server, the speech recogniser that checks
+# Only the benchmarks need these: the profiler, the speech recogniser that checks
 # every spoken time, and the soak's X resource counter and its comparison of the alarms.
 BENCH_PACKAGES=(
-  pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+  linux-perf pocketsphinx pocketsphinx-en-us
   xrestop python3-minimal
 )
 # Only `./do package` needs these: CPack's DEB generator and dpkg-shlibdeps.

@@ -13,12 +13,12 @@
 #include "platform/mediakeys_dbus.h"
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
-#include "platform/sound_sdl.h"
+#include "platform/sound_auto.h"
 
 namespace mivora {
 
 SystemBackends::SystemBackends()
-    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()) {
+    : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());

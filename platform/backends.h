@@ -1,14 +1,14 @@
 #pragma once
 // The program's back ends, installed behind the interfaces of base/ for as long as this lives:
-// SDL sound, the X11 desktop, programs and hot key, libcdio CD audio, and the session bus's media
-// controls and shortcut portal. The program's start makes one; so may a test of the whole wiring.
+// the sound (PulseAudio, else SDL), the X11 desktop, programs and hot key, libcdio CD audio, and the session
+// bus's media controls and shortcut portal. The program's start makes one; so may a test of the whole wiring.
 #include <memory>
 
 namespace mivora {
 
 class Desktop;
 class Programs;
-class SdlSound;
+class SoundService;
 
 class SystemBackends {
 public:
@@ -18,7 +18,7 @@ public:
     SystemBackends& operator=(const SystemBackends&) = delete;
 
 private:
-    std::unique_ptr<SdlSound> sound_;
+    std::unique_ptr<SoundService> sound_;
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<Programs> programs_;
 };
