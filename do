@@ -69,10 +69,10 @@ sanitize() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # By default not: the sound service's test, whose time bounds are for an uninstrumented build, and
+  # By default not: the sound services' tests, whose time bounds are for an uninstrumented build, and
   # the whole-program tests, which on CI's two cores wait less long than the instrumented clock
   # takes to show its window. `./do sanitize -L e2e` runs those on a larger machine.
-  local select=(-LE e2e -E '^platform/tst_sound_sdl$')
+  local select=(-LE e2e -E '^platform/tst_sound_(sdl|pulse)$')
   if [ $# -gt 0 ]; then select=("$@"); fi
   cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
 }

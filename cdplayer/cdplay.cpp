@@ -1,17 +1,18 @@
 #include "cdplay.h"
 
+#include "base/clock.h"
+#include "base/mediakeys.h"
+#include "base/paths.h"
+#include "base/profile.h"
+#include "base/resources.h"
+#include "base/sound.h"
 #include "cdplayer/mediaplayer.h"
 #include "cdplayer/playl.h"
 #include "controls/ledgadgt.h"
 #include "controls/panel.h"
-#include "base/clock.h"
-#include "shell/errorbox.h"
 #include "help/help.h"
-#include "base/mediakeys.h"
-#include "base/paths.h"
+#include "shell/errorbox.h"
 #include "shell/placemnt.h"
-#include "base/profile.h"
-#include "base/resources.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -283,6 +284,7 @@ void TCDPlayer::ShowMediaState() {
                           : playing          ? MediaStatus::Playing
                                              : MediaStatus::Stopped);
     mediaKeys_->SetTrack(v.CDName, v.CDTrack, v.TrackPos.toInt());
+    Sound().SetMusicTitle(v.CDName);
 }
 
 bool OpenCdPlayer(const CdPlayerLinks& links, QString* error) {

@@ -38,6 +38,10 @@ SoundService& AutoSound::Choose() {
         chosen_ = std::make_unique<SdlSound>();
         name_.store("sdl");
     });
+    if (const std::lock_guard lock(titleMutex_); !title_.isNull()) {
+        chosen_->SetMusicTitle(title_);
+        title_ = QString();
+    }
     return *chosen_;
 }
 
@@ -77,6 +81,15 @@ void AutoSound::StopMusic() {
 qint64 AutoSound::MusicQueuedFrames() const {
     const SoundService* s = Current();
     return s ? s->MusicQueuedFrames() : 0;
+}
+
+void AutoSound::SetMusicTitle(const QString& title) {
+    if (Current()) {
+        chosen_->SetMusicTitle(title);
+        return;
+    }
+    const std::lock_guard lock(titleMutex_);
+    title_ = title.isNull() ? QLatin1String("") : title;
 }
 
 qint64 AutoSound::MusicPlayedFrames() const {

@@ -5,6 +5,8 @@
 // drivers) means SDL. Falling back to SDL is said once on stderr.
 #include "base/sound.h"
 
+#include <QString>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,7 @@ public:
     void StopMusic() override;
     [[nodiscard]] qint64 MusicQueuedFrames() const override;
     [[nodiscard]] qint64 MusicPlayedFrames() const override;
+    void SetMusicTitle(const QString& title) override; // kept for the back end yet to be chosen
 
     // "pulse" or "sdl" once chosen, empty before the first sound.
     [[nodiscard]] const char* Chosen() const;
@@ -37,6 +40,8 @@ private:
 
     mutable std::once_flag once_;
     std::unique_ptr<SoundService> chosen_;
+    std::mutex titleMutex_;
+    QString title_;
     std::atomic<const char*> name_{""}; // set once chosen_ is
 };
 

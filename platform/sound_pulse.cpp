@@ -370,6 +370,10 @@ struct PulseSound::Client {
         static_cast<Client*>(self)->changed.notify_all();
     }
 
+    [[nodiscard]] QByteArray MusicName() const {
+        return (musicTitle.isEmpty() ? QStringLiteral("CD") : musicTitle).toUtf8();
+    }
+
     [[nodiscard]] qint64 MusicPlayedLocked() const {
         pa_usec_t t = 0;
         if (!music || pa_stream_get_time(music, &t) < 0)
@@ -427,7 +431,11 @@ void PulseSound::SetMusicTitle(const QString& title) {
     if (!d_->loop)
         return;
     const std::lock_guard lock(d_->Lock());
+    if (d_->musicTitle == title)
+        return;
     d_->musicTitle = title;
+    if (d_->music)
+        Unref(pa_stream_set_name(d_->music, d_->MusicName().constData(), nullptr, nullptr));
 }
 
 bool PulseSound::Playing() const {
@@ -567,8 +575,7 @@ bool PulseSound::StartMusic() {
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
     pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, "media-optical-audio");
-    const QByteArray title = (d.musicTitle.isEmpty() ? QStringLiteral("CD") : d.musicTitle).toUtf8();
-    d.music = pa_stream_new_with_proplist(d.context, title.constData(), &spec, &map, props);
+    d.music = pa_stream_new_with_proplist(d.context, d.MusicName().constData(), &spec, &map, props);
     pa_proplist_free(props);
     if (!d.music)
         return false;

@@ -36,11 +36,11 @@ public:
     void StopMusic() override;
     [[nodiscard]] qint64 MusicQueuedFrames() const override;
     [[nodiscard]] qint64 MusicPlayedFrames() const override;
+    // Names the music stream at once and from the next StartMusic on; empty: "CD".
+    void SetMusicTitle(const QString& title) override;
 
     // Connects to the server unless connected. False when none answers; *why says why.
     [[nodiscard]] bool Connect(QString* why = nullptr);
-    // The name the music stream carries from the next StartMusic on (the disc's); empty: "CD".
-    void SetMusicTitle(const QString& title);
     // Whether a sound plays (the music aside).
     [[nodiscard]] bool Playing() const;
     // Whether a stream for the sounds exists now.
