@@ -94,8 +94,8 @@ void CdPlayerCore::Recognise() {
     ShowButtons();
     discReady_ = true;
     view_.PlayListEnabled = true;
-    const bool wasCurrent =
-        names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1), device_.TrackCount());
+    const bool wasCurrent = names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1),
+                                                  device_.TrackCount(), device_.DiscText());
     view_.CDName = Record().Title();
     view_.CDTrack = Record().TrackName(1);
     if (!wasCurrent) {

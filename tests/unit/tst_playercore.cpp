@@ -1,7 +1,7 @@
 // The CD player without its window: the poll, the disc it recognises, the buttons and what the
 // controls show, on a recording CD device and a names file of the test's own.
-#include "cdplayer/playercore.h"
 #include "base/errors.h"
+#include "cdplayer/playercore.h"
 #include "recording_cd.h"
 
 #include <QDir>
@@ -92,6 +92,7 @@ private Q_SLOTS:
     void discsThatAreNotReady_data();
     void discsThatAreNotReady();
     void namesComeFromTheDiscsRecord();
+    void aNewDiscTakesTheNamesItCarries();
     void takesARunningPlayOver();
     void buttonsFollowTheState();
     void losingTheDisc();
@@ -211,6 +212,19 @@ void TestPlayerCore::namesComeFromTheDiscsRecord() {
     p.names.Current().Names[2] = QStringLiteral("Cousin Mary");
     p.core.PlayListClosed();
     QCOMPARE(p.Shown(), QStringLiteral("Giant Steps|Cousin Mary|02|00:01|Loop|1000"));
+}
+
+void TestPlayerCore::aNewDiscTakesTheNamesItCarries() {
+    const QString dir = dir_.filePath(QStringLiteral("cdtext"));
+    QDir().mkpath(dir);
+    Player p(3, dir);
+    p.cd.SetText(
+        {QStringLiteral("Kind of Blue"), {QStringLiteral("So What"), QString(), QStringLiteral("Blue")}});
+    p.core.Recognise();
+    p.Run(QStringLiteral("tick"));
+    QVERIFY2(p.Shown().startsWith(QStringLiteral("Kind of Blue|So What|01|")), qPrintable(p.Shown()));
+    QCOMPARE(p.names.Current().TrackName(2), QStringLiteral("Untitled 2"));
+    QCOMPARE(p.names.Current().TrackName(3), QStringLiteral("Blue"));
 }
 
 void TestPlayerCore::takesARunningPlayOver() {
