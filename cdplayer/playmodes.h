@@ -1,8 +1,8 @@
 #pragma once
 // The CD player's play modes and the sequence they play, on the CD device, without a window. The
 // window's handlers call these and show ShownTrack; the play state outlives the window.
-#include "cdplayer/discrecord.h"
 #include "base/cdaudio.h"
+#include "cdplayer/discrecord.h"
 
 #include <array>
 #include <cstdint>
@@ -86,6 +86,8 @@ public:
     bool EndOfTrack(int headTrack);
     // An alarm's start in `mode`.
     void AlarmStart(std::int16_t mode);
+    // The play (or the pause) goes on from `to`, a place within `track`, to where it was to end.
+    void SeekInTrack(int track, quint32 to);
 
 private:
     [[nodiscard]] int Tracks() const { return device_.TrackCount(); }

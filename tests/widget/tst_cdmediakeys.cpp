@@ -2,10 +2,10 @@
 // the generated test disc (tools/make-cd-image) in the real CD device: the player is there while
 // its window has a disc, names what plays from "CDNames.REc", and the controls' presses work as the
 // window's own buttons do.
-#include "cdplayer/cdplay.h"
-#include "platform/backends.h"
-#include "cdplayer/discrecord.h"
 #include "base/paths.h"
+#include "cdplayer/cdplay.h"
+#include "cdplayer/discrecord.h"
+#include "platform/backends.h"
 #include "privatebus.h"
 #include "shell/newclock.h"
 
@@ -105,6 +105,32 @@ private Q_SLOTS:
         Tick();
         QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Higher"));
         QCOMPARE(Disc().Mode(), CdMode::Playing);
+
+        // A place in the track from the desktop: on from where the disc is, then from the track's
+        // start; past the track's end is the next track.
+        QVERIFY(Property(QStringLiteral("CanSeek")).toBool());
+        Call(kPlayer, QStringLiteral("Seek"), {qlonglong(1'500'000)});
+        QTRY_VERIFY(TmsfSeconds(Disc().Position()) >= 1);
+        QCOMPARE(TmsfTrack(Disc().Position()), 2);
+        // (to the frame: a 75th of a second)
+        QVERIFY(Property(QStringLiteral("Position")).toLongLong() >= 1'500'000 - 1'000'000 / 75);
+        Call(kPlayer, QStringLiteral("SetPosition"),
+             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mivora/track/2"))),
+              qlonglong(200'000)});
+        QTRY_COMPARE(TmsfSeconds(Disc().Position()), 0);
+        QCOMPARE(TmsfTrack(Disc().Position()), 2);
+        QCOMPARE(Disc().Mode(), CdMode::Playing);
+        Call(kPlayer, QStringLiteral("Seek"), {qlonglong(10'000'000)});
+        QTRY_COMPARE(TmsfTrack(Disc().Position()), 3);
+        Call(kPlayer, QStringLiteral("Previous"));
+        QTRY_COMPARE(TmsfTrack(Disc().Position()), 2);
+        Tick();
+
+        // Raise brings the player's window back.
+        Cdplay::CDPlayer->showMinimized();
+        QVERIFY(Call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type() ==
+                QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(!Cdplay::CDPlayer->isMinimized());
 
         Call(kPlayer, QStringLiteral("PlayPause"));
         QTRY_COMPARE(Disc().Mode(), CdMode::Paused);
