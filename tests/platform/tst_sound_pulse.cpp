@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void noStopIsDroppedWhilePlaying();
     void unplayableGivesTheDefaultUnlessNoDefault();
     void musicAndVoiceAtOnceTheMusicUnbroken();
+    void theMixerShowsEachStreamByName();
     void serverKilledAndRestartedBetweenTwoSounds();
 
 private:
@@ -360,6 +362,36 @@ void TestSoundPulse::musicAndVoiceAtOnceTheMusicUnbroken() {
             ++withVoice;
     }
     QVERIFY2(withVoice >= 4 && withVoice <= 6, qPrintable(QString::number(withVoice)));
+}
+
+void TestSoundPulse::theMixerShowsEachStreamByName() {
+    sound_->SetMusicTitle(QStringLiteral("Test Tones"));
+    QVERIFY(sound_->StartMusic());
+    QVERIFY(sound_->QueueMusic(test::SineFrames(1323, 0.3, kMusicRate)));
+    QVERIFY(sound_->PlayMemory(SineWave(440, 0.5, 11025, 8, 1), SND_ASYNC | SND_MEMORY));
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("--server=") + server_->Address(),
+                                          QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    QVERIFY(pactl.waitForFinished(5000));
+    const QString listed = QString::fromUtf8(pactl.readAllStandardOutput());
+    sound_->StopMusic();
+    sound_->Stop();
+    // One entry per stream, each with its name and role, both under the program's name and icon.
+    const QStringList inputs = listed.split(QStringLiteral("Sink Input #"), Qt::SkipEmptyParts);
+    QCOMPARE(inputs.size(), 2);
+    QStringList seen;
+    for (const QString& input : inputs) {
+        QVERIFY2(input.contains(QStringLiteral("application.name = \"Mivora\"")), qPrintable(input));
+        QVERIFY2(input.contains(QStringLiteral("application.icon_name = \"mivora\"")), qPrintable(input));
+        const auto value = [&](const QString& key) {
+            const qsizetype at = input.indexOf(key + QStringLiteral(" = \""));
+            return at < 0 ? QString() : input.mid(at + key.size() + 4).section(QLatin1Char('"'), 0, 0);
+        };
+        seen << value(QStringLiteral("media.role")) + QLatin1Char(':') + value(QStringLiteral("media.name"));
+    }
+    seen.sort();
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("event:Voice and chimes"), QStringLiteral("music:Test Tones")}));
 }
 
 void TestSoundPulse::serverKilledAndRestartedBetweenTwoSounds() {
