@@ -117,7 +117,11 @@ struct PulseSound::Client {
 
     // The music.
     pa_stream* music = nullptr;
-    qint64 musicWritten = 0; // frames since StartMusic
+    bool musicOn = false;    // from StartMusic to StopMusic, whatever becomes of the stream
+    quint64 musicSerial = 0; // of the StartMusic or StopMusic last made
+    qint64 musicWritten = 0; // frames written into the stream now open
+    qint64 musicBase = 0;    // frames of the music that went before that stream (a lost server's)
+    SteadyClock::time_point nextRevive{};
 
     LoopLock& Lock() const { return mutex; }
 
@@ -266,6 +270,7 @@ struct PulseSound::Client {
         pa_stream_unref(std::exchange(stream, nullptr));
     }
 
+    // The music's stream goes; what was written to it counts as heard.
     void CloseMusic() {
         if (!music)
             return;
@@ -273,8 +278,54 @@ struct PulseSound::Client {
         pa_stream_set_write_callback(music, nullptr, nullptr);
         pa_stream_disconnect(music);
         pa_stream_unref(std::exchange(music, nullptr));
-        musicWritten = 0;
+        musicBase += std::exchange(musicWritten, 0);
         changed.notify_all();
+    }
+
+    // A stream for the music, connected and ready; false when the server will not have one.
+    bool OpenMusic(std::unique_lock<LoopLock>& lock) {
+        pa_sample_spec spec;
+        spec.format = PA_SAMPLE_S16NE;
+        spec.rate = kMusicRate;
+        spec.channels = kMusicChannels;
+        pa_channel_map map;
+        pa_channel_map_init_stereo(&map);
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+        pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, "media-optical-audio");
+        music = pa_stream_new_with_proplist(context, MusicName().constData(), &spec, &map, props);
+        pa_proplist_free(props);
+        if (!music)
+            return false;
+        pa_stream_set_state_callback(music, &Client::MusicState, this);
+        pa_stream_set_write_callback(music, &Client::MusicWrite, this);
+        // The queue is half a second, as the feeder expects. It starts at the first frame, so that
+        // the end of a track, shorter than any prebuffer, is played out too.
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(kMusicRate / 2 * kMusicFrameBytes);
+        attr.minreq = uint32_t(-1);
+        attr.prebuf = uint32_t(kMusicFrameBytes);
+        attr.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(
+                music, nullptr, &attr,
+                pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE), nullptr,
+                nullptr) < 0) {
+            CloseMusic();
+            return false;
+        }
+        const pa_stream* mine = music;
+        const auto deadline = SteadyClock::now() + kConnectPatience;
+        changed.wait_until(lock, deadline, [&] {
+            const pa_stream_state_t s = music == mine ? pa_stream_get_state(music) : PA_STREAM_FAILED;
+            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+        });
+        if (music != mine || pa_stream_get_state(music) != PA_STREAM_READY) {
+            if (music == mine)
+                CloseMusic();
+            return false;
+        }
+        return true;
     }
 
     void DropContext() {
@@ -563,48 +614,14 @@ bool PulseSound::StartMusic() {
     if (!d.loop)
         return false;
     std::unique_lock lock(d.Lock());
+    d.musicOn = false;
+    ++d.musicSerial;
     d.CloseMusic();
-    if (!d.EnsureContext(lock))
+    d.musicBase = 0;
+    if (!d.EnsureContext(lock) || !d.OpenMusic(lock))
         return false;
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = kMusicRate;
-    spec.channels = kMusicChannels;
-    pa_channel_map map;
-    pa_channel_map_init_stereo(&map);
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
-    pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, "media-optical-audio");
-    d.music = pa_stream_new_with_proplist(d.context, d.MusicName().constData(), &spec, &map, props);
-    pa_proplist_free(props);
-    if (!d.music)
-        return false;
-    pa_stream_set_state_callback(d.music, &Client::MusicState, &d);
-    pa_stream_set_write_callback(d.music, &Client::MusicWrite, &d);
-    // The queue is half a second, as the feeder expects. It starts at the first frame, so that the
-    // end of a track, shorter than any prebuffer, is played out too.
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(kMusicRate / 2 * kMusicFrameBytes);
-    attr.minreq = uint32_t(-1);
-    attr.prebuf = uint32_t(kMusicFrameBytes);
-    attr.fragsize = uint32_t(-1);
-    if (pa_stream_connect_playback(
-            d.music, nullptr, &attr,
-            pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE), nullptr,
-            nullptr) < 0) {
-        d.CloseMusic();
-        return false;
-    }
-    const auto deadline = SteadyClock::now() + kConnectPatience;
-    d.changed.wait_until(lock, deadline, [&] {
-        const pa_stream_state_t s = d.music ? pa_stream_get_state(d.music) : PA_STREAM_FAILED;
-        return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
-    });
-    if (!d.music || pa_stream_get_state(d.music) != PA_STREAM_READY) {
-        d.CloseMusic();
-        return false;
-    }
+    d.musicOn = true;
+    d.musicBase = 0;
     return true;
 }
 
@@ -615,33 +632,61 @@ bool PulseSound::QueueMusic(const QByteArray& frames) {
     qsizetype at = 0;
     const qsizetype size = frames.size() - frames.size() % kMusicFrameBytes;
     std::unique_lock lock(d.Lock());
-    pa_stream* mine = d.music;
+    const quint64 serial = d.musicSerial;
+    const auto stopped = [&] { return !d.musicOn || d.musicSerial != serial; };
     while (at < size) {
+        if (stopped())
+            return false;
+        if (!d.music || !PA_STREAM_IS_GOOD(pa_stream_get_state(d.music))) {
+            // The server has gone: a new one is tried once a second, and meanwhile the music goes
+            // on unheard at the pace of the ear, as the disc would.
+            d.CloseMusic();
+            if (const auto now = SteadyClock::now(); now >= d.nextRevive) {
+                d.nextRevive = now + std::chrono::seconds(1);
+                if (d.EnsureContext(lock) && !stopped() && d.OpenMusic(lock))
+                    continue;
+            }
+            const qint64 left = (size - at) / kMusicFrameBytes;
+            d.changed.wait_until(
+                lock, SteadyClock::now() + std::chrono::microseconds(left * 1000000 / kMusicRate), stopped);
+            if (stopped())
+                return false;
+            d.musicBase += left;
+            return true;
+        }
+        pa_stream* mine = d.music;
         size_t room = 0;
         d.changed.wait(lock, [&] {
-            if (d.music != mine || !mine || pa_stream_get_state(mine) != PA_STREAM_READY)
+            if (stopped() || d.music != mine || pa_stream_get_state(mine) != PA_STREAM_READY)
                 return true;
             room = pa_stream_writable_size(mine);
             return room > 0;
         });
-        if (d.music != mine || !mine || pa_stream_get_state(mine) != PA_STREAM_READY || room == size_t(-1))
+        if (stopped())
             return false;
-        qsizetype n = std::min(qsizetype(room), size - at);
+        if (d.music != mine || pa_stream_get_state(mine) != PA_STREAM_READY)
+            continue;
+        qsizetype n = std::min(qsizetype(room == size_t(-1) ? 0 : room), size - at);
         n -= n % kMusicFrameBytes;
         if (n <= 0 ||
-            pa_stream_write(mine, frames.constData() + at, size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0)
-            return false;
+            pa_stream_write(mine, frames.constData() + at, size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            d.CloseMusic(); // a stream that takes nothing is as good as gone
+            continue;
+        }
         at += n;
         d.musicWritten += n / kMusicFrameBytes;
     }
-    return mine != nullptr;
+    return true;
 }
 
 void PulseSound::StopMusic() {
     if (!d_->loop)
         return;
     const std::lock_guard lock(d_->Lock());
+    d_->musicOn = false;
+    ++d_->musicSerial;
     d_->CloseMusic();
+    d_->musicBase = 0;
 }
 
 qint64 PulseSound::MusicQueuedFrames() const {
@@ -655,7 +700,7 @@ qint64 PulseSound::MusicPlayedFrames() const {
     if (!d_->loop)
         return 0;
     const std::lock_guard lock(d_->Lock());
-    return d_->MusicPlayedLocked();
+    return d_->musicOn ? d_->musicBase + d_->MusicPlayedLocked() : 0;
 }
 
 } // namespace mivora

@@ -160,6 +160,7 @@ private Q_SLOTS:
     void musicAndVoiceAtOnceTheMusicUnbroken();
     void theMixerShowsEachStreamByName();
     void serverKilledAndRestartedBetweenTwoSounds();
+    void musicGoesOnAcrossTheServersRestart();
 
 private:
     // What the sink played while `action` ran and until the sound it started was heard; the
@@ -412,6 +413,43 @@ void TestSoundPulse::serverKilledAndRestartedBetweenTwoSounds() {
     QVERIFY2(Heard(heard, Samples(tone)).Whole(), Heard(heard, Samples(tone)).Text());
     QCOMPARE(sound_->Connections(), connections + 1);
     qInfo("a sound after the server's restart: %lld ms", t.elapsed());
+}
+
+void TestSoundPulse::musicGoesOnAcrossTheServersRestart() {
+    QVERIFY(sound_->StartMusic());
+    const QByteArray music = test::SineFrames(1323, 3.0, kMusicRate, 0.25);
+    std::future<bool> fed = std::async(std::launch::async, [&] {
+        constexpr qsizetype chunk = kMusicRate / 10 * 4;
+        for (qsizetype at = 0; at < music.size(); at += chunk)
+            if (!sound_->QueueMusic(music.mid(at, chunk)))
+                return false;
+        return true;
+    });
+    QThread::msleep(500);
+    recorder_.reset();
+    server_->Kill();
+    QThread::msleep(400);
+    // Unheard, the music still runs at the pace of the ear.
+    const qint64 played = sound_->MusicPlayedFrames();
+    QThread::msleep(300);
+    const qint64 later = sound_->MusicPlayedFrames();
+    QVERIFY2(later - played > kMusicRate / 10, qPrintable(QStringLiteral("%1 %2").arg(played).arg(later)));
+    QVERIFY2(server_->Start(), qPrintable(server_->Log()));
+    recorder_ = std::make_unique<test::PulseRecorder>(*server_,
+                                                      server_->Folder() + QStringLiteral("/heard-music.raw"));
+    QVERIFY(recorder_->Ok());
+    QVERIFY(fed.wait_for(std::chrono::seconds(5)) == std::future_status::ready);
+    QVERIFY(fed.get());
+    QThread::msleep(200);
+    sound_->StopMusic();
+    QCOMPARE(sound_->MusicPlayedFrames(), 0);
+    // The rest of it was heard from the new server.
+    const QByteArray heard = recorder_->Bytes();
+    const qsizetype first = test::FirstSound(heard);
+    QVERIFY2(first >= 0, "no music after the restart");
+    const double level =
+        test::ToneLevel(heard.mid(first * 4, test::kSinkRate / 5 * 4), test::kSinkRate, 1323);
+    QVERIFY2(level > 0.2 && level < 0.3, qPrintable(QString::number(level)));
 }
 
 QTEST_GUILESS_MAIN(TestSoundPulse)
