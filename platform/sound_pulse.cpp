@@ -24,6 +24,8 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMusicChannels = 2;
 constexpr int kMusicFrameBytes = kMusicChannels * 2;
+// How long sounds stay silent after a server has let a connection wait out kConnectPatience.
+constexpr std::chrono::seconds kRetryPause{10};
 // A synchronous sound returns this much before its last frame is heard, so that the next one
 // follows without a gap.
 constexpr std::chrono::milliseconds kJoinAhead{15};
@@ -344,6 +346,13 @@ struct PulseSound::Client {
     bool EnsureContext(std::unique_lock<LoopLock>& lock, QString* why = nullptr) {
         if (context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
             DropContext();
+        // A server that let the last try wait it out (stopped, not gone) is not waited for again
+        // at every sound: the window would stall each time.
+        if (!context && SteadyClock::now() < noRetryBefore) {
+            if (why)
+                *why = QStringLiteral("the server did not answer a moment ago");
+            return false;
+        }
         if (!context) {
             pa_proplist* props = pa_proplist_new();
             pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Mivora");
@@ -375,6 +384,8 @@ struct PulseSound::Client {
                 ++connections;
             return true;
         }
+        if (!settled())
+            noRetryBefore = SteadyClock::now() + kRetryPause;
         if (why)
             *why = settled() ? QString::fromUtf8(pa_strerror(pa_context_errno(context)))
                              : QStringLiteral("no answer within %1 ms").arg(kConnectPatience.count());
@@ -382,6 +393,7 @@ struct PulseSound::Client {
         return false;
     }
     const pa_context* counted = nullptr; // the last context counted in `connections`
+    SteadyClock::time_point noRetryBefore{};
 
     // A stream of sounds in `spec`; `bytes` is the first sound's size.
     bool OpenStream(const pa_sample_spec& spec, qsizetype bytes) {

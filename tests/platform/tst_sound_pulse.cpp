@@ -11,10 +11,16 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <QScopeGuard>
+
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <numbers>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace mivora;
 
@@ -161,6 +167,7 @@ private Q_SLOTS:
     void theMixerShowsEachStreamByName();
     void serverKilledAndRestartedBetweenTwoSounds();
     void musicGoesOnAcrossTheServersRestart();
+    void aServerThatDoesNotAnswerIsNotWaitedForAtEverySound(); // last: sounds stay silent a while
 
 private:
     // What the sink played while `action` ran and until the sound it started was heard; the
@@ -450,6 +457,35 @@ void TestSoundPulse::musicGoesOnAcrossTheServersRestart() {
     const double level =
         test::ToneLevel(heard.mid(first * 4, test::kSinkRate / 5 * 4), test::kSinkRate, 1323);
     QVERIFY2(level > 0.2 && level < 0.3, qPrintable(QString::number(level)));
+}
+
+void TestSoundPulse::aServerThatDoesNotAnswerIsNotWaitedForAtEverySound() {
+    const QByteArray tone = NoiseWave(0.2, 7);
+    recorder_.reset();
+    server_->Kill();
+    // A socket that takes connections and never says a word, as a stopped server's does.
+    const QString socket = server_->Folder() + QStringLiteral("/native");
+    QFile::remove(socket);
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(mute >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socket);
+    QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QVERIFY(bind(mute, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(listen(mute, 8) == 0);
+    const auto closeMute = qScopeGuard([&] { close(mute); });
+    QElapsedTimer t;
+    t.start();
+    QVERIFY(!sound_->PlayMemory(tone, SND_SYNC | SND_MEMORY));
+    const qint64 first = t.elapsed();
+    QVERIFY2(first >= kConnectPatience.count() - 50 && first < kConnectPatience.count() + 1000,
+             qPrintable(QString::number(first)));
+    t.restart();
+    QVERIFY(!sound_->PlayMemory(tone, SND_SYNC | SND_MEMORY));
+    QVERIFY(!sound_->PlayFile(QStringLiteral("/nowhere.wav"), SND_ASYNC));
+    QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSoundPulse)
