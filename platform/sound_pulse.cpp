@@ -115,6 +115,7 @@ struct PulseSound::Client {
     pa_usec_t length = 0;              // of the sound
     pa_operation* timing = nullptr;    // the question where the stream is, once all is written
     SteadyClock::time_point heardAt{}; // when the last frame written reaches the ear
+    SteadyClock::time_point requested{}, firstWritten{}; // of the most recent sound
     pa_time_event* timer = nullptr;
 
     // The music.
@@ -245,6 +246,8 @@ struct PulseSound::Client {
             if (n <= 0 || pa_stream_write(stream, pcm.constData() + written, size_t(n), nullptr, 0,
                                           PA_SEEK_RELATIVE) < 0)
                 return;
+            if (firstWritten < requested)
+                firstWritten = SteadyClock::now();
             written += n;
             room -= size_t(n);
         }
@@ -522,6 +525,15 @@ int PulseSound::StreamOpenings() const {
     return d_->openings;
 }
 
+std::chrono::nanoseconds PulseSound::LastStartLatency() const {
+    if (!d_->loop)
+        return {};
+    const std::lock_guard lock(d_->Lock());
+    if (d_->firstWritten < d_->requested)
+        return {};
+    return d_->firstWritten - d_->requested;
+}
+
 int PulseSound::Connections() const {
     if (!d_->loop)
         return 0;
@@ -544,6 +556,7 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     Client& d = *d_;
     if (!d.loop)
         return false;
+    const auto requested = SteadyClock::now();
     std::optional<Pcm> pcm = Decode(wave);
     if (!pcm && !(flags & SND_NODEFAULT))
         pcm = Decode(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
@@ -578,6 +591,8 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     d.loopSound = (flags & SND_ASYNC) && (flags & SND_LOOP);
     d.active = true;
     d.heardAt = {};
+    d.requested = requested;
+    d.firstWritten = {};
     d.WriteSound();
     if (flags & SND_ASYNC)
         return true;

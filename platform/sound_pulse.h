@@ -48,6 +48,9 @@ public:
     // How many streams for the sounds have been made, and how many connections to a server.
     [[nodiscard]] int StreamOpenings() const;
     [[nodiscard]] int Connections() const;
+    // For the most recent sound: from the play request to its first frames written to the server
+    // (connecting and making the stream included). Zero until they have been written.
+    [[nodiscard]] std::chrono::nanoseconds LastStartLatency() const;
     void Stop();
 
 private:
