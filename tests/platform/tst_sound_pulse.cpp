@@ -162,6 +162,7 @@ private Q_SLOTS:
     void announcementClipsJoinWithoutGap();
     void newSoundCutsTheOld();
     void noStopIsDroppedWhilePlaying();
+    void aLoopPlaysUntilStopped();
     void unplayableGivesTheDefaultUnlessNoDefault();
     void musicAndVoiceAtOnceTheMusicUnbroken();
     void theMixerShowsEachStreamByName();
@@ -308,6 +309,28 @@ void TestSoundPulse::noStopIsDroppedWhilePlaying() {
     QVERIFY(!Heard(heard, Samples(other)).heard);
     // Once quiet, the same request plays.
     QVERIFY(sound_->PlayMemory(other, SND_SYNC | SND_MEMORY | SND_NOSTOP));
+}
+
+void TestSoundPulse::aLoopPlaysUntilStopped() {
+    const QByteArray piece = NoiseWave(0.1, 8);
+    const QByteArray heard = Capture([&] {
+        QVERIFY(sound_->PlayMemory(piece, SND_ASYNC | SND_LOOP | SND_MEMORY));
+        QThread::msleep(int(kStreamLinger.count()) + 300);
+        QVERIFY(sound_->Playing());
+        QVERIFY(sound_->StreamOpen());
+        sound_->Stop();
+        QVERIFY(!sound_->Playing());
+    });
+    // Back to back, piece after piece.
+    const QByteArray frames = Samples(piece);
+    const Hearing h = Heard(heard, frames);
+    QVERIFY2(h.heard, h.Text());
+    int whole = 0;
+    for (qsizetype at = h.at + frames.size() / 4; at + frames.size() / 4 <= heard.size() / 4;
+         at += frames.size() / 4)
+        whole += heard.mid(at * 4, frames.size()) == frames ? 1 : 0;
+    QVERIFY2(whole >= 5, qPrintable(QString::number(whole)));
+    QVERIFY(WaitStreamClosed(int(kStreamLinger.count()) + 3000));
 }
 
 void TestSoundPulse::unplayableGivesTheDefaultUnlessNoDefault() {
