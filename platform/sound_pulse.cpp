@@ -252,9 +252,6 @@ struct PulseSound::Client {
             room -= size_t(n);
         }
         if (!loopSound && written >= pcm.size()) {
-            // A sound shorter than the prebuffer starts now; one that follows a clip still playing
-            // is already flowing.
-            Unref(pa_stream_trigger(stream, nullptr, nullptr));
             timing = pa_stream_update_timing_info(stream, &Timed, this);
             if (!timing)
                 EndSound();
@@ -413,14 +410,14 @@ struct PulseSound::Client {
         pa_stream_set_write_callback(stream, &StreamWrite, this);
         // One request for the whole sound and room for it twice over with two seconds to spare: the
         // server then asks for nothing more while it plays, and an idle sink that has rendered ahead
-        // rewinds far enough for the sound to start at once. Prebuffering stays the server's: a
-        // trigger starts what is shorter.
+        // rewinds far enough for the sound to start at once. A sound is written whole, so the stream
+        // starts at its first frame: no prebuffer to wait for, nor a request to start it.
         const auto twoSeconds = qsizetype(pa_usec_to_bytes(2 * PA_USEC_PER_SEC, &spec));
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
         attr.minreq = uint32_t(std::min(bytes, twoSeconds));
         attr.tlength = uint32_t(2 * attr.minreq + twoSeconds);
-        attr.prebuf = uint32_t(-1);
+        attr.prebuf = uint32_t(pa_frame_size(&spec));
         attr.fragsize = uint32_t(-1);
         if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
             CloseStream();
