@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
+  libsdl2-dev libpulse-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
   # the desktop's speech: speech-dispatcher's engine (what screen readers speak through), flite's
   # where it is absent; qtexttospeech.h includes a header of qt6-declarative-dev
   qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin qt6-declarative-dev
@@ -20,16 +20,18 @@ PACKAGES=(
   # the desktop's speech heard through a real speech-dispatcher on a private sound server
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
   libbenchmark-dev
+  # the sound back end's tests: a private sound server with a null sink, recorded with parec
+  pulseaudio pulseaudio-utils
   # the icons are rendered at build time; the installed files are validated, the D-Bus pieces
   # tested on a private bus
   librsvg2-bin desktop-file-utils appstream man-db dbus-daemon dbus-bin
   # the screen reader's view of the program: the accessibility bus and its registry
   at-spi2-core
 )
-# Only the benchmarks need these: a private sound server, the speech recogniser that checks
+# Only the benchmarks need these: the profiler, the speech recogniser that checks
 # every spoken time, and the soak's X resource counter and its comparison of the alarms.
 BENCH_PACKAGES=(
-  pulseaudio pulseaudio-utils linux-perf pocketsphinx pocketsphinx-en-us
+  linux-perf pocketsphinx pocketsphinx-en-us
   xrestop python3-minimal
 )
 # Only `./do package` needs these: CPack's DEB generator and dpkg-shlibdeps.
@@ -76,10 +78,10 @@ sanitize() {
   export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  # By default not: the sound service's test, whose time bounds are for an uninstrumented build, and
+  # By default not: the sound services' tests, whose time bounds are for an uninstrumented build, and
   # the whole-program tests, which on CI's two cores wait less long than the instrumented clock
   # takes to show its window. `./do sanitize -L e2e` runs those on a larger machine.
-  local select=(-LE e2e -E '^platform/tst_sound_sdl$')
+  local select=(-LE e2e -E '^platform/tst_sound_(sdl|pulse)$')
   if [ $# -gt 0 ]; then select=("$@"); fi
   cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)" "${select[@]}"
 }

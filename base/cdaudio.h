@@ -4,6 +4,9 @@
 // own and played through the sound service's music stream, so the sounds play over it.
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -25,6 +28,17 @@ enum class CdMode {
 enum class CdNotify { Successful, Superseded, Aborted, Failure };
 
 inline constexpr int kCdFramesPerSecond = 75;
+
+// The names a disc carries itself (its CD-Text, from a drive or an image's cue sheet): its title
+// and its tracks' titles, track 1 first. Empty where the disc names nothing.
+struct CdText {
+    QString Title;
+    QStringList TrackTitles;
+    [[nodiscard]] bool IsEmpty() const {
+        return Title.isEmpty() && std::all_of(TrackTitles.begin(), TrackTitles.end(),
+                                              [](const QString& t) { return t.isEmpty(); });
+    }
+};
 
 // A place on the disc, packed in 32 bits: byte 0 the track, byte 1 minutes, byte 2 seconds and
 // byte 3 frames, counted from the track's start.
@@ -64,6 +78,8 @@ public:
     [[nodiscard]] virtual quint32 DiscLength() const = 0;
     [[nodiscard]] virtual quint32 TrackLength(int track) const = 0;
     [[nodiscard]] virtual quint32 TrackStart(int track) const = 0;
+    // The disc's own names, read when the disc was found; empty without a disc or CD-Text.
+    [[nodiscard]] virtual CdText DiscText() const { return {}; }
 
     // From `from` (else the current position) to `to` (else the disc's end).
     virtual bool Play(std::optional<quint32> from = {}, std::optional<quint32> to = {}) = 0;

@@ -14,6 +14,7 @@ public:
     void SetStatus(MediaStatus status) override { status_ = status; }
     [[nodiscard]] MediaStatus Status() const override { return status_; }
     void SetTrack(const QString&, const QString&, int) override {}
+    void SetPosition(qint64, qint64) override {}
 
 private:
     bool present_ = false;

@@ -27,6 +27,9 @@ public:
     // What plays: the disc's title, the track's name and its number from 1; 0 is no track (the
     // metadata then carries no track). Empty names are left out of the metadata.
     virtual void SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) = 0;
+    // Where the ear is in the track and the track's length, in microseconds. A length of 0 is a
+    // track that cannot be sought in.
+    virtual void SetPosition(qint64 positionUs, qint64 lengthUs) = 0;
 
 Q_SIGNALS:
     // A press of the desktop's controls, queued so that a handler's error reaches the error box.
@@ -36,6 +39,12 @@ Q_SIGNALS:
     void StopPressed();
     void NextPressed();
     void PreviousPressed();
+    // To a place of the current track: `offsetUs` from where it is (back when negative), or
+    // `positionUs` from the track's start.
+    void SeekPressed(qint64 offsetUs);
+    void SetPositionPressed(qint64 positionUs);
+    // The player's window to the front.
+    void RaisePressed();
 };
 
 // The media controls the program installs, owned by parent; without any, controls that keep what

@@ -44,6 +44,9 @@ public:
     // Frames of the music heard since StartMusic (0 once stopped): where the ear is, whatever the
     // feeder has read.
     [[nodiscard]] virtual qint64 MusicPlayedFrames() const = 0;
+    // The name the desktop's mixer shows for the music (the disc's title); empty for a plain
+    // default. Where the back end names no streams, nothing.
+    virtual void SetMusicTitle(const QString& title) { (void)title; }
 };
 
 [[nodiscard]] SoundService& Sound();

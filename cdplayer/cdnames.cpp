@@ -32,7 +32,8 @@ QString CdNamesFilePath(const QString& programDir) {
     return programDir + QLatin1String(kCdNamesFileName);
 }
 
-bool CdNamesFile::LoadDiscRecord(std::uint32_t discLength, std::uint32_t track1Length, int tracks) {
+bool CdNamesFile::LoadDiscRecord(std::uint32_t discLength, std::uint32_t track1Length, int tracks,
+                                 const CdText& text) {
     const QByteArray data = [&] {
         try {
             return ReadOrCreate(path_);
@@ -53,7 +54,7 @@ bool CdNamesFile::LoadDiscRecord(std::uint32_t discLength, std::uint32_t track1L
             return false;
         }
     }
-    current_ = DiscRecord::ForNewDisc(discLength, track1Length, tracks);
+    current_ = DiscRecord::ForNewDisc(discLength, track1Length, tracks, text);
     QByteArray grown = data.first(qsizetype(whole) * kDiscRecordSize);
     grown.resize(grown.size() + kDiscRecordSize);
     PutRecord(grown, whole, current_);

@@ -25,8 +25,10 @@ public:
     // record that matches, else a new one appended. True when it already was current. Only a
     // missing file is created; one that cannot be read is reported and left alone, and a broken
     // tail shorter than a record is ignored (a new record takes its place). On a failure the
-    // current record belongs to no place in the file until a later load succeeds.
-    bool LoadDiscRecord(std::uint32_t discLength, std::uint32_t track1Length, int tracks);
+    // current record belongs to no place in the file until a later load succeeds. A new record
+    // takes the names the disc carries (`text`); one found in the file keeps its own.
+    bool LoadDiscRecord(std::uint32_t discLength, std::uint32_t track1Length, int tracks,
+                        const CdText& text = {});
     // Writes the current record back to its place. Does nothing while it has none.
     void Save() const;
 

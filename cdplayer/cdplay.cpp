@@ -5,6 +5,7 @@
 #include "base/paths.h"
 #include "base/profile.h"
 #include "base/resources.h"
+#include "base/sound.h"
 #include "cdplayer/mediaplayer.h"
 #include "cdplayer/playl.h"
 #include "controls/ledgadgt.h"
@@ -97,6 +98,27 @@ TCDPlayer::TCDPlayer(const CdPlayerLinks& links, const QString& device)
     connect(mediaKeys_, &MediaKeys::StopPressed, this, [this] { PressDeviceButton(kStopBtn); });
     connect(mediaKeys_, &MediaKeys::NextPressed, this, [this] { PressDeviceButton(kNextBtn); });
     connect(mediaKeys_, &MediaKeys::PreviousPressed, this, [this] { PressDeviceButton(kPrevBtn); });
+    connect(mediaKeys_, &MediaKeys::SeekPressed, this, &TCDPlayer::MediaSeek);
+    connect(mediaKeys_, &MediaKeys::SetPositionPressed, this, &TCDPlayer::MediaSetPosition);
+    connect(mediaKeys_, &MediaKeys::RaisePressed, this, &TCDPlayer::MediaRaise);
+}
+
+void TCDPlayer::MediaSeek(qint64 offsetUs) {
+    MediaSetPosition(core_.TrackPositionMs() * 1000 + offsetUs);
+}
+
+void TCDPlayer::MediaSetPosition(qint64 positionUs) {
+    bool inTrack = true;
+    Guarded([&] { inTrack = core_.SeekInTrack(positionUs / 1000); });
+    if (!inTrack)
+        PressDeviceButton(kNextBtn);
+    ShowView();
+}
+
+void TCDPlayer::MediaRaise() {
+    showNormal();
+    raise();
+    activateWindow();
 }
 
 void TCDPlayer::PressDeviceButton(CdButton button) {
@@ -287,6 +309,8 @@ void TCDPlayer::ShowMediaState() {
                           : playing          ? MediaStatus::Playing
                                              : MediaStatus::Stopped);
     mediaKeys_->SetTrack(v.CDName, v.CDTrack, v.TrackPos.toInt());
+    mediaKeys_->SetPosition(core_.TrackPositionMs() * 1000, core_.TrackLengthMs() * 1000);
+    Sound().SetMusicTitle(v.CDName);
 }
 
 bool OpenCdPlayer(const CdPlayerLinks& links, QString* error) {

@@ -83,6 +83,10 @@ private:
     // A press of the desktop's media controls, as a click on the device button would be; nothing
     // for a button that is disabled now.
     void PressDeviceButton(CdButton button);
+    // The desktop's controls: a place in the track, and the window to the front.
+    void MediaSeek(qint64 offsetUs);
+    void MediaSetPosition(qint64 positionUs);
+    void MediaRaise();
 
     CdPlayerLinks links_;
     std::mt19937 random_;

@@ -62,14 +62,18 @@ DiscRecord DiscRecord::Cleared() {
     return r;
 }
 
-DiscRecord DiscRecord::ForNewDisc(std::uint32_t discLength, std::uint32_t track1Length, int tracks) {
+DiscRecord DiscRecord::ForNewDisc(std::uint32_t discLength, std::uint32_t track1Length, int tracks,
+                                  const CdText& text) {
     DiscRecord r = Cleared();
     r.DiscLength = discLength;
     r.Track1Length = track1Length;
     r.Tracks = std::int16_t(tracks);
-    r.Names[0] = QStringLiteral("Unknown");
-    for (int t = 1; t <= std::min(tracks, kNamedTracks); ++t)
-        r.Names[t] = QStringLiteral("Untitled %1").arg(t);
+    const QString title = text.Title.simplified();
+    r.Names[0] = title.isEmpty() ? QStringLiteral("Unknown") : title;
+    for (int t = 1; t <= std::min(tracks, kNamedTracks); ++t) {
+        const QString name = t <= text.TrackTitles.size() ? text.TrackTitles[t - 1].simplified() : QString();
+        r.Names[t] = name.isEmpty() ? QStringLiteral("Untitled %1").arg(t) : name;
+    }
     return r;
 }
 

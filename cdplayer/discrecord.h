@@ -3,6 +3,7 @@
 // and ToBytes copy every byte, the bytes behind the names included, so a record read and written
 // back is bit-identical.
 #include "alarms/shortstring.h"
+#include "base/cdaudio.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,9 +32,10 @@ struct DiscRecord {
 
     // All bytes zero, every play-list entry empty.
     [[nodiscard]] static DiscRecord Cleared();
-    // A disc met for the first time: "Unknown", "Untitled 1", "Untitled 2" …
+    // A disc met for the first time: "Unknown", "Untitled 1", "Untitled 2" …, but for the names the
+    // disc carries itself, cut to the record's widths.
     [[nodiscard]] static DiscRecord ForNewDisc(std::uint32_t discLength, std::uint32_t track1Length,
-                                               int tracks);
+                                               int tracks, const CdText& text = {});
 
     [[nodiscard]] bool Identifies(std::uint32_t discLength, std::uint32_t track1Length, int tracks) const {
         return DiscLength == discLength && Track1Length == track1Length && Tracks == tracks;

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mivora {
@@ -99,7 +100,8 @@ void CdPlayerCore::Recognise() {
     ShowButtons();
     discReady_ = true;
     view_.PlayListEnabled = true;
-    (void)names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1), device_.TrackCount());
+    (void)names_.LoadDiscRecord(device_.DiscLength(), device_.TrackLength(1), device_.TrackCount(),
+                                device_.DiscText());
     // The track the next Play starts from, also for a disc whose record was already current (a
     // window opened again): the poll shows a stopped disc's track only once per stop.
     const int selected = sequence_.TrackAt(s_.SelectedPos);
@@ -177,6 +179,51 @@ CdPlayerCore::Tick CdPlayerCore::Poll() {
     view_.TrackPos = TwoDigits(head);
     view_.SongPos = MinutesSeconds(at);
     return Tick::Done;
+}
+
+namespace {
+
+// Packed minutes, seconds and frames (of a position or a length) in milliseconds.
+qint64 Milliseconds(int minutes, int seconds, int frames) {
+    return (qint64(minutes) * 60 + seconds) * 1000 + qint64(frames) * 1000 / kCdFramesPerSecond;
+}
+
+} // namespace
+
+// From the play state, not the device's mode: asking the mode is the poll's alone, since that is
+// how a changed disc is noticed.
+bool CdPlayerCore::InPlay() const {
+    return discReady_ && (s_.Paused || s_.Buttons == ButtonState::Play || s_.Buttons == ButtonState::Resume);
+}
+
+qint64 CdPlayerCore::TrackPositionMs() const {
+    if (!InPlay())
+        return 0;
+    const quint32 at = device_.Position();
+    return Milliseconds(TmsfMinutes(at), TmsfSeconds(at), TmsfFrames(at));
+}
+
+qint64 CdPlayerCore::TrackLengthMs() const {
+    if (!InPlay())
+        return 0;
+    const quint32 length = device_.TrackLength(TmsfTrack(device_.Position()));
+    return Milliseconds(int(length & 0xff), int(length >> 8 & 0xff), int(length >> 16 & 0xff));
+}
+
+bool CdPlayerCore::SeekInTrack(qint64 ms) {
+    const qint64 length = TrackLengthMs();
+    if (length <= 0)
+        return true;
+    if (ms >= length)
+        return false;
+    ms = std::max<qint64>(0, ms);
+    const int track = TmsfTrack(device_.Position());
+    const qint64 frames = ms * kCdFramesPerSecond / 1000;
+    sequence_.SeekInTrack(track,
+                          Tmsf(track, int(frames / (60 * kCdFramesPerSecond)),
+                               int(frames / kCdFramesPerSecond % 60), int(frames % kCdFramesPerSecond)));
+    view_.SongPos = MinutesSeconds(device_.Position());
+    return true;
 }
 
 void CdPlayerCore::Notified() {

@@ -63,6 +63,15 @@ public:
     // After it: the labels take the names as the user left them.
     void PlayListClosed();
 
+    // Where the head is in its track and that track's length, in milliseconds; both 0 while the
+    // disc neither plays nor is paused.
+    [[nodiscard]] qint64 TrackPositionMs() const;
+    [[nodiscard]] qint64 TrackLengthMs() const;
+    // Moves the play (or the pause) to `ms` from the start of its track; before the start is the
+    // start. Nothing while the disc is stopped. False for the track's end or later: that is the
+    // next track, which the caller reaches as the Next button does.
+    [[nodiscard]] bool SeekInTrack(qint64 ms);
+
     [[nodiscard]] const CdView& View() const { return view_; }
     [[nodiscard]] bool DiscReady() const { return discReady_; }
 
@@ -70,6 +79,7 @@ private:
     // A disc that can be played: the device open, a disc in, audio tracks with lengths.
     [[nodiscard]] bool Usable(CdMode mode) const;
     [[nodiscard]] CdMode DiscMode() const;
+    [[nodiscard]] bool InPlay() const;
     [[nodiscard]] const DiscRecord& Record() const { return names_.Current(); }
     void ShowNames(int track);
     void ShowTrack(int track);

@@ -169,6 +169,18 @@ void CdSequence::PressPlay() {
     }
 }
 
+void CdSequence::SeekInTrack(int track, quint32 to) {
+    if (!OnDisc(track))
+        return;
+    // As a resume would: to the track's end where the mode plays tracks one by one.
+    std::optional<quint32> end;
+    if (s_.PlayMode == kModeShuffle || s_.PlayMode == kModeSingle || s_.PlayMode == kModePlayList)
+        end = EndOf(track);
+    device_.Play(to, end);
+    if (s_.Paused)
+        device_.Pause();
+}
+
 void CdSequence::PressPause() {
     s_.Paused = true;
     SetButtons(ButtonState::Pause);

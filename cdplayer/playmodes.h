@@ -86,6 +86,8 @@ public:
     bool EndOfTrack(int headTrack);
     // An alarm's start in `mode`.
     void AlarmStart(std::int16_t mode);
+    // The play (or the pause) goes on from `to`, a place within `track`, to where it was to end.
+    void SeekInTrack(int track, quint32 to);
 
 private:
     [[nodiscard]] int Tracks() const { return device_.TrackCount(); }

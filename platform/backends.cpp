@@ -16,13 +16,13 @@
 #include "platform/notifications_dbus.h"
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
-#include "platform/sound_sdl.h"
+#include "platform/sound_auto.h"
 #include "platform/speech_qt.h"
 
 namespace mivora {
 
 SystemBackends::SystemBackends()
-    : sound_(std::make_unique<SdlSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
+    : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
       speech_(NewQtSpeech()) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());

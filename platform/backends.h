@@ -1,15 +1,15 @@
 #pragma once
 // The program's back ends, installed behind the interfaces of base/ for as long as this lives:
-// SDL sound, the X11 desktop, programs and hot key, libcdio CD audio, and the session bus's media
-// controls and shortcut portal, the desktop's speech. The program's start makes one; so may a test of the
-// whole wiring.
+// the sound (PulseAudio, else SDL), the X11 desktop, programs and hot key, libcdio CD audio, the session
+// bus's media controls, shortcut portal and notifications, and the desktop's speech. The program's start
+// makes one; so may a test of the whole wiring.
 #include <memory>
 
 namespace mivora {
 
 class Desktop;
 class Programs;
-class SdlSound;
+class SoundService;
 class SpeechService;
 
 class SystemBackends {
@@ -20,7 +20,7 @@ public:
     SystemBackends& operator=(const SystemBackends&) = delete;
 
 private:
-    std::unique_ptr<SdlSound> sound_;
+    std::unique_ptr<SoundService> sound_;
     std::unique_ptr<Desktop> desktop_;
     std::unique_ptr<Programs> programs_;
     std::unique_ptr<SpeechService> speech_;

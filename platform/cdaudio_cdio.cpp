@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QtEndian>
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
@@ -90,6 +92,7 @@ struct Disc {
     CdioHandle handle;
     std::vector<lsn_t> starts; // of tracks 1 … n; empty: no disc that can be played
     lsn_t end = 0;             // the first sector after the last track
+    CdText text;               // the names the disc carries
 
     [[nodiscard]] bool SameContents(const Disc& other) const {
         return starts == other.starts && (starts.empty() || end == other.end);
@@ -130,6 +133,35 @@ QString WithWholeNames(const QString& tocPath, QTemporaryFile& copy) {
     return copy.fileName();
 }
 
+// The library hands out UTF-8, but reads a cue sheet as Latin-1, so a sheet written in UTF-8 (as
+// most are now) comes out encoded twice: undone where the Latin-1 bytes are valid UTF-8.
+QString FromCdText(const char* utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }) ||
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xff; }))
+        return text;
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString once = decode(text.toLatin1());
+    return decode.hasError() ? text : once;
+}
+
+// The disc's and its tracks' TITLE in the CD-Text's first language: from a drive's lead-in, or a
+// cue sheet's TITLE lines.
+CdText ReadCdText(CdIo_t* h, track_t first, track_t count) {
+    CdText text;
+    const cdtext_t* cdtext = cdio_get_cdtext(h);
+    if (!cdtext)
+        return text;
+    const auto title = [&](track_t track) {
+        const char* s = cdtext_get_const(cdtext, CDTEXT_FIELD_TITLE, track);
+        return s ? FromCdText(s).trimmed() : QString();
+    };
+    text.Title = title(0);
+    for (track_t t = first; t < first + count; ++t)
+        text.TrackTitles.append(title(t));
+    return text;
+}
+
 // Opens the drive or image and reads its table of contents. A drive without a disc, or a disc
 // without audio, opens with no tracks. Null handle when there is nothing of that name to open.
 Disc OpenDisc(const QString& device) {
@@ -159,6 +191,8 @@ Disc OpenDisc(const QString& device) {
     if (!audio || std::find(disc.starts.begin(), disc.starts.end(), CDIO_INVALID_LSN) != disc.starts.end() ||
         disc.end <= disc.starts.back())
         disc.starts.clear();
+    else
+        disc.text = ReadCdText(h, first, count);
     return disc;
 }
 
@@ -189,6 +223,7 @@ public:
     [[nodiscard]] quint32 DiscLength() const override;
     [[nodiscard]] quint32 TrackLength(int track) const override;
     [[nodiscard]] quint32 TrackStart(int track) const override;
+    [[nodiscard]] CdText DiscText() const override { return open_ && Ready() ? text_ : CdText(); }
     bool Play(std::optional<quint32> from, std::optional<quint32> to) override;
     bool Seek(std::optional<quint32> to) override;
     bool Stop() override;
@@ -236,7 +271,8 @@ private:
     QString error_;
     CdioHandle handle_;
     std::vector<lsn_t> starts_; // of tracks 1 … n
-    lsn_t end_ = 0;             // the first sector after the last track
+    CdText text_;
+    lsn_t end_ = 0; // the first sector after the last track
 
     // Shared with the reader thread.
     mutable std::mutex mutex_;
@@ -286,6 +322,7 @@ void CdioAudio::TakeDisc(Disc disc) {
     handle_ = std::move(disc.handle);
     starts_ = std::move(disc.starts);
     end_ = disc.end;
+    text_ = std::move(disc.text);
     doorOpen_ = false;
     const std::lock_guard lock(mutex_);
     at_ = starts_.empty() ? 0 : starts_.front();
@@ -341,7 +378,7 @@ bool CdioAudio::LookAgain() {
     }
     if (doorOpen_ && found->starts.empty() && !image_)
         return false; // the tray is still open, or closed on nothing yet
-    Disc current{nullptr, starts_, end_};
+    Disc current{nullptr, starts_, end_, {}};
     if (!doorOpen_ && found->SameContents(current))
         return false;
     TakeDisc(std::move(*found));

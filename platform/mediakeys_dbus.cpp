@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,16 +64,23 @@ struct MediaState {
     MediaStatus status = MediaStatus::Stopped;
     QString discTitle, trackName;
     int trackNumber = 0;
+    qint64 positionUs = 0, lengthUs = 0;
+    bool seekAsked = false; // a client has asked for a seek that the next position shows
+
+    [[nodiscard]] bool CanSeek() const { return trackNumber > 0 && lengthUs > 0; }
+    [[nodiscard]] QString TrackId() const {
+        return trackNumber > 0 ? QStringLiteral("/org/mivora/track/%1").arg(trackNumber)
+                               : QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    }
 
     [[nodiscard]] QVariantMap Metadata() const {
         QVariantMap m;
         // Clients tell tracks apart by this id; a track of its own for each number of the disc.
-        m.insert(QStringLiteral("mpris:trackid"),
-                 QVariant::fromValue(QDBusObjectPath(
-                     trackNumber > 0 ? QStringLiteral("/org/mivora/track/%1").arg(trackNumber)
-                                     : QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))));
+        m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(TrackId())));
         if (trackNumber > 0)
             m.insert(QStringLiteral("xesam:trackNumber"), trackNumber);
+        if (trackNumber > 0 && lengthUs > 0)
+            m.insert(QStringLiteral("mpris:length"), lengthUs);
         if (!trackName.isEmpty())
             m.insert(QStringLiteral("xesam:title"), trackName);
         if (!discTitle.isEmpty())
@@ -92,15 +100,25 @@ class MprisRoot final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ SupportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ SupportedMimeTypes)
 public:
-    explicit MprisRoot(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-    // The controls drive the disc only: quitting and raising the clock stay the clock's own.
+    MprisRoot(QObject* parent, MediaKeys* keys) : QDBusAbstractAdaptor(parent), keys_(keys) {}
+    // Quitting stays the clock's own; raising shows the player's window.
     [[nodiscard]] bool CanQuit() const { return false; }
-    [[nodiscard]] bool CanRaise() const { return false; }
+    [[nodiscard]] bool CanRaise() const { return true; }
     [[nodiscard]] bool HasTrackList() const { return false; }
     [[nodiscard]] QString Identity() const { return QStringLiteral("Mivora"); }
     [[nodiscard]] QString DesktopEntry() const { return QStringLiteral("mivora"); }
     [[nodiscard]] QStringList SupportedUriSchemes() const { return {}; }
     [[nodiscard]] QStringList SupportedMimeTypes() const { return {}; }
+
+public Q_SLOTS:
+    void Raise() {
+        QMetaObject::invokeMethod(
+            keys_, [k = keys_] { Q_EMIT k->RaisePressed(); }, Qt::QueuedConnection);
+    }
+    void Quit() {}
+
+private:
+    MediaKeys* keys_;
 };
 
 class MprisPlayer final : public QDBusAbstractAdaptor {
@@ -116,9 +134,10 @@ class MprisPlayer final : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanGoNext READ CanControl)
     Q_PROPERTY(bool CanGoPrevious READ CanControl)
     Q_PROPERTY(bool CanSeek READ CanSeek)
+    Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanControl READ CanControl)
 public:
-    MprisPlayer(QObject* parent, MediaKeys* keys, const MediaState* state)
+    MprisPlayer(QObject* parent, MediaKeys* keys, MediaState* state)
         : QDBusAbstractAdaptor(parent), keys_(keys), state_(state) {}
     [[nodiscard]] QString PlaybackStatus() const { return StatusText(state_->status); }
     [[nodiscard]] QVariantMap Metadata() const { return state_->Metadata(); }
@@ -126,7 +145,8 @@ public:
     [[nodiscard]] double Rate() const { return 1.0; }
     // The service is there only while the player has a disc, and then every control applies.
     [[nodiscard]] bool CanControl() const { return true; }
-    [[nodiscard]] bool CanSeek() const { return false; }
+    [[nodiscard]] bool CanSeek() const { return state_->CanSeek(); }
+    [[nodiscard]] qlonglong Position() const { return state_->positionUs; }
 
 public Q_SLOTS:
     void Play() { Queue(&MediaKeys::PlayPressed); }
@@ -135,6 +155,27 @@ public Q_SLOTS:
     void Stop() { Queue(&MediaKeys::StopPressed); }
     void Next() { Queue(&MediaKeys::NextPressed); }
     void Previous() { Queue(&MediaKeys::PreviousPressed); }
+    void Seek(qlonglong Offset) {
+        if (!state_->CanSeek())
+            return;
+        state_->seekAsked = true;
+        QMetaObject::invokeMethod(
+            keys_, [k = keys_, Offset] { Q_EMIT k->SeekPressed(Offset); }, Qt::QueuedConnection);
+    }
+    // Only for the track that plays, and only within it; anything else is ignored, as clients
+    // expect.
+    void SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
+        if (!state_->CanSeek() || TrackId.path() != state_->TrackId() || Position < 0 ||
+            Position > state_->lengthUs)
+            return;
+        state_->seekAsked = true;
+        QMetaObject::invokeMethod(
+            keys_, [k = keys_, Position] { Q_EMIT k->SetPositionPressed(Position); }, Qt::QueuedConnection);
+    }
+
+Q_SIGNALS:
+    // The position has jumped (after a Seek or SetPosition).
+    void Seeked(qlonglong Position);
 
 private:
     // The bus's caller gets its reply at once; the player's handler runs from the event loop,
@@ -150,7 +191,7 @@ private:
     }
 
     MediaKeys* keys_;
-    const MediaState* state_;
+    MediaState* state_;
 };
 
 class DbusMediaKeys final : public MediaKeys {
@@ -163,6 +204,7 @@ public:
     void SetStatus(MediaStatus status) override;
     [[nodiscard]] MediaStatus Status() const override;
     void SetTrack(const QString& discTitle, const QString& trackName, int trackNumber) override;
+    void SetPosition(qint64 positionUs, qint64 lengthUs) override;
 
 private:
     struct Impl;
@@ -174,7 +216,8 @@ struct DbusMediaKeys::Impl {
     MediaState state;
     bool present = false;
     QObject* exported = nullptr; // the object at kObjectPath with both adaptors, while present
-    QString serviceName;         // the name held, while present
+    MprisPlayer* player = nullptr;
+    QString serviceName; // the name held, while present
 
     bool Register() {
         if (!SessionBusThere()) {
@@ -188,8 +231,8 @@ struct DbusMediaKeys::Impl {
             return false;
         }
         exported = new QObject(owner);
-        new MprisRoot(exported);
-        new MprisPlayer(exported, owner, &state);
+        new MprisRoot(exported, owner);
+        player = new MprisPlayer(exported, owner, &state);
         if (!bus.registerObject(kObjectPath, exported, QDBusConnection::ExportAdaptors)) {
             Warn(QStringLiteral("cannot export %1").arg(kObjectPath));
             Unexport(bus);
@@ -217,6 +260,7 @@ struct DbusMediaKeys::Impl {
         bus.unregisterObject(kObjectPath);
         delete exported;
         exported = nullptr;
+        player = nullptr;
     }
 
     void Unregister() {
@@ -281,6 +325,22 @@ void DbusMediaKeys::SetTrack(const QString& discTitle, const QString& trackName,
     s.trackName = trackName;
     s.trackNumber = trackNumber > 0 ? trackNumber : 0;
     impl_->Changed({{QStringLiteral("Metadata"), s.Metadata()}});
+}
+
+void DbusMediaKeys::SetPosition(qint64 positionUs, qint64 lengthUs) {
+    MediaState& s = impl_->state;
+    s.positionUs = std::max<qint64>(0, positionUs);
+    if (lengthUs != s.lengthUs) {
+        const bool could = s.CanSeek();
+        s.lengthUs = std::max<qint64>(0, lengthUs);
+        QVariantMap changed{{QStringLiteral("Metadata"), s.Metadata()}};
+        if (s.CanSeek() != could)
+            changed.insert(QStringLiteral("CanSeek"), s.CanSeek());
+        impl_->Changed(changed);
+    }
+    // The position runs without announcements; a jump that a client asked for is announced.
+    if (std::exchange(s.seekAsked, false) && impl_->player)
+        Q_EMIT impl_->player->Seeked(s.positionUs);
 }
 
 MediaKeys* NewDbusMediaKeys(QObject* parent) {

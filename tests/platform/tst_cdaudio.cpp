@@ -1,5 +1,6 @@
 // The CD device on the generated test disc (tools/make-cd-image), heard through the real sound
 // service on SDL's disk driver. Track n is a tone of 441·n Hz; the tracks last 2, 3, 2 and 1 s.
+#include "cdplayer/cdnames.h"
 #include "platform/cdaudio_cdio.h"
 #include "platform/sound_sdl.h"
 #include "sound_tap.h"
@@ -19,7 +20,8 @@ using namespace mivora;
 namespace {
 
 const QString kImage = QStringLiteral(CD_IMAGE_DIR "/disc.cue");
-const QString kTocImage = QStringLiteral(CD_IMAGE_DIR "/disc.toc"); // the same disc in cdrdao's words
+const QString kTocImage = QStringLiteral(CD_IMAGE_DIR "/disc.toc");       // the same disc in cdrdao's words
+const QString kTextImage = QStringLiteral(CD_IMAGE_DIR "/disc-text.cue"); // the same, with CD-Text
 
 constexpr quint32 Seconds(int s) {
     return quint32(s) << 8;
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void ejectOpensTheDoor();
     void aChangedDiscIsSeen();
     void nrgImagePlays();
+    void cdTextNamesANewRecord();
+    void anExistingRecordKeepsItsNames();
 
 private:
     // Waits until the disc has stopped playing (10 s at most).
@@ -401,6 +405,52 @@ void TestCdAudio::nrgImagePlays() {
     const QByteArray heard = HeardSince(mark);
     QVERIFY2(qAbs(TwentiethsOf(heard, 2) - 40) <= 2, qPrintable(QString::number(TwentiethsOf(heard, 2))));
     QCOMPARE(TwentiethsOf(heard, 1) + TwentiethsOf(heard, 3), 0);
+}
+
+void TestCdAudio::cdTextNamesANewRecord() {
+    QVERIFY(cd_->Open(kTextImage));
+    const CdText text = cd_->DiscText();
+    QCOMPARE(text.Title, QStringLiteral("Tones of a Test"));
+    QCOMPARE(text.TrackTitles.size(), 4);
+    QVERIFY(text.TrackTitles[2].isEmpty());
+
+    CdNamesFile names(dir_.filePath(QStringLiteral("text/CDNames.REc")));
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("text"))));
+    names.LoadDiscRecord(cd_->DiscLength(), cd_->TrackLength(1), cd_->TrackCount(), text);
+    // Cut to the record's fifty characters; a track the disc does not name keeps the plain name.
+    const QStringList expected = {QStringLiteral("Tones of a Test"),
+                                  QStringLiteral("The Lowest Tone Of All, Which Goes On For Longer T"),
+                                  QStringLiteral("Eight Hundred Eighty-Two"), QStringLiteral("Untitled 3"),
+                                  QStringLiteral("Straße")};
+    for (int t = 0; t <= 4; ++t)
+        QCOMPARE(names.Current().TrackName(t), expected[t]);
+    // And so it is written.
+    CdNamesFile again(names.Path());
+    again.LoadDiscRecord(cd_->DiscLength(), cd_->TrackLength(1), cd_->TrackCount());
+    QCOMPARE(again.Current().Title(), expected[0]);
+    QCOMPARE(again.Current().TrackName(1), expected[1]);
+}
+
+void TestCdAudio::anExistingRecordKeepsItsNames() {
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("kept"))));
+    const QString path = dir_.filePath(QStringLiteral("kept/CDNames.REc"));
+    // First met without CD-Text: the plain names.
+    QVERIFY(cd_->Open(kImage));
+    QVERIFY(cd_->DiscText().IsEmpty());
+    CdNamesFile first(path);
+    first.LoadDiscRecord(cd_->DiscLength(), cd_->TrackLength(1), cd_->TrackCount(), cd_->DiscText());
+    QCOMPARE(first.Current().Title(), QStringLiteral("Unknown"));
+    QCOMPARE(first.Current().TrackName(1), QStringLiteral("Untitled 1"));
+    first.Current().Names[2] = QStringLiteral("My own name");
+    first.Save();
+    // The same disc again, now with CD-Text: the record is the user's and stays as it is.
+    QVERIFY(cd_->Open(kTextImage));
+    CdNamesFile second(path);
+    second.LoadDiscRecord(cd_->DiscLength(), cd_->TrackLength(1), cd_->TrackCount(), cd_->DiscText());
+    QCOMPARE(second.DiscRecordNo(), 0);
+    QCOMPARE(second.Current().Title(), QStringLiteral("Unknown"));
+    QCOMPARE(second.Current().TrackName(1), QStringLiteral("Untitled 1"));
+    QCOMPARE(second.Current().TrackName(2), QStringLiteral("My own name"));
 }
 
 QTEST_GUILESS_MAIN(TestCdAudio)

@@ -33,6 +33,15 @@ public Q_SLOTS:
     }
 };
 
+// Records the player's Seeked signals.
+class SeekRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+public Q_SLOTS:
+    void Seeked(qlonglong position) { positions.append(position); }
+};
+
 } // namespace
 
 class TestMediaKeys : public QObject {
@@ -198,6 +207,79 @@ private Q_SLOTS:
                  QStringLiteral("Paused"));
         QTest::qWait(100);
         QCOMPARE(recorder.changes.size(), 3);
+    }
+
+    void seekingWithinTheTrack() {
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
+        keys.SetPresent(true);
+        keys.SetStatus(MediaStatus::Playing);
+        keys.SetTrack(QStringLiteral("Live"), QStringLiteral("Second"), 2);
+        const auto properties = [&] {
+            const QDBusMessage all =
+                Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"), {kPlayer});
+            return qdbus_cast<QVariantMap>(all.arguments().value(0));
+        };
+        // Without a length nothing can be sought.
+        QCOMPARE(properties().value(QStringLiteral("CanSeek")).toBool(), false);
+        keys.SetPosition(5'000'000, 180'000'000);
+        const QVariantMap p = properties();
+        QCOMPARE(p.value(QStringLiteral("CanSeek")).toBool(), true);
+        QCOMPARE(p.value(QStringLiteral("Position")).toLongLong(), 5'000'000);
+        const QString position =
+            DbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                      QStringLiteral("string:") + kPlayer, QStringLiteral("string:Position")});
+        QVERIFY2(position.contains(QStringLiteral("variant int64 5000000")), qPrintable(position));
+        const QString meta =
+            DbusSend({QStringLiteral("org.freedesktop.DBus.Properties.Get"),
+                      QStringLiteral("string:") + kPlayer, QStringLiteral("string:Metadata")});
+        QVERIFY2(meta.contains(QStringLiteral("\"mpris:length\" variant int64 180000000")), qPrintable(meta));
+
+        SeekRecorder seeked;
+        QVERIFY(Client().connect(kName, kPath, kPlayer, QStringLiteral("Seeked"), &seeked,
+                                 SLOT(Seeked(qlonglong))));
+        QVERIFY(NameOwned(kName));
+        QSignalSpy seek(&keys, &MediaKeys::SeekPressed);
+        QSignalSpy set(&keys, &MediaKeys::SetPositionPressed);
+        QCOMPARE(Call(kPlayer, QStringLiteral("Seek"), {qlonglong(-2'000'000)}).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(seek.count(), 1);
+        QCOMPARE(seek[0][0].toLongLong(), -2'000'000);
+        // The jump is announced with the position that follows it.
+        keys.SetPosition(3'000'000, 180'000'000);
+        QTRY_COMPARE(seeked.positions, QList<qlonglong>{3'000'000});
+
+        // Another track's id, or a place past the end, is ignored.
+        const auto track = [](int n) {
+            return QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mivora/track/%1").arg(n)));
+        };
+        Call(kPlayer, QStringLiteral("SetPosition"), {track(1), qlonglong(1'000'000)});
+        Call(kPlayer, QStringLiteral("SetPosition"), {track(2), qlonglong(181'000'000)});
+        Call(kPlayer, QStringLiteral("SetPosition"), {track(2), qlonglong(60'000'000)});
+        QTRY_COMPARE(set.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(set.count(), 1);
+        QCOMPARE(set[0][0].toLongLong(), 60'000'000);
+        // Positions that run on are not announced.
+        keys.SetPosition(60'000'000, 180'000'000);
+        keys.SetPosition(61'000'000, 180'000'000);
+        QTRY_COMPARE(seeked.positions.size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(seeked.positions, (QList<qlonglong>{3'000'000, 60'000'000}));
+    }
+
+    void raiseShowsThePlayer() {
+        const std::unique_ptr<MediaKeys> owned(NewDbusMediaKeys(nullptr));
+        MediaKeys& keys = *owned;
+        keys.SetPresent(true);
+        const QDBusMessage can =
+            Call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("CanRaise")});
+        QCOMPARE(qdbus_cast<QDBusVariant>(can.arguments().value(0)).variant().toBool(), true);
+        QSignalSpy raised(&keys, &MediaKeys::RaisePressed);
+        QCOMPARE(Call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(raised.count(), 1);
     }
 };
 

@@ -25,6 +25,7 @@ public:
     [[nodiscard]] quint32 DiscLength() const override { return discLength_.value_or(quint32(tracks_) << 8); }
     [[nodiscard]] quint32 TrackLength(int) const override { return track1Length_.value_or(1u << 8); }
     [[nodiscard]] quint32 TrackStart(int track) const override { return Tmsf(track); }
+    [[nodiscard]] CdText DiscText() const override { return text_; }
     bool Play(std::optional<quint32> from, std::optional<quint32> to) override;
     bool Seek(std::optional<quint32> to) override;
     bool Stop() override;
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] const QStringList& Commands() const { return commands_; }
     void Clear() { commands_.clear(); }
     void SetMode(CdMode mode) { mode_ = mode; }
+    // The names the disc carries.
+    void SetText(CdText text) { text_ = std::move(text); }
     void SetPosition(quint32 position) { position_ = position; }
     // The figures a disc is known by; both zero for a disc that reports none.
     void SetLengths(quint32 disc, quint32 track1) {
@@ -57,6 +60,7 @@ private:
     CdMode mode_ = CdMode::Stopped;
     quint32 position_ = Tmsf(1);
     QStringList commands_;
+    CdText text_;
     std::optional<quint32> discLength_, track1Length_;
     std::optional<QString> openFailure_;
     QString error_;

@@ -92,6 +92,8 @@ private Q_SLOTS:
     void discsThatAreNotReady_data();
     void discsThatAreNotReady();
     void namesComeFromTheDiscsRecord();
+    void aNewDiscTakesTheNamesItCarries();
+    void seeksWithinTheTrack();
     void takesARunningPlayOver();
     void reopenedOnAStoppedOrPausedDisc_data();
     void reopenedOnAStoppedOrPausedDisc();
@@ -213,6 +215,48 @@ void TestPlayerCore::namesComeFromTheDiscsRecord() {
     p.names.Current().Names[2] = QStringLiteral("Cousin Mary");
     p.core.PlayListClosed();
     QCOMPARE(p.Shown(), QStringLiteral("Giant Steps|Cousin Mary|02|00:01|Loop|1000"));
+}
+
+void TestPlayerCore::aNewDiscTakesTheNamesItCarries() {
+    const QString dir = dir_.filePath(QStringLiteral("cdtext"));
+    QDir().mkpath(dir);
+    Player p(3, dir);
+    p.cd.SetText(
+        {QStringLiteral("Kind of Blue"), {QStringLiteral("So What"), QString(), QStringLiteral("Blue")}});
+    p.core.Recognise();
+    p.Run(QStringLiteral("tick"));
+    QVERIFY2(p.Shown().startsWith(QStringLiteral("Kind of Blue|So What|01|")), qPrintable(p.Shown()));
+    QCOMPARE(p.names.Current().TrackName(2), QStringLiteral("Untitled 2"));
+    QCOMPARE(p.names.Current().TrackName(3), QStringLiteral("Blue"));
+}
+
+void TestPlayerCore::seeksWithinTheTrack() {
+    const QString dir = dir_.filePath(QStringLiteral("seek"));
+    QDir().mkpath(dir);
+    Player p(3, dir);
+    p.cd.SetLengths(0x0a00, 0x1403); // every track 3:20
+    p.core.Recognise();
+    QCOMPARE(p.core.TrackPositionMs(), 0); // stopped
+    QVERIFY(p.core.SeekInTrack(1000));
+    p.Run(QStringLiteral("tick|next|play|at 2:0:10|tick"));
+    QCOMPARE(p.core.TrackPositionMs(), 10000);
+    QCOMPARE(p.core.TrackLengthMs(), 200000);
+    p.cd.Clear();
+    QVERIFY(p.core.SeekInTrack(61500));
+    QCOMPARE(p.cd.Commands(), QStringList{QStringLiteral("play 2-end")});
+    QCOMPARE(p.cd.Position(), Tmsf(2, 1, 1, 37));
+    QCOMPARE(p.core.View().SongPos, QStringLiteral("01:01"));
+    QVERIFY(p.core.SeekInTrack(-5000)); // before the start is the start
+    QCOMPARE(p.cd.Position(), Tmsf(2));
+    p.cd.Clear();
+    QVERIFY(!p.core.SeekInTrack(200000)); // the end: the next track, for the caller
+    QVERIFY(p.cd.Commands().isEmpty());
+    // Paused, it stays paused at the new place.
+    p.Run(QStringLiteral("pause"));
+    p.cd.Clear();
+    QVERIFY(p.core.SeekInTrack(30000));
+    QCOMPARE(p.cd.Commands(), (QStringList{QStringLiteral("play 2-end"), QStringLiteral("pause")}));
+    QCOMPARE(p.cd.Position(), Tmsf(2, 0, 30));
 }
 
 void TestPlayerCore::takesARunningPlayOver() {

@@ -106,6 +106,32 @@ private Q_SLOTS:
         QCOMPARE(Metadata(QStringLiteral("xesam:title")), QStringLiteral("Higher"));
         QCOMPARE(Disc().Mode(), CdMode::Playing);
 
+        // A place in the track from the desktop: on from where the disc is, then from the track's
+        // start; past the track's end is the next track.
+        QVERIFY(Property(QStringLiteral("CanSeek")).toBool());
+        Call(kPlayer, QStringLiteral("Seek"), {qlonglong(1'500'000)});
+        QTRY_VERIFY(TmsfSeconds(Disc().Position()) >= 1);
+        QCOMPARE(TmsfTrack(Disc().Position()), 2);
+        // (to the frame: a 75th of a second)
+        QVERIFY(Property(QStringLiteral("Position")).toLongLong() >= 1'500'000 - 1'000'000 / 75);
+        Call(kPlayer, QStringLiteral("SetPosition"),
+             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mivora/track/2"))),
+              qlonglong(200'000)});
+        QTRY_COMPARE(TmsfSeconds(Disc().Position()), 0);
+        QCOMPARE(TmsfTrack(Disc().Position()), 2);
+        QCOMPARE(Disc().Mode(), CdMode::Playing);
+        Call(kPlayer, QStringLiteral("Seek"), {qlonglong(10'000'000)});
+        QTRY_COMPARE(TmsfTrack(Disc().Position()), 3);
+        Call(kPlayer, QStringLiteral("Previous"));
+        QTRY_COMPARE(TmsfTrack(Disc().Position()), 2);
+        Tick();
+
+        // Raise brings the player's window back.
+        Cdplay::CDPlayer->showMinimized();
+        QVERIFY(Call(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Raise")).type() ==
+                QDBusMessage::ReplyMessage);
+        QTRY_VERIFY(!Cdplay::CDPlayer->isMinimized());
+
         Call(kPlayer, QStringLiteral("PlayPause"));
         QTRY_COMPARE(Disc().Mode(), CdMode::Paused);
         Tick();

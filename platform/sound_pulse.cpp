@@ -1,0 +1,730 @@
+#include "platform/sound_pulse.h"
+
+#include "base/resources.h"
+#include "base/wave.h"
+
+#include <QFile>
+
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+
+namespace mivora {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Larger files are refused (they would be several minutes long): one sound is held whole in memory.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr int kMusicChannels = 2;
+constexpr int kMusicFrameBytes = kMusicChannels * 2;
+// How long sounds stay silent after a server has let a connection wait out kConnectPatience.
+constexpr std::chrono::seconds kRetryPause{10};
+// A synchronous sound returns this much before its last frame is heard, so that the next one
+// follows without a gap.
+constexpr std::chrono::milliseconds kJoinAhead{15};
+// A sound's latency as the server reports it, bounded: a server that reports nonsense must not
+// keep a synchronous request waiting.
+constexpr pa_usec_t kMaxSinkLatency = 2500 * PA_USEC_PER_MSEC;
+
+// The main loop's own lock, for the standard condition variable: every callback runs with it held.
+struct LoopLock {
+    pa_threaded_mainloop* loop;
+    void lock() { pa_threaded_mainloop_lock(loop); }
+    void unlock() { pa_threaded_mainloop_unlock(loop); }
+};
+
+struct Pcm {
+    pa_sample_spec spec{};
+    QByteArray bytes;
+};
+
+std::optional<pa_sample_format_t> PulseFormat(SampleType type) {
+    switch (type) {
+    case SampleType::Unsigned8:
+        return PA_SAMPLE_U8;
+    case SampleType::Signed16:
+        return PA_SAMPLE_S16LE;
+    case SampleType::Signed24:
+        return PA_SAMPLE_S24LE;
+    case SampleType::Signed32:
+        return PA_SAMPLE_S32LE;
+    case SampleType::Float32:
+        return PA_SAMPLE_FLOAT32LE;
+    }
+    return std::nullopt;
+}
+
+// The samples of a RIFF image as they are, for the server to convert.
+std::optional<Pcm> Decode(QByteArrayView wave) {
+    const WaveResult parsed = ParseWave(wave);
+    if (!parsed.image || parsed.image->samples.isEmpty())
+        return std::nullopt;
+    const WaveFormat& f = parsed.image->format;
+    const std::optional<pa_sample_format_t> format = PulseFormat(f.type);
+    if (!format)
+        return std::nullopt;
+    Pcm pcm;
+    pcm.spec.format = *format;
+    pcm.spec.rate = uint32_t(f.sampleRate);
+    pcm.spec.channels = uint8_t(f.channels);
+    if (!pa_sample_spec_valid(&pcm.spec) || qsizetype(pa_frame_size(&pcm.spec)) != f.bytesPerFrame)
+        return std::nullopt;
+    pcm.bytes = parsed.image->samples.toByteArray();
+    return pcm;
+}
+
+bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
+    return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
+}
+
+void Unref(pa_operation* op) {
+    if (op)
+        pa_operation_unref(op);
+}
+
+} // namespace
+
+struct PulseSound::Client {
+    pa_threaded_mainloop* loop = nullptr;
+    mutable LoopLock mutex{nullptr};
+    // Everything below is guarded by the main loop's lock.
+    mutable std::condition_variable_any changed;
+    pa_context* context = nullptr;
+    bool connected = false; // the context has been ready since it was made
+    int connections = 0;
+    bool quitting = false;
+    QString musicTitle;
+
+    // The stream of sounds and the sound in it.
+    pa_stream* stream = nullptr;
+    pa_sample_spec streamSpec{};
+    int openings = 0;
+    QByteArray pcm;
+    qsizetype written = 0;
+    bool loopSound = false;
+    bool active = false;               // from the request until the server has played its last frame
+    quint64 serial = 0;                // of the most recent sound
+    quint64 doneSerial = 0;            // of the last sound played to its end or cut off
+    pa_usec_t length = 0;              // of the sound
+    pa_operation* timing = nullptr;    // the question where the stream is, once all is written
+    SteadyClock::time_point heardAt{}; // when the last frame written reaches the ear
+    SteadyClock::time_point requested{}, firstWritten{}; // of the most recent sound
+    pa_time_event* timer = nullptr;
+
+    // The music.
+    pa_stream* music = nullptr;
+    bool musicOn = false;    // from StartMusic to StopMusic, whatever becomes of the stream
+    quint64 musicSerial = 0; // of the StartMusic or StopMusic last made
+    qint64 musicWritten = 0; // frames written into the stream now open
+    qint64 musicBase = 0;    // frames of the music that went before that stream (a lost server's)
+    SteadyClock::time_point nextRevive{};
+
+    LoopLock& Lock() const { return mutex; }
+
+    [[nodiscard]] bool PlayingLocked() const { return active || SteadyClock::now() < heardAt; }
+
+    static void ContextState(pa_context* c, void* self) {
+        auto* d = static_cast<Client*>(self);
+        const pa_context_state_t state = pa_context_get_state(c);
+        if (c != d->context)
+            return;
+        if (state == PA_CONTEXT_READY) {
+            d->connected = true;
+        } else if (!PA_CONTEXT_IS_GOOD(state)) {
+            if (d->connected && !d->quitting)
+                std::fprintf(stderr,
+                             "mivora: the sound server has gone away (%s); the next sound reconnects\n",
+                             pa_strerror(pa_context_errno(c)));
+            d->connected = false;
+            d->EndSound();
+        }
+        d->changed.notify_all();
+    }
+
+    static void StreamState(pa_stream* s, void* self) {
+        auto* d = static_cast<Client*>(self);
+        if (s == d->stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
+            d->EndSound();
+        d->changed.notify_all();
+    }
+
+    static void StreamWrite(pa_stream* s, size_t, void* self) {
+        auto* d = static_cast<Client*>(self);
+        if (s == d->stream)
+            d->WriteSound();
+        d->changed.notify_all();
+    }
+
+    // The server's answer to where the stream is, asked for once the whole sound was written: the
+    // sound ends when everything written has been played and has crossed the sink.
+    static void Timed(pa_stream* s, int success, void* self) {
+        auto* d = static_cast<Client*>(self);
+        if (s != d->stream)
+            return;
+        Unref(std::exchange(d->timing, nullptr));
+        pa_usec_t left = 0;
+        int negative = 0;
+        if (!success || pa_stream_get_latency(s, &left, &negative) < 0 || negative)
+            left = 0;
+        left = std::min(left, d->length + kMaxSinkLatency);
+        d->heardAt = SteadyClock::now() + std::chrono::microseconds(left);
+        // Done a join's worth early: the next clip of an announcement reaches the server while
+        // this one still plays, so the two join without a gap.
+        const pa_usec_t join = pa_usec_t(kJoinAhead.count()) * PA_USEC_PER_MSEC;
+        d->ArmTimer(left > join ? left - join : 0);
+        d->changed.notify_all();
+    }
+
+    // The timer: first the end of the sound, then the end of the stream's linger.
+    static void TimerFired(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self) {
+        auto* d = static_cast<Client*>(self);
+        if (e != d->timer) {
+            api->time_free(e);
+            return;
+        }
+        if (d->active && !d->timing && !d->loopSound) {
+            d->active = false;
+            d->doneSerial = d->serial;
+            const auto now = SteadyClock::now();
+            const auto rest = d->heardAt > now
+                                  ? std::chrono::duration_cast<std::chrono::microseconds>(d->heardAt - now)
+                                  : std::chrono::microseconds(0);
+            d->ArmTimer(pa_usec_t(rest.count()) + pa_usec_t(kStreamLinger.count()) * PA_USEC_PER_MSEC);
+            d->changed.notify_all();
+            return;
+        }
+        if (!d->PlayingLocked()) {
+            d->timer = nullptr;
+            api->time_free(e);
+            d->CloseStream();
+        }
+    }
+
+    void ArmTimer(pa_usec_t usec) {
+        if (!context)
+            return;
+        if (timer)
+            pa_context_rttime_restart(context, timer, pa_rtclock_now() + usec);
+        else
+            timer = pa_context_rttime_new(context, pa_rtclock_now() + usec, &TimerFired, this);
+    }
+
+    void DisarmTimer() {
+        if (timer)
+            pa_threaded_mainloop_get_api(loop)->time_free(std::exchange(timer, nullptr));
+    }
+
+    // Nothing plays from now on; a waiting synchronous request returns.
+    void EndSound() {
+        active = false;
+        doneSerial = serial;
+        heardAt = {};
+        changed.notify_all();
+    }
+
+    // Hands the server as much of the sound as it takes; once it has all of it, asks it to play
+    // the sound out.
+    void WriteSound() {
+        if (!stream || !active || timing || pa_stream_get_state(stream) != PA_STREAM_READY)
+            return;
+        const auto frame = qsizetype(pa_frame_size(&streamSpec));
+        size_t room = pa_stream_writable_size(stream);
+        if (room == size_t(-1))
+            return;
+        while (room > 0 && (loopSound || written < pcm.size())) {
+            if (written >= pcm.size())
+                written = 0;
+            qsizetype n = std::min(qsizetype(room), pcm.size() - written);
+            n -= n % frame;
+            if (n <= 0 || pa_stream_write(stream, pcm.constData() + written, size_t(n), nullptr, 0,
+                                          PA_SEEK_RELATIVE) < 0)
+                return;
+            if (firstWritten < requested)
+                firstWritten = SteadyClock::now();
+            written += n;
+            room -= size_t(n);
+        }
+        if (!loopSound && written >= pcm.size()) {
+            timing = pa_stream_update_timing_info(stream, &Timed, this);
+            if (!timing)
+                EndSound();
+        }
+    }
+
+    void CloseStream() {
+        DisarmTimer();
+        if (timing) {
+            pa_operation_cancel(timing);
+            Unref(std::exchange(timing, nullptr));
+        }
+        if (!stream)
+            return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(std::exchange(stream, nullptr));
+    }
+
+    // The music's stream goes; what was written to it counts as heard.
+    void CloseMusic() {
+        if (!music)
+            return;
+        pa_stream_set_state_callback(music, nullptr, nullptr);
+        pa_stream_set_write_callback(music, nullptr, nullptr);
+        pa_stream_disconnect(music);
+        pa_stream_unref(std::exchange(music, nullptr));
+        musicBase += std::exchange(musicWritten, 0);
+        changed.notify_all();
+    }
+
+    // A stream for the music, connected and ready; false when the server will not have one.
+    bool OpenMusic(std::unique_lock<LoopLock>& lock) {
+        pa_sample_spec spec;
+        spec.format = PA_SAMPLE_S16NE;
+        spec.rate = kMusicRate;
+        spec.channels = kMusicChannels;
+        pa_channel_map map;
+        pa_channel_map_init_stereo(&map);
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+        pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, "media-optical-audio");
+        music = pa_stream_new_with_proplist(context, MusicName().constData(), &spec, &map, props);
+        pa_proplist_free(props);
+        if (!music)
+            return false;
+        pa_stream_set_state_callback(music, &Client::MusicState, this);
+        pa_stream_set_write_callback(music, &Client::MusicWrite, this);
+        // The queue is half a second, as the feeder expects. It starts at the first frame, so that
+        // the end of a track, shorter than any prebuffer, is played out too.
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(kMusicRate / 2 * kMusicFrameBytes);
+        attr.minreq = uint32_t(-1);
+        attr.prebuf = uint32_t(kMusicFrameBytes);
+        attr.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(
+                music, nullptr, &attr,
+                pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE), nullptr,
+                nullptr) < 0) {
+            CloseMusic();
+            return false;
+        }
+        const pa_stream* mine = music;
+        const auto deadline = SteadyClock::now() + kConnectPatience;
+        changed.wait_until(lock, deadline, [&] {
+            const pa_stream_state_t s = music == mine ? pa_stream_get_state(music) : PA_STREAM_FAILED;
+            return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+        });
+        if (music != mine || pa_stream_get_state(music) != PA_STREAM_READY) {
+            if (music == mine)
+                CloseMusic();
+            return false;
+        }
+        return true;
+    }
+
+    void DropContext() {
+        CloseStream();
+        CloseMusic();
+        EndSound();
+        if (!context)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(std::exchange(context, nullptr));
+        connected = false;
+    }
+
+    // A ready context, made and connected if need be; false when no server answers in time.
+    bool EnsureContext(std::unique_lock<LoopLock>& lock, QString* why = nullptr) {
+        if (context && !PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+            DropContext();
+        // A server that let the last try wait it out (stopped, not gone) is not waited for again
+        // at every sound: the window would stall each time.
+        if (!context && SteadyClock::now() < noRetryBefore) {
+            if (why)
+                *why = QStringLiteral("the server did not answer a moment ago");
+            return false;
+        }
+        if (!context) {
+            pa_proplist* props = pa_proplist_new();
+            pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Mivora");
+            pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "mivora");
+            pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "mivora");
+            context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "Mivora", props);
+            pa_proplist_free(props);
+            if (!context) {
+                if (why)
+                    *why = QStringLiteral("no client context");
+                return false;
+            }
+            pa_context_set_state_callback(context, &ContextState, this);
+            if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+                if (why)
+                    *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
+                DropContext();
+                return false;
+            }
+        }
+        const auto deadline = SteadyClock::now() + kConnectPatience;
+        const auto settled = [&] {
+            const pa_context_state_t s = pa_context_get_state(context);
+            return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+        };
+        changed.wait_until(lock, deadline, settled);
+        if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+            if (std::exchange(counted, context) != context)
+                ++connections;
+            return true;
+        }
+        if (!settled())
+            noRetryBefore = SteadyClock::now() + kRetryPause;
+        if (why)
+            *why = settled() ? QString::fromUtf8(pa_strerror(pa_context_errno(context)))
+                             : QStringLiteral("no answer within %1 ms").arg(kConnectPatience.count());
+        DropContext();
+        return false;
+    }
+    const pa_context* counted = nullptr; // the last context counted in `connections`
+    SteadyClock::time_point noRetryBefore{};
+
+    // A stream of sounds in `spec`; `bytes` is the first sound's size.
+    bool OpenStream(const pa_sample_spec& spec, qsizetype bytes) {
+        pa_channel_map map;
+        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+        pa_proplist_sets(props, PA_PROP_MEDIA_ICON_NAME, "mivora");
+        stream = pa_stream_new_with_proplist(context, "Voice and chimes", &spec, &map, props);
+        pa_proplist_free(props);
+        if (!stream)
+            return false;
+        pa_stream_set_state_callback(stream, &StreamState, this);
+        pa_stream_set_write_callback(stream, &StreamWrite, this);
+        // One request for the whole sound and room for it twice over with two seconds to spare: the
+        // server then asks for nothing more while it plays, and an idle sink that has rendered ahead
+        // rewinds far enough for the sound to start at once. A sound is written whole, so the stream
+        // starts at its first frame: no prebuffer to wait for, nor a request to start it.
+        const auto twoSeconds = qsizetype(pa_usec_to_bytes(2 * PA_USEC_PER_SEC, &spec));
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.minreq = uint32_t(std::min(bytes, twoSeconds));
+        attr.tlength = uint32_t(2 * attr.minreq + twoSeconds);
+        attr.prebuf = uint32_t(pa_frame_size(&spec));
+        attr.fragsize = uint32_t(-1);
+        if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0) {
+            CloseStream();
+            return false;
+        }
+        streamSpec = spec;
+        ++openings;
+        return true;
+    }
+
+    static void MusicState(pa_stream*, void* self) { static_cast<Client*>(self)->changed.notify_all(); }
+    static void MusicWrite(pa_stream*, size_t, void* self) {
+        static_cast<Client*>(self)->changed.notify_all();
+    }
+
+    [[nodiscard]] QByteArray MusicName() const {
+        return (musicTitle.isEmpty() ? QStringLiteral("CD") : musicTitle).toUtf8();
+    }
+
+    [[nodiscard]] qint64 MusicPlayedLocked() const {
+        pa_usec_t t = 0;
+        if (!music || pa_stream_get_time(music, &t) < 0)
+            return 0;
+        // Played out and starved: the stream's clock stops a sink latency short of the end.
+        if (const pa_timing_info* i = pa_stream_get_timing_info(music);
+            i && !i->playing && i->read_index >= i->write_index)
+            return musicWritten;
+        return std::min(qint64(t * kMusicRate / PA_USEC_PER_SEC), musicWritten);
+    }
+};
+
+PulseSound::PulseSound() : d_(std::make_unique<Client>()) {
+    d_->loop = pa_threaded_mainloop_new();
+    d_->mutex.loop = d_->loop;
+    if (d_->loop) {
+        pa_threaded_mainloop_set_name(d_->loop, "mivora-sound");
+        if (pa_threaded_mainloop_start(d_->loop) < 0) {
+            pa_threaded_mainloop_free(d_->loop);
+            d_->loop = nullptr;
+        }
+    }
+}
+
+PulseSound::~PulseSound() {
+    Client& d = *d_;
+    if (!d.loop)
+        return;
+    {
+        std::unique_lock lock(d.Lock());
+        if (d.PlayingLocked() && !d.loopSound) {
+            const quint64 mine = d.serial;
+            const auto deadline = SteadyClock::now() + std::chrono::milliseconds(1500);
+            d.changed.wait_until(lock, deadline, [&] { return d.doneSerial >= mine; });
+            d.changed.wait_until(lock, std::min(deadline, d.heardAt), [] { return false; });
+        }
+        d.quitting = true;
+        d.DropContext();
+    }
+    pa_threaded_mainloop_stop(d.loop);
+    pa_threaded_mainloop_free(d.loop);
+}
+
+bool PulseSound::Connect(QString* why) {
+    if (!d_->loop) {
+        if (why)
+            *why = QStringLiteral("no main loop");
+        return false;
+    }
+    std::unique_lock lock(d_->Lock());
+    return d_->EnsureContext(lock, why);
+}
+
+void PulseSound::SetMusicTitle(const QString& title) {
+    if (!d_->loop)
+        return;
+    const std::lock_guard lock(d_->Lock());
+    if (d_->musicTitle == title)
+        return;
+    d_->musicTitle = title;
+    if (d_->music)
+        Unref(pa_stream_set_name(d_->music, d_->MusicName().constData(), nullptr, nullptr));
+}
+
+bool PulseSound::Playing() const {
+    if (!d_->loop)
+        return false;
+    const std::lock_guard lock(d_->Lock());
+    return d_->PlayingLocked();
+}
+
+bool PulseSound::StreamOpen() const {
+    if (!d_->loop)
+        return false;
+    const std::lock_guard lock(d_->Lock());
+    return d_->stream != nullptr;
+}
+
+int PulseSound::StreamOpenings() const {
+    if (!d_->loop)
+        return 0;
+    const std::lock_guard lock(d_->Lock());
+    return d_->openings;
+}
+
+std::chrono::nanoseconds PulseSound::LastStartLatency() const {
+    if (!d_->loop)
+        return {};
+    const std::lock_guard lock(d_->Lock());
+    if (d_->firstWritten < d_->requested)
+        return {};
+    return d_->firstWritten - d_->requested;
+}
+
+int PulseSound::Connections() const {
+    if (!d_->loop)
+        return 0;
+    const std::lock_guard lock(d_->Lock());
+    return d_->connections;
+}
+
+void PulseSound::Stop() {
+    if (!d_->loop)
+        return;
+    const std::lock_guard lock(d_->Lock());
+    ++d_->serial;
+    d_->CloseStream();
+    d_->EndSound();
+}
+
+// `wave` is a RIFF image; one that cannot be played, an empty one included, gives the chime unless
+// SND_NODEFAULT asks for silence.
+bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
+    Client& d = *d_;
+    if (!d.loop)
+        return false;
+    const auto requested = SteadyClock::now();
+    std::optional<Pcm> pcm = Decode(wave);
+    if (!pcm && !(flags & SND_NODEFAULT))
+        pcm = Decode(FindResource(QStringLiteral("Sound"), QStringLiteral("Chime")));
+
+    std::unique_lock lock(d.Lock());
+    if ((flags & SND_NOSTOP) && d.PlayingLocked())
+        return false;
+    const quint64 mine = ++d.serial;
+    if (!pcm) {
+        d.CloseStream();
+        d.EndSound();
+        return false;
+    }
+    if (!d.EnsureContext(lock))
+        return false;
+    if (d.serial != mine) // a later request came while this one waited for the server
+        return false;
+    // A sound in the stream is cut off with the stream; a sound in another format needs another.
+    // The last moments of one that is done join the next.
+    if (d.stream &&
+        (d.active || !SameSpec(d.streamSpec, pcm->spec) || !PA_STREAM_IS_GOOD(pa_stream_get_state(d.stream))))
+        d.CloseStream();
+    d.DisarmTimer();
+    if (!d.stream && !d.OpenStream(pcm->spec, pcm->bytes.size())) {
+        d.EndSound();
+        return false;
+    }
+    d.length = pa_bytes_to_usec(uint64_t(pcm->bytes.size()), &pcm->spec);
+    const auto length = std::chrono::microseconds(d.length);
+    d.pcm = std::move(pcm->bytes);
+    d.written = 0;
+    d.loopSound = (flags & SND_ASYNC) && (flags & SND_LOOP);
+    d.active = true;
+    d.heardAt = {};
+    d.requested = requested;
+    d.firstWritten = {};
+    d.WriteSound();
+    if (flags & SND_ASYNC)
+        return true;
+    // Until the ear has heard it, but for the join; a later request cuts it off. A server that stops
+    // taking samples gives the sound up rather than hang.
+    const auto deadline = SteadyClock::now() + length + std::chrono::seconds(3);
+    const auto cut = [&] { return d.serial != mine; };
+    if (!d.changed.wait_until(lock, deadline, [&] { return cut() || d.doneSerial >= mine; })) {
+        d.CloseStream();
+        d.EndSound();
+        return true;
+    }
+    return true;
+}
+
+bool PulseSound::PlayFile(const QString& name, unsigned flags) {
+    if ((flags & SND_NOSTOP) && Playing())
+        return false;
+    if (name.isEmpty()) {
+        Stop();
+        return false;
+    }
+    QByteArray bytes;
+    QFile file(name);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes)
+        bytes = file.read(kMaxFileBytes);
+    return Play(bytes, flags);
+}
+
+bool PulseSound::PlayMemory(const QByteArray& image, unsigned flags) {
+    if ((flags & SND_NOSTOP) && Playing())
+        return false;
+    if (image.isEmpty()) {
+        Stop();
+        return false;
+    }
+    return Play(image, flags);
+}
+
+void PulseSound::Beep() {
+    Play({}, SND_ASYNC);
+}
+
+bool PulseSound::StartMusic() {
+    Client& d = *d_;
+    if (!d.loop)
+        return false;
+    std::unique_lock lock(d.Lock());
+    d.musicOn = false;
+    ++d.musicSerial;
+    d.CloseMusic();
+    d.musicBase = 0;
+    if (!d.EnsureContext(lock) || !d.OpenMusic(lock))
+        return false;
+    d.musicOn = true;
+    d.musicBase = 0;
+    return true;
+}
+
+bool PulseSound::QueueMusic(const QByteArray& frames) {
+    Client& d = *d_;
+    if (!d.loop)
+        return false;
+    qsizetype at = 0;
+    const qsizetype size = frames.size() - frames.size() % kMusicFrameBytes;
+    std::unique_lock lock(d.Lock());
+    const quint64 serial = d.musicSerial;
+    const auto stopped = [&] { return !d.musicOn || d.musicSerial != serial; };
+    while (at < size) {
+        if (stopped())
+            return false;
+        if (!d.music || !PA_STREAM_IS_GOOD(pa_stream_get_state(d.music))) {
+            // The server has gone: a new one is tried once a second, and meanwhile the music goes
+            // on unheard at the pace of the ear, as the disc would.
+            d.CloseMusic();
+            if (const auto now = SteadyClock::now(); now >= d.nextRevive) {
+                d.nextRevive = now + std::chrono::seconds(1);
+                if (d.EnsureContext(lock) && !stopped() && d.OpenMusic(lock))
+                    continue;
+            }
+            const qint64 left = (size - at) / kMusicFrameBytes;
+            d.changed.wait_until(
+                lock, SteadyClock::now() + std::chrono::microseconds(left * 1000000 / kMusicRate), stopped);
+            if (stopped())
+                return false;
+            d.musicBase += left;
+            return true;
+        }
+        pa_stream* mine = d.music;
+        size_t room = 0;
+        d.changed.wait(lock, [&] {
+            if (stopped() || d.music != mine || pa_stream_get_state(mine) != PA_STREAM_READY)
+                return true;
+            room = pa_stream_writable_size(mine);
+            return room > 0;
+        });
+        if (stopped())
+            return false;
+        if (d.music != mine || pa_stream_get_state(mine) != PA_STREAM_READY)
+            continue;
+        qsizetype n = std::min(qsizetype(room == size_t(-1) ? 0 : room), size - at);
+        n -= n % kMusicFrameBytes;
+        if (n <= 0 ||
+            pa_stream_write(mine, frames.constData() + at, size_t(n), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            d.CloseMusic(); // a stream that takes nothing is as good as gone
+            continue;
+        }
+        at += n;
+        d.musicWritten += n / kMusicFrameBytes;
+    }
+    return true;
+}
+
+void PulseSound::StopMusic() {
+    if (!d_->loop)
+        return;
+    const std::lock_guard lock(d_->Lock());
+    d_->musicOn = false;
+    ++d_->musicSerial;
+    d_->CloseMusic();
+    d_->musicBase = 0;
+}
+
+qint64 PulseSound::MusicQueuedFrames() const {
+    if (!d_->loop)
+        return 0;
+    const std::lock_guard lock(d_->Lock());
+    return d_->music ? d_->musicWritten - d_->MusicPlayedLocked() : 0;
+}
+
+qint64 PulseSound::MusicPlayedFrames() const {
+    if (!d_->loop)
+        return 0;
+    const std::lock_guard lock(d_->Lock());
+    return d_->musicOn ? d_->musicBase + d_->MusicPlayedLocked() : 0;
+}
+
+} // namespace mivora

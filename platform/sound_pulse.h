@@ -1,0 +1,62 @@
+#pragma once
+// The sound service over a PulseAudio server (or PipeWire's PulseAudio service). One context, on
+// a main loop thread of its own, connected at the first sound and kept; a stream per burst of
+// sound in the sound's own format (the server resamples), the whole sound written at once and
+// started, the stream ended once nothing has played for kStreamLinger. A synchronous sound returns
+// a few milliseconds before its last frame is heard, so that the clips of an announcement join. The CD music
+// is a stream of its own. Idle, neither the server nor the main loop thread has anything to say, so nothing
+// wakes the process. A server that goes away is reconnected to at the next sound.
+#include "base/sound.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace mivora {
+
+// How long the stream of sounds outlives its last sound: the clips of one spoken time, the user's
+// wave beside them and an alarm's chime right after share one stream.
+inline constexpr std::chrono::milliseconds kStreamLinger{500};
+// How long a connection to the server may take before the server counts as not answering.
+inline constexpr std::chrono::milliseconds kConnectPatience{1500};
+
+class PulseSound final : public SoundService {
+public:
+    PulseSound();
+    ~PulseSound() override; // lets a sound that is still playing (the closing beep) finish, 1.5 s at most
+    PulseSound(const PulseSound&) = delete;
+    PulseSound& operator=(const PulseSound&) = delete;
+
+    bool PlayFile(const QString& name, unsigned flags) override;
+    bool PlayMemory(const QByteArray& image, unsigned flags) override;
+    void Beep() override;
+    bool StartMusic() override;
+    bool QueueMusic(const QByteArray& frames) override;
+    void StopMusic() override;
+    [[nodiscard]] qint64 MusicQueuedFrames() const override;
+    [[nodiscard]] qint64 MusicPlayedFrames() const override;
+    // Names the music stream at once and from the next StartMusic on; empty: "CD".
+    void SetMusicTitle(const QString& title) override;
+
+    // Connects to the server unless connected. False when none answers; *why says why.
+    [[nodiscard]] bool Connect(QString* why = nullptr);
+    // Whether a sound plays (the music aside).
+    [[nodiscard]] bool Playing() const;
+    // Whether a stream for the sounds exists now.
+    [[nodiscard]] bool StreamOpen() const;
+    // How many streams for the sounds have been made, and how many connections to a server.
+    [[nodiscard]] int StreamOpenings() const;
+    [[nodiscard]] int Connections() const;
+    // For the most recent sound: from the play request to its first frames written to the server
+    // (connecting and making the stream included). Zero until they have been written.
+    [[nodiscard]] std::chrono::nanoseconds LastStartLatency() const;
+    void Stop();
+
+private:
+    struct Client;
+    bool Play(const QByteArray& wave, unsigned flags);
+    std::unique_ptr<Client> d_;
+};
+
+} // namespace mivora
