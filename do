@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mivora's one entry point: ./do run | test | build | bench | package | fuzz [SECONDS] | sanitize [CTEST ARGS]
 #   | format [--check]
 # MIVORA_WERROR=ON makes compiler warnings errors (CI sets it).

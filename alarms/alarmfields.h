@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the small two-character time and date fields of the alarm setup dialog, on the
 // fields' texts alone so that they run without a window. Each rule does what one handler of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Alarm.REc": the 50 slots as 50 record images, no header. Load fills the table once at start-up,
 // Save rewrites the whole file atomically (a temporary file beside it, flushed and renamed over it),

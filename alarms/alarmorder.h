@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of the alarm table as the setup dialog keeps it: the used slots come first, sorted by
 // kind and start time, and the list shows slot n as line n - 1. Slots are numbered 1..50.

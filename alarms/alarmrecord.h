@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One alarm as it lives in memory and in "Alarm.REc": 261 packed little-endian bytes. FromBytes and
 // ToBytes copy every byte, so a record read and written back is bit-identical, including the bytes

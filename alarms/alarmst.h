@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Alarm Setup": lists, creates, changes and deletes the alarms of the table it is given. Save and
 // Delete change the table at once (the clock goes on firing from it while the dialog is open); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarmtext.h"
 
 #include "alarms/schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts the alarm setup dialog shows for a record, fixed whatever the regional settings. Values
 // outside the word tables (only a damaged file holds them) give an empty word.

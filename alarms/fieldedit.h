@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small field of a time or date row: two characters, no border, with the enter, exit and key
 // events that the field rules hang on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Missed Alarms": the alarm occurrences that passed while the clock was not there to act (closed,
 // the machine off or asleep), one line each with its time, kind and text. Nothing listed here runs

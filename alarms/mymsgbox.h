@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of a message alarm: shows the alarm's text and rings its wave on the first five
 // seconds of every minute until OK, or until Snooze, which closes it and asks for the same message

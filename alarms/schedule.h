@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When an alarm comes due. Everything looks forward from the current date and time, so computing
 // again after an alarm has fired is also how it re-arms. Every minute is built by EncodeDateTime,

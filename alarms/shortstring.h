@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text of at most N characters stored as one length byte and N character bytes in the Windows-1252
 // code page, the form every record file uses. The bytes behind the text hold whatever was there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Snoozed messages: a message alarm put off comes back at its time, also after a restart. They are
 // kept in a small file of their own beside the alarm file, "Snoozed.json", so that the alarm file

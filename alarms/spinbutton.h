@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pair of up and down arrows beside a row of small fields. A click or a held button steps the
 // target field, the one the row last entered; so do the arrow keys while the button has the focus.

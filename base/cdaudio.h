@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CD audio device the player drives: an audio disc in a drive or a disc image, addressed in
 // track/minute/second/frame positions. The audio is read digitally on a thread of the device's

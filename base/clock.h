@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one source of local date and time for the whole program. Everything that needs "now" asks
 // Clock(); tests install a fake with SetClock, whole-program tests fake the system clock instead.

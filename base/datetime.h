@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's one date-time value: a double whose whole part is the day number in the proleptic
 // Gregorian calendar (1 January of year 1 is day 1, 1 January 1996 is day 728659) and whose fraction

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of the desktop that the clock reads and writes besides its own windows: the active
 // window and its title, and the free-resources figure.

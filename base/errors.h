@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's run-time errors (a conversion that fails, an I/O error on a record file). They are
 // thrown where the design raises them and caught in one place, MivoraApplication::notify

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole-file writes that never leave half a file, and the run-time texts of file errors.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored key format and its names: rules only, no display needed.
 #include "base/hotkey.h"
 

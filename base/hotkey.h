@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system-wide announce key. The stored format is 16 bits: high byte modifiers (1 Ctrl, 2 Alt,
 // 4 Shift), low byte a Windows virtual-key code; 0 is none, 852 (0x0354) is Ctrl+Alt+T.

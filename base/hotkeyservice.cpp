@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The announce key's route: an X11 grab, and in a Wayland session the desktop portal's global
 // shortcut, once it is bound.
 #include "base/desktop.h"

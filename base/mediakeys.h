@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's media controls (media keys, the play/pause/next buttons of panels and lock screens,
 // command-line controllers) for the CD player: while present, the clock is a media player of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's notifications: a message posted beside the clock's own windows, in the place the
 // desktop shows such things, with buttons ("actions") that call back. Nothing here waits: a post

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's files live: the settings file in the user's configuration folder, the record
 // files in the program's data folder (ProgramDir, which ends in a slash).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Private-profile files ("mivora.ini"): [Section] headers and Key=Value lines. Sections and keys
 // match without regard to case; a write replaces the matching line (with the key spelled as written

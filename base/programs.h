@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Other programs that alarms start and close: a command line run without a shell, detached from
 // the clock, and closed again politely by the instance handle it was given.

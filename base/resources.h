@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's embedded files (the voice clips, the chime, the help book), found by type and name
 // without regard to case: FindResource("Wavefile", "WaveFile_0") finds the clip "WAVEFILE_0".

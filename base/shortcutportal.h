@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop portal's global shortcuts: in a Wayland session the compositor hands system-wide
 // keys to the programs that asked it, where X11 grabs reach only XWayland's windows. One session

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound service: one for the whole program. Sound() is the one installed, by the program's
 // start (a device of platform/) or by a test (a recording fake); with none installed, silence.

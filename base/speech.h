@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's speech: says a text in a language with a voice, queued behind whatever the
 // desktop's screen reader is saying rather than over it. Speech() is the one installed by the

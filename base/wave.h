@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RIFF WAVE images: reading the header of a file or an in-memory image (the conversion of its
 // samples to what a device plays is the sound back end's, platform/wave_convert.h). Nothing here reads past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule's slowest paths and arming the whole table at start-up (target: 50 slots < 50 us);
 // the missed list at start after the longest absence it looks back over.
 #include "alarms/schedule.h"

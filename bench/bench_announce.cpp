@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much the voice adds to the clips it plays: a synchronous announcement against the sum of
 // its clips' lengths, and how soon a request's first frame reaches the device. SDL's dummy driver
 // (or SDL_AUDIODRIVER from the environment) paces the device like a sound card.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD device's costs: the CPU a minute of music takes when played from a disc image, against
 // the same music played from a wave through the sound service (the target: at most 1.5 times),
 // and the time from Play to the first frame of music handed to the device (target: under 100 ms).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One minute pass of the alarm dispatcher over 50 armed alarms, with none due (the pass of nearly
 // every minute; target < 20 us) and with all 50 due at once (programs, windows and sounds faked).
 #include "engine/dispatcher.h"

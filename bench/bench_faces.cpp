@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analog face's two paints: the full one (dial, marks, hands into the off-screen picture, then
 // onto the control) and the once-a-second step (two strips restored, one exclusive-or line).
 #include "controls/anaclock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening "Program Options" until it is painted, against an empty QDialog opened and painted the
 // same way in the same run, on a machine with many fonts: the font list is the dialog's largest
 // part. The fonts are the machine's own under a thousand more family names, given to this process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound service the benchmarks play through: the program's own over SDL, installed as Sound(),
 // on the dummy driver unless SDL_AUDIODRIVER says otherwise; the process ends when there is none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How soon a sound reaches a PulseAudio server (a private one with a null sink, made here): from
 // the play request to its first frames written to the server, with the context kept connected and
 // a stream still open from the sound before, with the stream ended again, and with no context yet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of the main window with both title options on, against a desktop of our
 // own (no X round trips), on the offscreen platform. The minute pass is not part of it: the clock
 // stands still, as it does for 59 ticks of every 60.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the hot key: from the key event this program sends the X server (XTEST) to the first
 // non-silent sample the clock hands its sound device. The clock runs on SDL's disk driver writing
 // into a pipe that this program reads, so each buffer arrives as it is written.

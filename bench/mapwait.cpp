@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a program's start: from just before exec to the MapNotify of its first top-level window,
 // seen by this program's own connection to the X server (a poll, as `xdotool search --sync` does
 // every half second, could not time this). The program is ended again after each run.

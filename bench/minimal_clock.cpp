@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference the whole-program figures are measured against: the least a Qt 6 Widgets clock
 // can be, a label that shows the time and a timer that renews it once a second.
 #include <QApplication>

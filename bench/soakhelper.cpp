@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's two helpers.
 //   mivora_soakhelper plan DATADIR START DAYS RECORDER SOUND
 //     writes DATADIR/mivora/Alarm.REc, a full table of 50 mixed alarms, and prints every firing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window of another program for the title measurements: it takes the focus and, like a terminal
 // whose shell puts the time in its title, renames itself every INTERVAL_MS (0: never). At the end it
 // prints how often it renamed itself and how often others wrote its title (WM_NAME changes that

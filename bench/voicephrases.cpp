@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the spoken time for every minute of the 12-hour dial (or, with --hour24, of the day in the
 // 24-hour wording) as the sound device would receive it, for bench/measure-voice to put through a
 // speech recogniser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "CDNames.REc": a bare sequence of disc records, no header, numbered from 0. The file is read
 // whole and written whole through a temporary file renamed over it, so a failed write leaves the

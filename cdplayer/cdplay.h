@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "CD Player": plays the disc of the CD device in one of four play modes, names the disc and the
 // track from the CD names file, and shows the track and the time in it on two LED displays. At

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One disc as it lives in memory and in "CDNames.REc": 1161 packed little-endian bytes. FromBytes
 // and ToBytes copy every byte, the bytes behind the names included, so a record read and written

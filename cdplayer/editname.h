@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Edit Name": edits the disc title or, one after another, the track names, in the working copy
 // below. The caller fills the copy, runs the editor modally and takes the copy back however it

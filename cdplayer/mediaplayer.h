@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The row of device buttons over a CD device: Play, Pause, Stop, Next, Prev and Eject, and a
 // Record button that is never shown. A click asks the owner first, which may cancel the button's

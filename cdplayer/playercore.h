@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the CD player window does, without the window: recognising the disc, the poll tick, the
 // buttons, the completion notification, and what all of that leaves on the window's controls.

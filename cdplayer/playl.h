@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Play List": the disc's play list, built from its track names, and the way to the name editor.
 // It edits the current disc record in memory; closing it, however it closes, writes the whole

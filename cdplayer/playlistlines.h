@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The play list window's two lists as plain text lines: which tracks are listed, what the play
 // list shows for a record, and where a line dragged over the play list lands.

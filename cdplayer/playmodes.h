@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CD player's play modes and the sequence they play, on the CD device, without a window. The
 // window's handlers call these and show ShownTrack; the play state outlives the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader finds in the program's windows: every control named as a sighted user reads
 // it, and the painted displays (clock, timers, LEDs) read as the text they show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words a screen reader says for a control, from what a sighted user reads on and around it.
 #include <QString>

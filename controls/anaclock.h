@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An analog clock face that keeps itself current: its own timer reads the clock every Interval
 // milliseconds, or, with Interval 0, an owner that ticks anyway hands it the time (Advance). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the analog face puts things, in pixels of the control (y grows downward). Clock positions a
 // run 0..59 clockwise from three o'clock, so twelve o'clock is 45. Every real-to-integer step rounds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Balloon hints: the program's hints as a speech balloon whose tail touches the pointer, with a
 // dithered drop shadow, over a picture of what lies beneath so that the corners and the shadow

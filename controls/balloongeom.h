@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speech balloon's geometry: how large the hint window is for its text, where it goes beside
 // the pointer, and where the body, the tail and the text lie inside it. Pixels throughout; window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The forms are drawn in design units: pixels at 96 dpi for a caption font whose line is 13 pixels.
 // A larger desktop font takes the whole form up with it, so that every caption still fits its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mouse events every painted control of the program reports: a press, a move, a release, a
 // click (press and release inside the control) and a double click; and the text a screen reader

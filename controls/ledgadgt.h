@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short text shown as a grid of sixteen-segment LED cells. TLEDGadget holds the state and draws;
 // TLEDLabel is the one to place on a form and adds the caption and the grid size to its interface.

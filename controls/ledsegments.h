@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sixteen-segment LED cell: which segments a character lights, where each segment lies, and
 // where each cell of a caption goes. Units: a cell is drawn in steps of u pixels from its origin,

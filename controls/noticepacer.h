@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How often a display that changes all the time tells screen readers of it: at once after a
 // quiet second, else once when the second is up, with whatever it shows by then.

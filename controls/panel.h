@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel with an outer and an inner bevel, a border between them and a caption in its middle: the
 // clock panel of the main window and the sample panel of the options dialog.

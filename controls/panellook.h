@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of a bevelled panel as the settings store it, for the main window's clock and the
 // options dialog's sample alike: bevel codes, font style names, and the room the bevels and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's 32-bit colour values and the one place that turns them into screen colours.
 // A non-negative value is 0x00BBGGRR (the high byte is ignored); a negative value names a system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice: says the time from the recorded clips of a voice pack, on the 12-hour dial or in
 // 24-hour wording, with the user's own wave file before or after it, and the date on request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What happened to the alarms while the clock was not looking: the occurrences that came and went
 // while it was closed (or the machine off), what to do with an alarm found late while it runs (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's preferences at run time: one record, owned by the main window's unit. It is a plain
 // value: the options dialog takes a whole copy and gives a whole copy back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rules of the one-second tick: the clock reading and its text, the announce decision, the minute
 // split for the voice, the width scaling of the clock panel, the fit area, and the title-bar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alarm step of every minute pass: arming once after start-up, the stop moments, then the
 // alarms that are due, each in slot order. What an alarm does follows from its text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the voice says, as the clip names it plays in order ("WAVEFILE_3", "WAVEFILE_15"): the time
 // on the 12-hour dial and in 24-hour wording, the date, and a timer's reading. Names are spelled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A voice pack: a folder of clips under the built-in names ("WAVEFILE_3.wav", any letter case),
 // each a RIFF wave the sound layer reads. A clip the folder lacks, or one that is no wave, comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice's own preferences, [Voice] in mivora.ini beside the interval and the wave file: where
 // the voice comes from, its wording, its level and its quiet hours. Absent keys mean the defaults,

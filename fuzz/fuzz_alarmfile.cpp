@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Alarm.REc" as the clock meets it at start: loaded from its folder, armed, listed in the setup
 // dialog, fired (its stop moment) and saved back.
 #include "fuzzing.h"

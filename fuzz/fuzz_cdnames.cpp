@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "CDNames.REc" as the CD player meets it: the record of the disc in the drive looked up (and
 // appended when the disc is new), its names and play list read, and the record saved back.
 #include "fuzzing.h"

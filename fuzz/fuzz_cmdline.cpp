@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An alarm's command line (Windows-1252 text from "Alarm.REc") split into the words of the program
 // it starts.
 #include "fuzzing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "CstmCol.Str" as the options dialog reads it, and the list it writes back.
 #include "fuzzing.h"
 

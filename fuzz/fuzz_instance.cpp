@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a caller sends the running clock over its single-instance socket: read from the event loop
 // as a second start of the clock would send it, the caller let go whatever it sent.
 #include "fuzzing.h"

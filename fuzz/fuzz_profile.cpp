@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "mivora.ini" as the clock reads it at start (every preference and a window's placement) and
 // writes it back on close.
 #include "fuzzing.h"

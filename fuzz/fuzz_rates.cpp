@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Timeup.Rec" as the count-up timer reads it: each line a rate the user can pick and price.
 #include "fuzzing.h"
 

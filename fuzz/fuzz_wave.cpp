@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A wave file or image as the sound service plays it: the header read, the samples converted to
 // what the device takes.
 #include "fuzzing.h"

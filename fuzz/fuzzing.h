@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: a private folder for the readers that open their files by name, and
 // a check that stops the run with a message so that the fuzzer keeps the input that broke it.

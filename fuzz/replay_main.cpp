@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for libFuzzer where the compiler has none (g++): runs the target once over every file
 // of the folders and files named on the command line, so that the corpora are regression tests of
 // any build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help book: HTML pages under resources/help, one anchor per topic number ("topic-26"), in a
 // help window with Back / Forward, Contents and a search over the whole book.

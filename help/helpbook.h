@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help book as text: its pages (HTML in resources/help), the sections each heading starts,
 // where a topic number's anchor ("topic-26") lies, and a search over the whole book.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The announce key after the options are confirmed: the hook is installed afresh and the chosen key
 // grabbed when it is enabled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "CstmCol.Str": the 16 custom colours of the colour dialog, one "ColorA=" ... "ColorP=" line each,
 // lines ended by CR LF. A value is the colour's 32-bit 0x00BBGGRR in upper-case hexadecimal without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hot-key chooser: the keys the hot-key service offers, by name ("Ctrl+Alt+T"). A combination
 // pressed while it has the focus is taken when it is one of them. It keeps the code it was given

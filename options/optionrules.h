@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog's rules, without a window: what each list shows and stores, the sample's font
 // height, the limits of the stored texts, and where the dialog may reopen.

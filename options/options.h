@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Program Options": the voice, the hot key, the display and the behaviour of the clock. The
 // dialog edits a working copy of the settings and shows the look on its sample as it changes; OK

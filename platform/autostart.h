@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The login entry of the XDG autostart scheme: a desktop entry in $XDG_CONFIG_HOME/autostart/
 // (default ~/.config/autostart/) that the session starts at login.

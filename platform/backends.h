@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's back ends, installed behind the interfaces of base/ for as long as this lives:
 // the sound (PulseAudio, else SDL), the X11 desktop, programs and hot key, libcdio CD audio, the session

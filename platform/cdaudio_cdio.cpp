@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD device over libcdio, which reads drives and disc images through one interface. The table
 // of contents is read once at open; from then on only the reader thread touches the disc, so the
 // queries never wait for a spinning drive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop over X11 and EWMH, on Qt's own connection to the X server.
 #include "base/desktop.h"

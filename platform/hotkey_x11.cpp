@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hotkey_x11.h"
 #include "base/desktop.h"
 #include "base/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The announce key grabbed on the X11 root window, every NumLock, CapsLock and ScrollLock variant
 // of it, its events read through Qt's native event filter.

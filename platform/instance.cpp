@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain Unix-domain socket watched by the event loop: the whole exchange is one line, and a
 // socket of our own keeps a network library out of the clock's start.
 #include "platform/instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running clock per user. The first start listens on a user-only local socket; a later start
 // sends it the announce request there and ends.

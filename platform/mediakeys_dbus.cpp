@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media controls over MPRIS 2 on the session bus: the root interface and the Player interface
 // at /org/mpris/MediaPlayer2, under the name org.mpris.MediaPlayer2.mivora.
 #include "platform/mediakeys_dbus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs started from alarms: fork and exec without a shell, in a session of their own, and
 // their windows found again through the X server by the process that owns them.
 #include "platform/programs_x11.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programs that alarms start, run without a shell in a session of their own, and their windows
 // closed over X11 (WM_DELETE_WINDOW, else _NET_CLOSE_WINDOW).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL is loaded the first time the program makes a sound, not at start: with its audio back ends
 // it brings some forty libraries, which would otherwise all be loaded before the clock appears.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // org.freedesktop.portal.GlobalShortcuts over Qt D-Bus. Every call that may wait for the user goes
 // through the portal's Request/Response pattern: the call returns a request path at once and the
 // answer comes later as that request's Response signal, which is subscribed to before the call is

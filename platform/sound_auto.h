@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's sound service: PulseAudio when a server (or PipeWire's PulseAudio service) answers,
 // SDL otherwise. The choice is made at the first sound, not at start, and kept for the run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound service over a PulseAudio server (or PipeWire's PulseAudio service). One context, on
 // a main loop thread of its own, connected at the first sound and kept; a stream per burst of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound service over SDL audio: one output device, opened when a sound or the music starts and
 // closed again once nothing has played for kDeviceLinger, fed from a callback with a small buffer. A device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sample conversion through SDL's converter; kept apart from the parser so that only this file
 // and the device backend see SDL.
 #include "platform/wave_convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound back end's sample conversion, through SDL's converter.
 #include "base/wave.h"

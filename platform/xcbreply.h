@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ownership of what xcb hands back: replies, lists and errors are malloc'ed and freed with free().
 // Private to the platform layer's X11 files.

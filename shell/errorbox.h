@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's run-time errors end: the error box, and the application class whose event
 // dispatch catches them, so that no error raised in a handler reaches Qt's event loop.

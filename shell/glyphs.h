@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speed bar's glyphs and the program's icon, drawn rather than shipped so they stay crisp at
 // any scale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: one running clock per user; a second start asks the first to speak and ends.
 #include "controls/accessible.h"
 #include "controls/buttonkeys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window and the program-wide state it owns for the whole run.
 #include "alarms/alarmfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Remembers where a window was and in which state (normal, minimised, maximised), in a section of
 // the settings file of its own.

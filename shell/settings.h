@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: every key of the clock's preferences, read at start and written back whole
 // by SaveSettings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The count-down timer's rules: the three duration fields (hours, minutes, seconds) with their
 // carries and borrows, and the ringing cycle. On the fields' texts alone, so that they run

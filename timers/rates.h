@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The count-up timer's money rules: reading an hourly rate, the cost of a time at that rate, and the
 // list of the last rates used with its file "Timeup.Rec" in ProgramDir.

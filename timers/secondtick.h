@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One tick for every running timer window of the program, at each whole second of the clock
 // source's monotonic reading. Twenty running timers then wake the program once a second rather than

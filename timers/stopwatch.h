@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Elapsed time with pauses, on the clock source's monotonic reading (milliseconds that only go
 // forward), so that midnight, a change of summer time or a user setting the clock cannot move it.

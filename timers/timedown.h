@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Down": counts a duration of at most 23:59:59, typed or spun in three fields, down to zero; at
 // zero it blinks "00:00:00", comes to the front and rings its sound on the first five seconds of

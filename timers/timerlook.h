@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two timer windows share in their look: a small fixed window with a minimise box and no
 // maximise box, the display panel on top, a row of small speed buttons, the description field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Up": a stopwatch with pause that can show instead what the time run has cost at an hourly
 // rate. Modeless; every count-up command opens one of its own, and closing it discards it. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock as a screen reader finds it: every window of the program opened in turn and its
 // tree read over a private accessibility bus. Every control a user operates has a name, and the
 // clock's own window says the time it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs started by alarms against a real X server with a window manager: started minimised
 // and not activated, closed at the stop moment with the programs they started, and a handle
 // from another run of the clock closes nothing.

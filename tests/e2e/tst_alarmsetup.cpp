@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An alarm made by hand in the running clock: the setup dialog opened from the speed bar, a message
 // alarm typed for the coming minute, and the message window that the same run opens at that minute.
 #include "alarms/alarmfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms of the built clock, from a file the test writes, at faked minutes: a message window, a
 // program started and closed at its stop moment, and a "CMD" change that reaches the settings file.
 #include "alarms/alarmrecord.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Balloon hints in the running clock: resting the pointer on a speed button brings up a balloon
 // window of the size its text needs, with its tail at the pointer; moving the mouse twice ends it.
 #include "controls/balloongeom.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock's CD player on the generated test disc (tools/make-cd-image: track n is a tone of
 // 441·n Hz lasting 2, 3, 2 and 1 s), heard through SDL's disk driver: what a user hears from the
 // Play button and from a "CDROM" alarm, with the voice over the music.

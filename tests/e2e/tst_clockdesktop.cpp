@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock in the desktop around it: the time in another program's title bar, and the hot
 // key pressed while another program or the clock itself is active.
 #include "e2e_harness.h"

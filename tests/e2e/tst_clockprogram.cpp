@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock as a user meets it: its window at start, a second start, and what it leaves on
 // disk when it closes.
 #include "e2e_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock used without a mouse: the speed bar reached with Tab and walked with the arrow
 // keys, each of its windows opened by Enter or Space and closed by its key, an option changed and
 // confirmed with Enter, and the clock ended from its Exit button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock killed with SIGKILL at random moments around its saves: the alarm table and the
 // settings when the alarm setup dialog closes, the settings and the placement when the main window
 // closes, the rates file when the Up timer remembers a rate, the names file when the CD player's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock's message alarms on the desktop's notifications, against a notification service
 // of the test's own on a private session bus: each message posted with OK and Snooze, each action
 // doing what the window's button does, and a window and its notification closing together.

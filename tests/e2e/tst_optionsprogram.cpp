@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options of the running clock as a user changes them: the dialog opened from the speed bar,
 // worked with the keyboard, and what OK leaves in "mivora.ini" and on the desktop.
 #include "e2e_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drags in the play list window with the real pointer, on a private X server: the offscreen
 // platform has no drag and drop of its own. xdotool moves and presses the server's pointer while
 // the drag runs its loop in this process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hot key in a Wayland session: bound through a desktop portal of the test's own on a private
 // session bus, its activation reaching the hot-key service, and the X11 grab (on a real X server)
 // kept wherever the portal is missing or says no.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock at 200 %: the windows laid out at twice their size, and the clock's text and
 // the CD player's LED segments drawn at the screen's own pixels. A picture drawn at the design's
 // size and stretched shows in its edges: each is a blend two or more pixels wide, where one drawn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snooze and the missed alarms of the built clock, under a faked wall clock: a message put off comes
 // back after its minutes and again after a restart; alarms that came due while the clock was
 // closed are listed at the next start, and none of them runs late.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock speaking through the desktop's speech: a real speech-dispatcher with its espeak-ng
 // module, playing to a private PulseAudio server whose null sink is recorded.
 #include "e2e_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timers of the built clock, opened from its Timers button: an Up window that runs across
 // midnight, shows what the time has cost and keeps the rate in "Timeup.Rec", and a Down window
 // that rings into the sound device until it is closed.

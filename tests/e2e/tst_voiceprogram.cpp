@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built clock's voice as it reaches the sound device, and the clock on a machine without one.
 #include "base/resources.h"
 #include "base/wave.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock in a Wayland session without a session bus: it shows its window and keeps ticking,
 // keeps its hot key on the X11 grab, decorates the X11 window that is active, and says each of
 // these limits once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop and the hot key against a real X server. The windows under test belong to another
 // client (a connection of this test's own), as other programs' windows do.
 #include "base/desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `mivora --autostart on|off`: the login entry lands where the session looks for it, is a valid
 // desktop entry that starts this program, goes again, and neither step starts or disturbs a clock.
 #include "platform/autostart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD device on the generated test disc (tools/make-cd-image), heard through the real sound
 // service on SDL's disk driver. Track n is a tone of 441·n Hz; the tracks last 2, 3, 2 and 1 s.
 #include "cdplayer/cdnames.h"

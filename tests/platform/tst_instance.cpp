@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One clock per user: a second start reaches the first over its socket, a dead clock's socket is
 // taken over, nothing else at that path is touched, the socket is the user's alone, and callers
 // that send junk or hang on cannot keep a real start out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media controls as the desktop sees them, on a session bus of the test's own: the player's
 // name comes and goes with SetPresent, its properties and metadata read as MPRIS clients read
 // them, each method reaches its signal, and changes are announced with PropertiesChanged.

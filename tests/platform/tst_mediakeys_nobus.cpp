@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media controls in a session without a bus: no address and no bus socket in the runtime
 // folder, but an X display, where libdbus would start dbus-launch if asked for the session bus.
 // Each player window makes media controls of its own; the clock says once a run that there are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 back ends where there is no X server: the clock runs on, without windows to decorate
 // and without the hot key.
 #include "base/errors.h"

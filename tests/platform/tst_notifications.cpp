@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's notifications over a private session bus, against a notification service of the
 // test's own: what is posted, the actions and a dismissal coming back, a close reaching the
 // service, and a bus without any service, or with one that never answers, costing no wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of the sound back end: PulseAudio where a server answers, SDL otherwise, made at the
 // first sound and said once on stderr when it falls back.
 #include "platform/sound_auto.h"

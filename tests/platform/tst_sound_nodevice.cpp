@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine without any audio device: the clock stays silent, says so once, and never waits.
 #include "platform/sound_sdl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound service on a private PulseAudio server with a null sink: what a user would hear is the
 // sink's monitor, recorded with parec.
 #include "platform/sound_pulse.h"

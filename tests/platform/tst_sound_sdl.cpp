@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real sound service on SDL's disk driver: what a user would hear ends up in a pipe, at the
 // pace of a real device, while the device is open.
 #include "base/resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converting RIFF WAVE images to the device's frames.
 #include "platform/wave_convert.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The accessibility bus a screen reader listens on, private to the test: at-spi-bus-launcher
 // started on the test's own session bus (see PrivateBus), with its registry; and the tree of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program under test: the built `mivora` started on a private X server with folders of
 // its own, a faked clock and its sound captured in a file; and the X client a test uses to look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A notification service of the test's own on the session bus (org.freedesktop.Notifications):
 // it records what it was asked and plays the user, choosing an action or dismissing one.

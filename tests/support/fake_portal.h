@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desktop portal of the test's own on the session bus (org.freedesktop.portal.Desktop): the
 // GlobalShortcuts interface with its Request/Response pattern, answering as it is told and

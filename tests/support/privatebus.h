@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A session bus of the test's own: dbus-daemon started for the test, its address put into
 // DBUS_SESSION_BUS_ADDRESS before anything in the process connects, stopped with the test. It

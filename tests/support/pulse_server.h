@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private PulseAudio server for the tests that listen through the desktop's path: its own
 // runtime folder and socket, one null sink at 48 kHz stereo (its monitor is what a user would

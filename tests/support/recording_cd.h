@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A CD device that plays nothing and writes down every command, with a disc of a given number of
 // tracks. Play and Seek move the position to where they start; a test moves it on (or ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What SDL's disk driver plays, gathered across the device's openings. The driver opens its file
 // anew, truncating it, each time the sound service opens the device; a tap puts a named pipe in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sine tones for the tests that listen: stereo frames of signed 16-bit samples, native-endian.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a wave file of tests/fixtures/wave (tools/make-wave-fixtures makes them); a missing
 // one ends the test program. FIXTURE_DIR is each test program's own definition.

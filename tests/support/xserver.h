@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server for tests: Xvfb on a display it picks itself, and openbox on it when a test
 // needs a window manager. Everything it starts it stops again, by pid, when it goes out of scope,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words a screen reader says for a control, from its caption and its hint.
 #include "controls/accessiblenames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/alarmfields.h"
 #include "alarms/alarmorder.h"
 #include "base/errors.h"

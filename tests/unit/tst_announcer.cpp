@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spoken time: which clips play, in which order, with the user's wave file around them.
 #include "engine/announcer.h"
 #include "recording_sound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarms that passed unseen: the missed list over the schedule, the late policy, the last-run
 // key and the snooze length, and how the voice says a count.
 #include "engine/away.h"

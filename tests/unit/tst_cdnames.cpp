@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc record and "CDNames.REc", on files in a temporary folder.
 #include "base/errors.h"
 #include "base/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run error's texts without a window: the integer reading's message, and a message made
 // wrappable for the error box.
 #include "base/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one write that every save goes through, killed halfway: a child process replaces a file
 // again and again, each time with the other of two contents, and is killed with SIGKILL at a
 // random moment; the file is then always one of the two, whole.

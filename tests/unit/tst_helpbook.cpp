@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help book as a reader meets it: every link leads somewhere, every page is in the contents,
 // and the search finds the sections that speak of a word.
 #include "help/helpbook.h"

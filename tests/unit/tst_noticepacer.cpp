@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A display that changes every moment tells screen readers at most once a second.
 #include "controls/noticepacer.h"
 

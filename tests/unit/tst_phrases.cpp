@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the voice says: the clips of the time in either wording, of the date and of a timer's
 // reading, and where each clip comes from when a voice pack lacks it.
 #include "base/resources.h"

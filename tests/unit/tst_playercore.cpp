@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD player without its window: the poll, the disc it recognises, the buttons and what the
 // controls show, on a recording CD device and a names file of the test's own.
 #include "base/errors.h"

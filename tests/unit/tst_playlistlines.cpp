@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play list window's lines without a window: what it lists for a record, and where a dragged
 // line lands.
 #include "cdplayer/playlistlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play modes and their sequences on a recording CD device: each row presses buttons and lets
 // the poll see tracks end, and lists the device commands that follow.
 #include "cdplayer/playmodes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file of snoozed messages: what it holds, what a damaged one gives, and a store that hands
 // each message back once at its time, across a reload.
 #include "alarms/snoozefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice through the desktop's speech: the text each language is given, the wave file around
 // the words, and the clips when no engine is there.
 #include "engine/announcer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timers' rules without a window: the time run with pauses, the cost to the cent, the rate
 // list and its file, the count-down fields' carries and borrows, and the ringing cycle.
 #include "fakes.h"

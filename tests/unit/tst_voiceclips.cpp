@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The embedded voice: every clip is there under its name, whatever the case asked for, and in the
 // format the announcer's timing rests on.
 #include "base/resources.h"

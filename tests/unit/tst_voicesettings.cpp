@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice's keys in mivora.ini: defaults, what cannot be used, what is written back; and the
 // quiet hours.
 #include "engine/voicesettings.h"

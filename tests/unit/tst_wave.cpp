@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RIFF WAVE images.
 #include "base/wave.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control of the program's windows carries a name a screen reader can say, given by the
 // naming pass every window gets as it is shown; a hint that changes renames the control.
 #include "alarms/alarmst.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/alarmorder.h"
 #include "alarms/alarmst.h"
 #include "alarms/alarmtext.h"

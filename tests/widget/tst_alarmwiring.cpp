@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's minute pass hands over to the alarms last, and their windows belong to it.
 #include "alarms/mymsgbox.h"
 #include "fakes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The balloon as it reaches the screen: the picture it paints over what lies beneath, and the hint
 // window that takes the application's tool tips while it is active.
 #include "controls/balloon.h"

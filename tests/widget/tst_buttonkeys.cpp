@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A row of picture buttons used from the keyboard: Enter and Space press the focused one, the
 // arrows walk the row round its ends past hidden and disabled buttons, and a timer's buttons are
 // reached with Tab.

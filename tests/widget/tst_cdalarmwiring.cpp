@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "CDROM" alarms through the main window's minute pass to the CD player: a device that will not
 // open, a stop that finds no disc, and a start on a later day after a stop closed the device.
 #include "alarms/mymsgbox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD Player as the desktop's media controls see it, on a session bus of the test's own, with
 // the generated test disc (tools/make-cd-image) in the real CD device: the player is there while
 // its window has a disc, names what plays from "CDNames.REc", and the controls' presses work as the

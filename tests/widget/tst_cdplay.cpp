@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CD Player window on a recording CD device: its controls, the buttons the play state
 // enables, the LEDs following the disc, a play that outlives the window, and a device that will
 // not open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every help topic the program asks for has its page in the book: each form is opened, F1 is
 // pressed on each of its controls and its Help buttons are clicked, the dialogs it opens included,
 // and the help window must show that topic's anchor rather than falling back to the contents.

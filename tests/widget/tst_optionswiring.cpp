@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options as the main window opens them: what OK applies to the running clock and saves, and
 // what Cancel and a failed save leave.
 #include "boxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play list window and the name editor on the offscreen platform, over a names file in a
 // temporary folder.
 #include "boxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The count-down window on the offscreen platform, with a fake clock and a recording sound
 // service: counting down on a monotonic reading, ringing, the fields' keys and spin button, the
 // sound chosen, closing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A timer window's "Say Time": the key S and the right-click menu ask for what the window shows,
 // and the clock says it.
 #include "controls/panel.h"

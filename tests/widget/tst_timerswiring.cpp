@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Timers button and menu entries: each command opens a window of its own.
 #include "fakes.h"
 #include "recording_sound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The count-up window on the offscreen platform, with a fake clock: run and pause, the time on a
 // monotonic reading, the cost at the rate in the box, the rates file, and its error messages.
 #include "boxes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options' "Voice Choice" page: it shows the voice's settings, gives them back on OK only,
 // and tells which clips a folder lacks.
 #include "base/resources.h"

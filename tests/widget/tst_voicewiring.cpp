@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice's settings in the main window's tick and hot-key path: quiet hours, 24-hour wording,
 // the date on a second press, the level, and a folder pack.
 #include "base/hotkey.h"
