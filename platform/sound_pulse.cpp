@@ -22,7 +22,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kMusicChannels = 2;
 constexpr int kMusicFrameBytes = kMusicChannels * 2;
 // How long sounds stay silent after a server has let a connection wait out kConnectPatience.
@@ -604,34 +603,6 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
         return true;
     }
     return true;
-}
-
-bool PulseSound::PlayFile(const QString& name, unsigned flags) {
-    if ((flags & SND_NOSTOP) && Playing())
-        return false;
-    if (name.isEmpty()) {
-        Stop();
-        return false;
-    }
-    QByteArray bytes;
-    QFile file(name);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes)
-        bytes = file.read(kMaxFileBytes);
-    return Play(bytes, flags);
-}
-
-bool PulseSound::PlayMemory(const QByteArray& image, unsigned flags) {
-    if ((flags & SND_NOSTOP) && Playing())
-        return false;
-    if (image.isEmpty()) {
-        Stop();
-        return false;
-    }
-    return Play(image, flags);
-}
-
-void PulseSound::Beep() {
-    Play({}, SND_ASYNC);
 }
 
 bool PulseSound::StartMusic() {

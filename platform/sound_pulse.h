@@ -7,7 +7,7 @@
 // a few milliseconds before its last frame is heard, so that the clips of an announcement join. The CD music
 // is a stream of its own. Idle, neither the server nor the main loop thread has anything to say, so nothing
 // wakes the process. A server that goes away is reconnected to at the next sound.
-#include "base/sound.h"
+#include "platform/sound_device.h"
 
 #include <QString>
 
@@ -22,16 +22,13 @@ inline constexpr std::chrono::milliseconds kStreamLinger{500};
 // How long a connection to the server may take before the server counts as not answering.
 inline constexpr std::chrono::milliseconds kConnectPatience{1500};
 
-class PulseSound final : public SoundService {
+class PulseSound final : public SoundDevice {
 public:
     PulseSound();
     ~PulseSound() override; // lets a sound that is still playing (the closing beep) finish, 1.5 s at most
     PulseSound(const PulseSound&) = delete;
     PulseSound& operator=(const PulseSound&) = delete;
 
-    bool PlayFile(const QString& name, unsigned flags) override;
-    bool PlayMemory(const QByteArray& image, unsigned flags) override;
-    void Beep() override;
     bool StartMusic() override;
     bool QueueMusic(const QByteArray& frames) override;
     void StopMusic() override;
@@ -42,8 +39,7 @@ public:
 
     // Connects to the server unless connected. False when none answers; *why says why.
     [[nodiscard]] bool Connect(QString* why = nullptr);
-    // Whether a sound plays (the music aside).
-    [[nodiscard]] bool Playing() const;
+    [[nodiscard]] bool Playing() const override;
     // Whether a stream for the sounds exists now.
     [[nodiscard]] bool StreamOpen() const;
     // How many streams for the sounds have been made, and how many connections to a server.
@@ -52,11 +48,11 @@ public:
     // For the most recent sound: from the play request to its first frames written to the server
     // (connecting and making the stream included). Zero until they have been written.
     [[nodiscard]] std::chrono::nanoseconds LastStartLatency() const;
-    void Stop();
+    void Stop() override;
 
 private:
     struct Client;
-    bool Play(const QByteArray& wave, unsigned flags);
+    bool Play(const QByteArray& wave, unsigned flags) override;
     std::unique_ptr<Client> d_;
 };
 

@@ -24,7 +24,6 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // Larger files are refused (they would be several minutes long): one sound is held whole in memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 constexpr int kChannels = 2;
 
 qint16 Saturated(int v) {
@@ -424,34 +423,6 @@ bool SdlSound::Play(const QByteArray& wave, unsigned flags) {
             d.Quiet(SteadyClock::now());
     }
     return true;
-}
-
-bool SdlSound::PlayFile(const QString& name, unsigned flags) {
-    if ((flags & SND_NOSTOP) && Playing())
-        return false;
-    if (name.isEmpty()) {
-        Stop();
-        return false;
-    }
-    QByteArray bytes;
-    QFile file(name);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileBytes)
-        bytes = file.read(kMaxFileBytes);
-    return Play(bytes, flags);
-}
-
-bool SdlSound::PlayMemory(const QByteArray& image, unsigned flags) {
-    if ((flags & SND_NOSTOP) && Playing())
-        return false;
-    if (image.isEmpty()) {
-        Stop();
-        return false;
-    }
-    return Play(image, flags);
-}
-
-void SdlSound::Beep() {
-    Play({}, SND_ASYNC);
 }
 
 bool SdlSound::StartMusic() {

@@ -5,7 +5,7 @@
 // kept open would wake the process a hundred times a second and more for the whole day; one opened per burst
 // of sound costs that only while something is heard. Sound() is one of these unless a test installs another
 // service; tests and benchmarks may make their own (one per SDL driver setting).
-#include "base/sound.h"
+#include "platform/sound_device.h"
 
 #include <chrono>
 #include <memory>
@@ -26,16 +26,13 @@ inline constexpr int kDeviceRate = 48000;
 // position shown is never far ahead of what is heard (the feeder subtracts it anyway).
 inline constexpr int kMusicQueueFrames = kMusicRate / 2;
 
-class SdlSound final : public SoundService {
+class SdlSound final : public SoundDevice {
 public:
     SdlSound();
     ~SdlSound() override; // lets a sound that is still playing (the closing beep) finish, 1.5 s at most
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
-    bool PlayFile(const QString& name, unsigned flags) override;
-    bool PlayMemory(const QByteArray& image, unsigned flags) override;
-    void Beep() override;
     bool StartMusic() override;
     bool QueueMusic(const QByteArray& frames) override;
     void StopMusic() override;
@@ -45,13 +42,12 @@ public:
     // Opens the device (it closes again after kDeviceLinger of silence). False without any audio
     // device: requests are then silent, and one line on stderr has said why.
     [[nodiscard]] bool Available();
-    // Whether a sound plays (the music aside).
-    [[nodiscard]] bool Playing() const;
+    [[nodiscard]] bool Playing() const override;
     // Whether the device is open now.
     [[nodiscard]] bool DeviceOpen() const;
     // How many times a device has been opened.
     [[nodiscard]] int DeviceOpenings() const;
-    void Stop();
+    void Stop() override;
     // What the device plays: native-endian signed 16-bit frames; the last device opened, 0 before
     // the first.
     [[nodiscard]] int DeviceRate() const;
@@ -63,7 +59,7 @@ public:
 
 private:
     struct Device;
-    bool Play(const QByteArray& wave, unsigned flags);
+    bool Play(const QByteArray& wave, unsigned flags) override;
     std::unique_ptr<Device> d_;
 };
 
