@@ -10,30 +10,6 @@
 using namespace mivora;
 using namespace mivora::test;
 
-namespace {
-
-AlarmRecord DailyAt9(const QString& text) {
-    AlarmRecord r;
-    r.AlarmKind = kAlarmDaily;
-    r.StartTime = EncodeTime(9, 0);
-    r.StopTime = EncodeTime(12, 0);
-    r.AlarmText = text;
-    r.AlarmWav = QStringLiteral("NONE");
-    r.Active = 1;
-    return r;
-}
-
-// The title-bar clock adds the time to whichever window is active, so titles are matched by their start.
-QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
-    QList<XWindow> found;
-    for (const XWindow w : desktop.Clients())
-        if (desktop.Title(w).startsWith(title))
-            found.append(w);
-    return found;
-}
-
-} // namespace
-
 class TestAlarmsProgram : public QObject {
     Q_OBJECT
 public:
@@ -57,12 +33,12 @@ private Q_SLOTS:
         QVERIFY2(clock.Start(&error), qPrintable(error));
         const XWindow main = clock.WaitForWindow();
         QVERIFY(main);
-        QVERIFY(Titled(desktop_, QStringLiteral("Message Alarm!")).isEmpty());
+        QVERIFY(desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).isEmpty());
 
         // 9:00: the message window and the program.
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("Message Alarm!")).size(), 1, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("alarmed")).size(), 1, 10000);
-        const QList<XWindow> messages = Titled(desktop_, QStringLiteral("Message Alarm!"));
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(QStringLiteral("alarmed")).size(), 1, 10000);
+        const QList<XWindow> messages = desktop_.ClientsTitled(QStringLiteral("Message Alarm!"));
         QCOMPARE(messages.size(), 1);
         const XWindow message = messages.first();
         QVERIFY(desktop_.ClientsOf(clock.Pid()).contains(message));
@@ -73,8 +49,8 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
 
         // 9:01: the program's window is asked to close; the message window stays until OK.
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("alarmed")).isEmpty(), 75000);
-        QCOMPARE(Titled(desktop_, QStringLiteral("Message Alarm!")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(QStringLiteral("alarmed")).isEmpty(), 75000);
+        QCOMPARE(desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).size(), 1);
         QVERIFY(clock.Running());
 
         desktop_.Close(main);

@@ -13,29 +13,6 @@
 using namespace mivora;
 using namespace mivora::test;
 
-namespace {
-
-AlarmRecord DailyAt9(const QString& text) {
-    AlarmRecord r;
-    r.AlarmKind = kAlarmDaily;
-    r.StartTime = EncodeTime(9, 0);
-    r.StopTime = EncodeTime(12, 0);
-    r.AlarmText = text;
-    r.AlarmWav = QStringLiteral("NONE");
-    r.Active = 1;
-    return r;
-}
-
-QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
-    QList<XWindow> found;
-    for (const XWindow w : desktop.Clients())
-        if (desktop.Title(w).startsWith(title))
-            found.append(w);
-    return found;
-}
-
-} // namespace
-
 class TestNotifyProgram : public QObject {
     Q_OBJECT
 public:
@@ -65,25 +42,26 @@ private Q_SLOTS:
         const QString title = QStringLiteral("Message Alarm!");
 
         QTRY_COMPARE_WITH_TIMEOUT(service.Notifications().size(), 3, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 3, 5000);
         const auto posted = service.Notifications();
         QCOMPARE(posted[0].body, QStringLiteral("Snooze me"));
         QCOMPARE(posted[0].summary, title);
         QCOMPARE(posted[0].actions, (QStringList{"ok", "OK", "snooze", "Snooze 7 min"}));
 
         service.Invoke(posted[0].id, QStringLiteral("snooze"));
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 2, 5000);
         QFile snoozed(clock.DataDir() + QStringLiteral("/mivora/Snoozed.json"));
         QVERIFY(snoozed.open(QIODevice::ReadOnly));
         QVERIFY(snoozed.readAll().contains("Snooze me"));
 
         service.Dismiss(posted[1].id);
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 1, 5000);
 
         // OK in the last window takes its notification away.
-        QVERIFY(Xdotool(server_, {"mousemove", "--window", QString::number(Titled(desktop_, title).first()),
-                                  "48", "94", "click", "1"}));
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, title).isEmpty(), 5000);
+        QVERIFY(
+            Xdotool(server_, {"mousemove", "--window", QString::number(desktop_.ClientsTitled(title).first()),
+                              "48", "94", "click", "1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(title).isEmpty(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!service.Notifications()[2].open, 5000);
         QVERIFY(clock.Running());
         clock.Stop();
@@ -101,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(clock.WriteAlarmTable(table));
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("Message Alarm!")).size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).size(), 1, 15000);
         QTest::qWait(500);
         QVERIFY(service.Notifications().isEmpty());
         clock.Stop();

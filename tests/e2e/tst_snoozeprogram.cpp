@@ -27,14 +27,6 @@ AlarmRecord DailyAt(int h, int mi, const QString& text) {
     return r;
 }
 
-QList<XWindow> Titled(DesktopView& desktop, const QString& title) {
-    QList<XWindow> found;
-    for (const XWindow w : desktop.Clients())
-        if (desktop.Title(w).startsWith(title))
-            found.append(w);
-    return found;
-}
-
 // The texts waiting in the snooze file.
 QStringList Snoozed(const ClockProgram& clock) {
     QFile f(clock.DataDir() + QStringLiteral("/mivora/Snoozed.json"));
@@ -77,30 +69,30 @@ private Q_SLOTS:
         constexpr int kOkX = 48, kSnoozeX = 123, kButtonsY = 94;
 
         // 9:00: OK puts the message away for good.
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 1, 15000);
-        QVERIFY(click(Titled(desktop_, title).first(), kOkX, kButtonsY));
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, title).isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 1, 15000);
+        QVERIFY(click(desktop_.ClientsTitled(title).first(), kOkX, kButtonsY));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(title).isEmpty(), 5000);
 
         // 9:01: Snooze puts it off for the minute the settings ask for; the file remembers it.
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 1, 70000);
-        QVERIFY(click(Titled(desktop_, title).first(), kSnoozeX, kButtonsY));
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, title).isEmpty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 1, 70000);
+        QVERIFY(click(desktop_.ClientsTitled(title).first(), kSnoozeX, kButtonsY));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(title).isEmpty(), 5000);
         QElapsedTimer away;
         away.start();
         QCOMPARE(Snoozed(clock), QStringList{"Second"});
 
         // Back a minute later, and only then.
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 1, 75000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 1, 75000);
         QVERIFY2(away.elapsed() > 55000, qPrintable(QString::number(away.elapsed())));
         QCOMPARE(Snoozed(clock), QStringList());
 
         // Snoozed again, then the clock is closed before its minute and started later.
-        QVERIFY(click(Titled(desktop_, title).first(), kSnoozeX, kButtonsY));
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, title).isEmpty(), 5000);
+        QVERIFY(click(desktop_.ClientsTitled(title).first(), kSnoozeX, kButtonsY));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(title).isEmpty(), 5000);
         QCOMPARE(Snoozed(clock), QStringList{"Second"});
         desktop_.Close(main);
         QVERIFY(clock.WaitForExit());
-        QVERIFY(Titled(desktop_, title).isEmpty());
+        QVERIFY(desktop_.ClientsTitled(title).isEmpty());
 
         QFile record(clock.DataDir() + QStringLiteral("/mivora/Alarm.REc"));
         QVERIFY(record.open(QIODevice::ReadOnly));
@@ -110,10 +102,10 @@ private Q_SLOTS:
         clock.SetFakeTime(QStringLiteral("1996-01-15 09:10:00"));
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, title).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(title).size(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(Snoozed(clock), QStringList(), 5000);
-        QVERIFY(click(Titled(desktop_, title).first(), kOkX, kButtonsY));
-        QTRY_VERIFY_WITH_TIMEOUT(Titled(desktop_, title).isEmpty(), 5000);
+        QVERIFY(click(desktop_.ClientsTitled(title).first(), kOkX, kButtonsY));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop_.ClientsTitled(title).isEmpty(), 5000);
         // The alarm's own record did not change for any of it: only the fire re-arms it.
         QVERIFY(record.open(QIODevice::ReadOnly));
         QCOMPARE(record.readAll().size(), alarmsBefore.size());
@@ -133,10 +125,10 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_COMPARE_WITH_TIMEOUT(Titled(desktop_, QStringLiteral("Missed Alarms")).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.ClientsTitled(QStringLiteral("Missed Alarms")).size(), 1, 10000);
         QTest::qWait(2000);
         QVERIFY(!QFile::exists(ran)); // listed, never run late
-        QVERIFY(Titled(desktop_, QStringLiteral("Message Alarm!")).isEmpty());
+        QVERIFY(desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).isEmpty());
         // The last run is written while the clock runs.
         QFile ini(clock.SettingsFilePath());
         QVERIFY(ini.open(QIODevice::ReadOnly));

@@ -179,7 +179,6 @@ private:
     std::unique_ptr<test::PulseServer> server_;
     std::unique_ptr<test::PulseRecorder> recorder_;
     std::unique_ptr<PulseSound> sound_;
-    int recordings_ = 0;
 };
 
 void TestSoundPulse::initTestCase() {

@@ -411,9 +411,28 @@ bool DesktopView::SelectionOwned(const char* selection) {
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
+AlarmRecord DailyAt9(const QString& text) {
+    AlarmRecord r;
+    r.AlarmKind = kAlarmDaily;
+    r.StartTime = EncodeTime(9, 0);
+    r.StopTime = EncodeTime(12, 0);
+    r.AlarmText = text;
+    r.AlarmWav = QStringLiteral("NONE");
+    r.Active = 1;
+    return r;
+}
+
 QList<XWindow> DesktopView::ClientsTitled(qint64 pid, const QString& title) {
     QList<XWindow> found;
     for (const XWindow w : ClientsOf(pid))
+        if (Title(w).startsWith(title))
+            found.append(w);
+    return found;
+}
+
+QList<XWindow> DesktopView::ClientsTitled(const QString& title) {
+    QList<XWindow> found;
+    for (const XWindow w : Clients())
         if (Title(w).startsWith(title))
             found.append(w);
     return found;

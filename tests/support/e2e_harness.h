@@ -138,6 +138,9 @@ private:
 
 // A connection of the test's own to the X server: it reads what the window manager and the
 // program show, and it owns windows that stand for other programs.
+// A daily alarm from 9:00 to 12:00 with this text, active, without a sound of its own.
+[[nodiscard]] AlarmRecord DailyAt9(const QString& text);
+
 class DesktopView {
 public:
     explicit DesktopView(const XServer& server);
@@ -155,6 +158,8 @@ public:
     // A process's managed windows whose titles start with `title` (the title-bar clock adds the
     // time to whichever window is active).
     [[nodiscard]] QList<XWindow> ClientsTitled(qint64 pid, const QString& title);
+    // The same over every process's windows.
+    [[nodiscard]] QList<XWindow> ClientsTitled(const QString& title);
     // Waits until the newest of those windows is mapped and in the normal state; 0 when none is
     // within timeoutMs.
     [[nodiscard]] XWindow WaitForShown(qint64 pid, const QString& title, int timeoutMs = 15000);
