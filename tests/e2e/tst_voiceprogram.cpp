@@ -49,6 +49,13 @@ QByteArray DeviceImage(const QByteArray& riff) {
     return parsed.image ? mivora::ConvertToDevice(*parsed.image, CapturedSound::kRate, 2) : QByteArray();
 }
 
+// One burst of sound has been heard and 0.4 s of silence has followed it: the announcement is whole.
+bool OneBurstEnded(const ClockProgram& clock) {
+    const CapturedSound sound = clock.Sound(); // one read of the capture
+    return sound.Bursts().size() == 1 &&
+           CapturedSound::Seconds(sound.Size() - sound.Bursts().first().end) > 0.4;
+}
+
 } // namespace
 
 class TestVoiceProgram : public QObject {
@@ -70,10 +77,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            clock.Sound().Bursts().size() == 1 &&
-                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(OneBurstEnded(clock), 10000);
         const CapturedSound sound = clock.Sound();
         const CapturedSound::Burst said = sound.Bursts().first();
         const qsizetype at3 = sound.Bytes().indexOf(three);
@@ -110,10 +114,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            clock.Sound().Bursts().size() == 1 &&
-                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(OneBurstEnded(clock), 10000);
         const QByteArray heard = clock.Sound().Bytes();
         const qsizetype at3 = heard.indexOf(DeviceImage(low));
         QVERIFY(at3 >= 0);
@@ -134,10 +135,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(clock.Start(&error), qPrintable(error));
         QVERIFY(clock.WaitForWindow());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            clock.Sound().Bursts().size() == 1 &&
-                CapturedSound::Seconds(clock.Sound().Size() - clock.Sound().Bursts().first().end) > 0.4,
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(OneBurstEnded(clock), 10000);
         QVERIFY(clock.Sound().Bytes().indexOf(DeviceClip(QStringLiteral("WAVEFILE_3"))) >= 0);
         const QByteArray err = clock.Stderr();
         QCOMPARE(err.count("Volume=loud"), 1);
