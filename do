@@ -19,7 +19,7 @@ PACKAGES=(
   xvfb openbox xdotool x11-utils x11-apps faketime libfaketime imagemagick sox libxcb-xtest0-dev
   xcompmgr
   # the desktop's speech heard through a real speech-dispatcher on a private sound server
-  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio pulseaudio-utils
+  speech-dispatcher speech-dispatcher-espeak-ng
   libbenchmark-dev
   # the sound back end's tests: a private sound server with a null sink, recorded with parec
   pulseaudio pulseaudio-utils
