@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cdplay.h"
 
+#include "controls/tabchain.h"
+
 #include "base/clock.h"
 #include "base/mediakeys.h"
 #include "base/paths.h"
@@ -197,6 +199,7 @@ void TCDPlayer::CreateControls() {
     connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::PlayListButtonClick);
     connect(ModeBtn, &QPushButton::clicked, this, &TCDPlayer::ModeBtnClick);
     connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::HelpButtonClick);
+    ChainTabsByLayout(this);
 }
 
 TCDPlayer::~TCDPlayer() {
