@@ -7,10 +7,18 @@ namespace mivora {
 namespace {
 
 // Half-open spans: a control that ends where the next begins does not overlap it.
-int Top(const QRect& r) { return r.y(); }
-int Bottom(const QRect& r) { return r.y() + std::max(r.height(), 0); }
-int Left(const QRect& r) { return r.x(); }
-int Right(const QRect& r) { return r.x() + std::max(r.width(), 0); }
+int Top(const QRect& r) {
+    return r.y();
+}
+int Bottom(const QRect& r) {
+    return r.y() + std::max(r.height(), 0);
+}
+int Left(const QRect& r) {
+    return r.x();
+}
+int Right(const QRect& r) {
+    return r.x() + std::max(r.width(), 0);
+}
 
 // Splits `items` where no rectangle crosses from one part into the next along one axis; one part
 // when nothing can be split.

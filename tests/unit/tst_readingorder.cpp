@@ -29,9 +29,12 @@ private Q_SLOTS:
             << QList<QRect>{{150, 6, 160, 150}, {10, 10, 140, 17}, {10, 34, 140, 17}, {10, 58, 140, 17}}
             << QList<int>{1, 2, 3, 0};
         // Buttons above a list and beside the box of a block of fields: the top line first.
-        QTest::newRow("a line of buttons over two blocks")
-            << QList<QRect>{{205, 52, 69, 27}, {6, 3, 77, 29}, {85, 3, 82, 29}, {16, 36, 181, 161}, {205, 79, 69, 27}}
-            << QList<int>{1, 2, 3, 0, 4};
+        QTest::newRow("a line of buttons over two blocks") << QList<QRect>{{205, 52, 69, 27},
+                                                                           {6, 3, 77, 29},
+                                                                           {85, 3, 82, 29},
+                                                                           {16, 36, 181, 161},
+                                                                           {205, 79, 69, 27}}
+                                                           << QList<int>{1, 2, 3, 0, 4};
         // Steps that overlap their neighbours both ways: no cut, read by lines; the second and the
         // fourth share a line, as their middles lie within each other.
         QTest::newRow("staggered, read by lines")

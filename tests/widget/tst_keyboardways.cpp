@@ -140,9 +140,9 @@ private Q_SLOTS:
             << "WaveFileName" << int(Ends::Accepted) << int(Ends::Rejected);
         QTest::newRow("options, display page")
             << options(1)
-            << QStringList{"TabbedNotebook1", "RadioButton1", "FontName",     "FontStyle",
-                           "BevelOutside",    "BevelInside",  "BevelWidth",   "BorderWidth",  "FontColorBtn",
-                           "BackColorBtn",    "Button1"} +
+            << QStringList{"TabbedNotebook1", "RadioButton1", "FontName",   "FontStyle",
+                           "BevelOutside",    "BevelInside",  "BevelWidth", "BorderWidth",
+                           "FontColorBtn",    "BackColorBtn", "Button1"} +
                    closing
             << "BevelWidth" << int(Ends::Accepted) << int(Ends::Rejected);
         // The check boxes down the left, then the group box beside them.
@@ -155,30 +155,30 @@ private Q_SLOTS:
         QTest::newRow("message alarm")
             << Maker([] { return new TMsgAlrm(); }) << QStringList{"OKBtn", "SnoozeBtn", "SnoozeMinutes"}
             << "SnoozeMinutes" << int(Ends::Closed) << int(Ends::Closed);
-        QTest::newRow("missed alarms") << Maker([] { return new TMissedAlarms(); })
-                                       << QStringList{"MissedList", "OKBtn"} << "MissedList" << int(Ends::Closed)
-                                       << int(Ends::Closed);
+        QTest::newRow("missed alarms")
+            << Maker([] { return new TMissedAlarms(); }) << QStringList{"MissedList", "OKBtn"} << "MissedList"
+            << int(Ends::Closed) << int(Ends::Closed);
         // A track's name, so that Prev and Next are there.
         QTest::newRow("edit name") << Maker([] {
             Editname::WorkTracks = 3;
             Editname::EditIndex = 1;
             return new TEdit_Nam();
-        })
-                                   << QStringList{"PrevBtn", "NextBtn", "EditBox", "OKBtn", "HelpBtn"} << "EditBox"
-                                   << int(Ends::Accepted) << int(Ends::Rejected);
+        }) << QStringList{"PrevBtn", "NextBtn", "EditBox", "OKBtn", "HelpBtn"}
+                                   << "EditBox" << int(Ends::Accepted) << int(Ends::Rejected);
         // The buttons above the frame, then the tracks, the buttons beside them and the play list.
         QTest::newRow("play list") << Maker([this] { return new TPlayList(names_); })
                                    << QStringList{"Button5", "Button6", "BitBtn1", "BitBtn3", "TracksListBox",
                                                   "Button1", "Button3", "Button2", "Button4", "PlayListBox"}
                                    << "TracksListBox" << int(Ends::Accepted) << int(Ends::Rejected);
-        QTest::newRow("up timer") << Maker([programDir] { return new TTimerUp(programDir); })
-                                  << QStringList{"MoneyBox", "RunPauseBtn", "MoneyBtn", "SpeedButton3",
-                                                 "SpeedButton4", "Edit1"}
+        QTest::newRow("up timer") << Maker([programDir] {
+            return new TTimerUp(programDir);
+        }) << QStringList{"MoneyBox", "RunPauseBtn", "MoneyBtn", "SpeedButton3", "SpeedButton4", "Edit1"}
                                   << "Edit1" << int(Ends::Stays) << int(Ends::Closed);
         // Its fields and its note first, as the window has always had them, then the buttons.
         QTest::newRow("down timer") << Maker([] { return new TTimerDown(); })
-                                    << QStringList{"EditHour", "EditMin", "EditSec", "Edit1", "StartPauseBtn",
-                                                   "SpeedButton1", "SpeedButton3", "SpeedButton4"}
+                                    << QStringList{"EditHour",     "EditMin",       "EditSec",
+                                                   "Edit1",        "StartPauseBtn", "SpeedButton1",
+                                                   "SpeedButton3", "SpeedButton4"}
                                     << "EditMin" << int(Ends::Stays) << int(Ends::Closed);
         // The transport (stopped: Pause and Stop are disabled), then the buttons below.
         QTest::newRow("cd player") << Maker([] {
@@ -203,7 +203,8 @@ private Q_SLOTS:
         QFETCH(int, enter);
         QFETCH(int, escape);
 
-        for (const auto& [key, ends] : {std::pair{Qt::Key_Return, Ends(enter)}, {Qt::Key_Escape, Ends(escape)}}) {
+        for (const auto& [key, ends] :
+             {std::pair{Qt::Key_Return, Ends(enter)}, {Qt::Key_Escape, Ends(escape)}}) {
             QPointer<QWidget> window(make());
             QVERIFY(window);
             window->setAttribute(Qt::WA_DeleteOnClose);
