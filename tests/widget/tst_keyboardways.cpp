@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Each window used from the keyboard alone: Tab visits its controls as they stand, top to bottom
-// and left to right, round and round; Enter, pressed in a field, is the default button; Escape is
-// Cancel or Done.
+// and left to right, round and round (the alarm setup and the count-down timer keep the orders they
+// have always had); Enter, pressed in a field, is the default button; Escape is Cancel or Done.
 #include "about/about.h"
+#include "alarms/alarmst.h"
 #include "alarms/missedwin.h"
 #include "alarms/mymsgbox.h"
 #include "cdplayer/cdnames.h"
@@ -82,6 +83,7 @@ class TestKeyboardWays : public QObject {
     HotKeyCode hotKey_ = 852;
     bool useHotKey_ = true;
     CdNamesFile names_;
+    AlarmSlots table_{};
 
     void Keys(const QWidget* window, const QString& focus, Qt::Key key) {
         auto* field = window->findChild<QWidget*>(focus);
@@ -152,6 +154,16 @@ private Q_SLOTS:
                            "CheckBox1",       "TitleRes",  "TitleClock", "AllWin"} +
                    closing
             << "StayOnTop" << int(Ends::Accepted) << int(Ends::Rejected);
+        // The order this form has always had: the editing area's fields, then its check boxes and
+        // spin buttons, then the buttons and the list. A new alarm leaves the stop time and the
+        // recurring fields disabled, where Tab does not stop.
+        QTest::newRow("alarm setup") << Maker([this] {
+            return new TAlarmSet(table_);
+        }) << QStringList{"AlarmText", "STimeHour", "STimeMin", "STimeAP",      "CTimeActive",
+                          "OnceBtn",   "AMonth",    "ADay",     "AYear",        "TodayBtn",
+                          "Active",    "STimeCtrl", "StartMin", "ADateCtrl",    "BitBtn1",
+                          "BitBtn3",   "Button5",   "Button4",  "SaveAlarmBtn", "AlarmListBox"}
+                                     << "AlarmText" << int(Ends::Closed) << int(Ends::Closed);
         QTest::newRow("message alarm")
             << Maker([] { return new TMsgAlrm(); }) << QStringList{"OKBtn", "SnoozeBtn", "SnoozeMinutes"}
             << "SnoozeMinutes" << int(Ends::Closed) << int(Ends::Closed);
