@@ -3,6 +3,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mivora {
@@ -31,6 +32,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(licence);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/missedwin.h"
 
+#include "controls/tabchain.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -41,6 +43,8 @@ TMissedAlarms::TMissedAlarms(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(Summary);
     layout->addWidget(MissedList, 1);
     layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    ChainTabsByLayout(this);
+    SetWindowKeys(this, OKBtn, OKBtn);
 }
 
 void TMissedAlarms::AddRows(const QList<MissedRow>& rows, int found) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mymsgbox.h"
 
+#include "controls/tabchain.h"
+
 #include "base/sound.h"
 
 #include <QCloseEvent>
@@ -80,6 +82,9 @@ TMsgAlrm::TMsgAlrm(QWidget* parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+    ChainTabsByLayout(this);
+    // Enter is OK wherever the focus is, and Escape too: the message has been seen.
+    SetWindowKeys(this, OKBtn, OKBtn);
     OKBtn->setFocus();
 }
 

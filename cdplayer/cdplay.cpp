@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cdplay.h"
 
+#include "controls/tabchain.h"
+
 #include "base/clock.h"
 #include "base/mediakeys.h"
 #include "base/paths.h"
 #include "base/profile.h"
-#include "base/resources.h"
 #include "base/sound.h"
 #include "cdplayer/mediaplayer.h"
 #include "cdplayer/playl.h"
@@ -17,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +43,45 @@ constexpr Qt::WindowFlags kPlayerWindowFlags = Qt::Window | Qt::CustomizeWindowH
 QString CdDeviceSetting() {
     return ProfileFile(SettingsFilePath())
         .ReadString(QStringLiteral("CDPlayer"), QStringLiteral("Device"), QString());
+}
+
+// A silver disc seen at a slant, with a rainbow sheen, its hub and hole, drawn at the screen's
+// pixels for a picture of `size`; the lengths are those of a drawing 228 x 120.
+QPixmap DrawDisc(QSize size, qreal pixelRatio) {
+    QPixmap pm(QSize(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio)));
+    pm.setDevicePixelRatio(pixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 228.0, size.height() / 120.0);
+    const auto oval = [](double cx, double cy, double rx, double ry) {
+        return QRectF(cx - rx, cy - ry, 2 * rx, 2 * ry);
+    };
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9a, 0xa0, 0xa8)); // the edge below
+    p.drawEllipse(oval(114, 62, 108, 54));
+    p.setBrush(QColor(0xd8, 0xdc, 0xe2));
+    p.drawEllipse(oval(114, 58, 108, 54));
+    // The sheen: caps of a smaller oval near the rim, angles clockwise from the right.
+    const struct {
+        QColor colour;
+        int from, to;
+    } sheen[] = {{QColor(0xf4, 0xc4, 0xd8), 200, 250},
+                 {QColor(0xc4, 0xe4, 0xf8), 250, 300},
+                 {QColor(0xd8, 0xf4, 0xc0), 20, 70},
+                 {QColor(0xf8, 0xec, 0xb8), 70, 120}};
+    for (const auto& s : sheen) {
+        p.setBrush(s.colour);
+        p.drawChord(oval(114, 58, 92, 46), -s.from * 16, -(s.to - s.from) * 16);
+    }
+    p.setBrush(QColor(0xee, 0xf0, 0xf4));
+    p.drawEllipse(oval(114, 58, 30, 15));
+    p.setBrush(QColor(0xa8, 0xae, 0xb6));
+    p.drawEllipse(oval(114, 58, 18, 9));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x70, 0x76, 0x7e), 3));
+    p.drawEllipse(oval(114, 58, 108, 54));
+    return pm;
 }
 
 TPanel* NewPanel(QWidget* parent, const char* name, QRect place, Bevel bevel) {
@@ -152,10 +193,7 @@ void TCDPlayer::CreateControls() {
     DiscPicture = new QLabel(this);
     DiscPicture->setObjectName(QStringLiteral("Image1"));
     DiscPicture->setGeometry(240, 5, 57, 30);
-    DiscPicture->setScaledContents(true);
-    QPixmap picture;
-    picture.loadFromData(FindResource(QStringLiteral("IMAGE"), QStringLiteral("CD")));
-    DiscPicture->setPixmap(picture);
+    DiscPicture->setPixmap(DrawDisc(DiscPicture->size(), devicePixelRatioF()));
 
     MediaPlayer1 = new TMediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
@@ -197,6 +235,7 @@ void TCDPlayer::CreateControls() {
     connect(PlayListButton, &QPushButton::clicked, this, &TCDPlayer::PlayListButtonClick);
     connect(ModeBtn, &QPushButton::clicked, this, &TCDPlayer::ModeBtnClick);
     connect(HelpButton, &QPushButton::clicked, this, &TCDPlayer::HelpButtonClick);
+    ChainTabsByLayout(this);
 }
 
 TCDPlayer::~TCDPlayer() {
@@ -206,6 +245,9 @@ TCDPlayer::~TCDPlayer() {
 
 void TCDPlayer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The screen it shows on decides how many pixels the picture has.
+    if (DiscPicture->pixmap().devicePixelRatio() != devicePixelRatioF())
+        DiscPicture->setPixmap(DrawDisc(DiscPicture->size(), devicePixelRatioF()));
     if (std::exchange(shown_, true))
         return;
     FormShow();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editname.h"
 #include "controls/designlayout.h"
+#include "controls/tabchain.h"
 
 #include "help/help.h"
 #include "shell/errorbox.h"
@@ -92,10 +93,7 @@ void TEdit_Nam::CreateControls() {
     HelpBtn = button("HelpBtn", QStringLiteral("&Help"), R(213, 83, 75, 25));
     HelpBtn->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
 
-    setTabOrder(EditBox, PrevBtn);
-    setTabOrder(PrevBtn, NextBtn);
-    setTabOrder(NextBtn, OKBtn);
-    setTabOrder(OKBtn, HelpBtn);
+    ChainTabsByLayout(this);
 
     connect(PrevBtn, &QPushButton::clicked, this, &TEdit_Nam::PrevBtnClick);
     connect(NextBtn, &QPushButton::clicked, this, &TEdit_Nam::NextBtnClick);

@@ -120,6 +120,11 @@ void SetHintClass(bool on) {
 void DrawBalloon(QPainter& p, const BalloonGeometry& g, int d, TBalloonShape shape, const QColor& fill,
                  const QColor& outline) {
     const Edges body = g.Body.Offset(d, d);
+    p.save();
+    // A line of the window's pixels covers the pixel right of and below it; where the screen has
+    // more pixels to each, the line runs through the middle of the window's pixel to cover it whole.
+    if (p.device()->devicePixelRatio() > 1)
+        p.translate(0.5, 0.5);
     p.setPen(QPen(outline, 1));
     p.setBrush(fill);
     // An outlined rectangle covers its edges' pixels and nothing to the right or below.
@@ -132,6 +137,7 @@ void DrawBalloon(QPainter& p, const BalloonGeometry& g, int d, TBalloonShape sha
     for (const QPoint& t : g.Tail)
         tail << t + QPoint(d, d);
     p.drawPolygon(tail);
+    p.restore();
     const Edges j = g.Joint.Offset(d, d);
     p.fillRect(QRect(j.Left, j.Top, j.Width(), j.Height()), fill);
 }
@@ -180,12 +186,17 @@ void TBalloonHint::SetShadowDepth(int value) {
 QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& font, int shadowDepth,
                       TBalloonShape shape, TBalloonPosition orientation, const QColor& fill,
                       const QColor& outline, const QColor& textColor) {
-    const QSize size = beneath.size();
+    // The balloon is laid out in the window's pixels and drawn in the screen's: a picture of the
+    // screen at 200 % has two of them to each.
+    const qreal ratio = beneath.devicePixelRatio();
+    const QSize size = beneath.deviceIndependentSize().toSize();
     const BalloonGeometry g = BalloonGeometryOf(size, shadowDepth, orientation);
     QImage back = beneath.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (shadowDepth > 0) {
-        // Where the balloon or its shadow lies, every other pixel of what lies beneath turns black.
-        QImage mask(size, QImage::Format_RGB32);
+        // Where the balloon or its shadow lies, every other pixel of what lies beneath turns black;
+        // the pattern keeps the window's pixels, so it looks alike at any scale.
+        QImage mask(beneath.size(), QImage::Format_RGB32);
+        mask.setDevicePixelRatio(ratio);
         mask.fill(Qt::white);
         {
             QPainter m(&mask);
@@ -193,11 +204,12 @@ QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& f
             DrawBalloon(m, g, shadowDepth, shape, Qt::black, Qt::black);
         }
         const QRgb black = qRgb(0, 0, 0);
-        for (int y = 0; y < size.height(); ++y) {
+        for (int y = 0; y < mask.height(); ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
             auto* out = reinterpret_cast<QRgb*>(back.scanLine(y));
-            for (int x = 0; x < size.width(); ++x)
-                if (qRed(in[x]) == 0 && ShadowPatternBlack(x % 8, y % 8))
+            const int py = int(y / ratio) % 8;
+            for (int x = 0; x < mask.width(); ++x)
+                if (qRed(in[x]) == 0 && ShadowPatternBlack(int(x / ratio) % 8, py))
                     out[x] = black;
         }
     }
@@ -247,18 +259,24 @@ void TBalloonHintWindow::ActivateHint(QPoint pointer, const QString& text) {
     // compositor runs then, else the picture of the screen is taken for every hint.
     if (!testAttribute(Qt::WA_WState_Created))
         setAttribute(Qt::WA_TranslucentBackground, TheDesktop().CompositorRunning());
+    // At the screen's pixels: the picture of the screen comes so, and the balloon is drawn so.
+    const qreal ratio = screen->devicePixelRatio();
+    const auto blank = [&](const QColor& colour) {
+        QImage image(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(colour);
+        return image;
+    };
     if (testAttribute(Qt::WA_TranslucentBackground)) {
-        beneath_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        beneath_.fill(Qt::transparent);
+        beneath_ = blank(Qt::transparent);
     } else {
         if (!uncovered.isEmpty())
             LetWindowsRepaint(screen);
         const QPoint at = place.TopLeft - screen->geometry().topLeft();
         beneath_ = screen->grabWindow(0, at.x(), at.y(), size.width(), size.height()).toImage();
-        if (beneath_.size() != size) {
-            beneath_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            beneath_.fill(QToolTip::palette().color(QPalette::ToolTipBase));
-        }
+        if (beneath_.deviceIndependentSize().toSize() != size)
+            beneath_ = blank(QToolTip::palette().color(QPalette::ToolTipBase));
     }
     setGeometry(QRect(place.TopLeft, size));
     shownAt_ = geometry();
@@ -296,7 +314,7 @@ void TBalloonHintWindow::hideEvent(QHideEvent* event) {
 }
 
 void TBalloonHintWindow::paintEvent(QPaintEvent*) {
-    if (beneath_.size() != size())
+    if (beneath_.deviceIndependentSize().toSize() != size())
         return;
     const QPalette palette = QToolTip::palette();
     const QImage picture = ComposeBalloon(beneath_, caption_, font(), Balloon::ShadowDepth, Balloon::Shape,

@@ -59,9 +59,9 @@ public:
 };
 
 // Paints the balloon for `text` over `beneath` (the picture of what lies under the hint window,
-// the window's size): the shadow darkens every other pixel of what lies under the balloon's outline
-// moved down and right by shadowDepth, the body and tail are filled and outlined, and every other
-// pixel is left as it was.
+// the window's size, in the screen's pixels where it has a device pixel ratio): the shadow darkens
+// every other pixel of what lies under the balloon's outline moved down and right by shadowDepth,
+// the body and tail are filled and outlined, and every other pixel is left as it was.
 [[nodiscard]] QImage ComposeBalloon(const QImage& beneath, const QString& text, const QFont& font,
                                     int shadowDepth, TBalloonShape shape, TBalloonPosition orientation,
                                     const QColor& fill, const QColor& outline, const QColor& textColor);

@@ -2,7 +2,9 @@
 #include "buttonkeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,6 +35,14 @@ QToolButton* Neighbour(QToolButton* from, bool forward) {
     return buttons[(at + (forward ? 1 : n - 1)) % n];
 }
 
+// A dialog's push buttons leave Enter to its default button unless they are made to take it; in
+// any other window a focused push button takes it, as Space.
+bool PressesOnEnter(const QPushButton* b, const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && b->hasFocus() &&
+           !key->isAutoRepeat() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           !b->autoDefault() && !qobject_cast<const QDialog*>(b->window());
+}
+
 class ButtonKeys final : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +52,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto* button = qobject_cast<QToolButton*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (auto* push = qobject_cast<QPushButton*>(watched); push && PressesOnEnter(push, key)) {
+            push->animateClick();
+            return true;
+        }
+        auto* button = qobject_cast<QToolButton*>(watched);
         if (!button || !button->hasFocus() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return QObject::eventFilter(watched, event);
         switch (key->key()) {

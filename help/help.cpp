@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
@@ -28,6 +29,9 @@ public:
         setWindowTitle(QStringLiteral("Mivora Help"));
         setAttribute(Qt::WA_DeleteOnClose);
         resize(640, 480);
+        // A small screen, or a large scale, keeps the whole window on the screen.
+        if (const QScreen* s = screen())
+            resize(size().boundedTo(s->availableGeometry().size() * 9 / 10));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         auto* bar = new QHBoxLayout;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
 
+#include "controls/tabchain.h"
+
 #include "base/paths.h"
 #include "base/speech.h"
 #include "controls/anaclock.h"
@@ -216,6 +218,7 @@ void TOption::CreateControls() {
     connect(OKBtn, &QPushButton::clicked, this, &TOption::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, &TOption::HelpBtnClick);
+    ChainTabsByLayout(this);
 }
 
 void TOption::CreateVoicePage(QWidget* page) {

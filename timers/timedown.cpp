@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timedown.h"
 
+#include "controls/tabchain.h"
+
 #include "alarms/fieldedit.h"
 #include "alarms/spinbutton.h"
 #include "base/clock.h"
@@ -132,6 +134,8 @@ TTimerDown::TTimerDown(QWidget* parent) : QWidget(parent, kTimerWindowFlags) {
     connect(SoundBtn, &QToolButton::clicked, this, &TTimerDown::SoundBtnClick);
     connect(FinishedBtn, &QToolButton::clicked, this, &TTimerDown::FinishedBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, &TTimerDown::HelpBtnClick);
+    // Escape is Finished, as Cancel is in a dialog.
+    SetWindowKeys(this, nullptr, FinishedBtn);
 }
 
 void TTimerDown::showEvent(QShowEvent* event) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timeup.h"
 
+#include "controls/tabchain.h"
+
 #include "base/clock.h"
 #include "controls/panel.h"
 #include "help/help.h"
@@ -62,6 +64,9 @@ TTimerUp::TTimerUp(const QString& programDir, QWidget* parent)
     connect(MoneyBtn, &QToolButton::clicked, this, &TTimerUp::MoneyBtnClick);
     connect(FinishedBtn, &QToolButton::clicked, this, &TTimerUp::FinishedBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, &TTimerUp::HelpBtnClick);
+    ChainTabsByLayout(this);
+    // Escape is Finished, as Cancel is in a dialog.
+    SetWindowKeys(this, nullptr, FinishedBtn);
 }
 
 void TTimerUp::showEvent(QShowEvent* event) {

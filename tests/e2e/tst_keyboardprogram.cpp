@@ -90,7 +90,7 @@ private Q_SLOTS:
         // The focus came back to Preferences; each arrow is the next button.
         OpenAndClose(clock, {"Right", "Return"}, QStringLiteral("Alarm Setup"), "Escape");
         OpenAndClose(clock, {"Right", "space"}, QStringLiteral("CD Player"), "Escape");
-        OpenAndClose(clock, {"Right", "Return", "Down", "Return"}, QStringLiteral("Up"), "alt+F4");
+        OpenAndClose(clock, {"Right", "Return", "Down", "Return"}, QStringLiteral("Up"), "Escape");
         OpenAndClose(clock, {"Return", "Down", "Down", "Return"}, QStringLiteral("Down"), "alt+F4");
         OpenAndClose(clock, {"Right", "Return"}, QStringLiteral("About Mivora"), "Escape");
         OpenAndClose(clock, {"Right", "space"}, QStringLiteral("Mivora Help"), "Escape");

@@ -82,6 +82,37 @@ private Q_SLOTS:
             }
     }
 
+    // A picture of the screen at 200 %: the balloon comes at the screen's pixels, as large in the
+    // window's, its outline one window pixel (two of the screen's) and its shadow's dots as large.
+    void composeAtTwiceTheScreensPixels() {
+        const QSize size(140, 80);
+        QImage beneath = Beneath(size * 2);
+        beneath.setDevicePixelRatio(2);
+        const int shadow = 8;
+        const QImage img = ComposeBalloon(beneath, QStringLiteral("x"), QApplication::font(), shadow,
+                                          TBalloonShape::bsRoundRect, TBalloonPosition::bpAboveRight, kFill,
+                                          kOutline, Qt::black);
+        QCOMPARE(img.size(), size * 2);
+        QCOMPARE(img.devicePixelRatio(), 2.0);
+        const Edges body = BalloonGeometryOf(size, shadow, TBalloonPosition::bpAboveRight).Body;
+        QCOMPARE(At(img, 0, 0), kBeneath);
+        QCOMPARE(At(img, 120, 2 * body.Top), kOutline);
+        QCOMPARE(At(img, 120, 2 * body.Top + 1), kOutline);
+        QCOMPARE(At(img, 120, 2 * body.Top + 2), kFill);
+        QCOMPARE(At(img, 2 * body.Right - 1, 40), kOutline);
+        QCOMPARE(At(img, 2 * body.Right - 2, 40), kOutline);
+        QCOMPARE(At(img, 2 * body.Right - 3, 40), kFill);
+        QCOMPARE(At(img, 120, 40), kFill);
+        for (int y = 2 * (body.Top + shadow + 10); y < 2 * (body.Bottom + shadow - 10); ++y)
+            for (int x = 2 * body.Right; x < 2 * (body.Right + shadow); ++x) {
+                const QColor expected =
+                    ShadowPatternBlack(x / 2 % 8, y / 2 % 8) ? QColor(Qt::black) : kBeneath;
+                if (At(img, x, y) != expected)
+                    QFAIL(qPrintable(
+                        QStringLiteral("pixel %1, %2: %3").arg(x).arg(y).arg(At(img, x, y).name())));
+            }
+    }
+
     // The window takes its picture from the screen beneath it: a window of another colour there
     // shows in the balloon's corners and between the shadow's dots.
     void windowShowsWhatLiesBeneath() {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A row of picture buttons used from the keyboard: Enter and Space press the focused one, the
 // arrows walk the row round its ends past hidden and disabled buttons, and a timer's buttons are
-// reached with Tab.
+// reached with Tab; a push button outside a dialog takes Enter, one in a dialog leaves it to the
+// default button.
 #include "controls/buttonkeys.h"
 #include "fakes.h"
 #include "timers/timedown.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -51,6 +54,31 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), b[0]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QCOMPARE(QApplication::focusWidget(), b[3]);
+    }
+
+    void enterOnAPushButton_data() {
+        QTest::addColumn<bool>("inDialog");
+        QTest::addColumn<bool>("focusedPressed");
+        QTest::newRow("in a window") << false << true;
+        QTest::newRow("in a dialog") << true << false;
+    }
+    void enterOnAPushButton() {
+        QFETCH(bool, inDialog);
+        QFETCH(bool, focusedPressed);
+        std::unique_ptr<QWidget> window(inDialog ? new QDialog : new QWidget);
+        auto* focused = new QPushButton(QStringLiteral("&Mode"), window.get());
+        focused->setAutoDefault(false);
+        auto* fallback = new QPushButton(QStringLiteral("OK"), window.get());
+        fallback->move(0, 30);
+        fallback->setDefault(true);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        focused->setFocus(Qt::TabFocusReason);
+        QSignalSpy focusedSpy(focused, &QPushButton::clicked);
+        QSignalSpy fallbackSpy(fallback, &QPushButton::clicked);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTRY_COMPARE(focusedSpy.count() + fallbackSpy.count(), 1);
+        QCOMPARE(focusedSpy.count(), focusedPressed ? 1 : 0);
     }
 
     void aTimersButtonsAreReachedWithTab() {

@@ -145,7 +145,11 @@ void TestCdPlay::captionAndLook() {
     QVERIFY(!w->CDTrack->font().bold());
     QCOMPARE(w->ModePanel->Color(), QColor(Qt::black));
     QCOMPARE(w->ModePanel->FontColor(), QColor(0, 255, 0));
-    QVERIFY(!w->DiscPicture->pixmap().isNull());
+    // The disc is drawn for the screen's pixels at the picture's size, never stretched.
+    const QPixmap disc = w->DiscPicture->pixmap();
+    QVERIFY(!disc.isNull());
+    QCOMPARE(disc.devicePixelRatio(), w->devicePixelRatioF());
+    QCOMPARE(disc.deviceIndependentSize(), QSizeF(57, 30));
     QCOMPARE(w->FramePanel->geometry(), w->rect());
     QCOMPARE(w->FramePanel->BevelWidth(), 3);
     const QStringList visible{"Play", "Pause", "Stop", "Next", "Prev", "Eject"};
