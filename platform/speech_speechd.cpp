@@ -37,10 +37,10 @@ QByteArray LanguageCode(const QLocale& locale, const QList<SpeechdVoice>& voices
     QString best;
     int bestRank = 0;
     for (const SpeechdVoice& v : voices) {
-        const int rank = v.language.compare(full, Qt::CaseInsensitive) == 0   ? 3
-                         : v.language.compare(bare, Qt::CaseInsensitive) == 0 ? 2
+        const int rank = v.language.compare(full, Qt::CaseInsensitive) == 0        ? 3
+                         : v.language.compare(bare, Qt::CaseInsensitive) == 0      ? 2
                          : v.language.startsWith(bare + u'-', Qt::CaseInsensitive) ? 1
-                                                                                    : 0;
+                                                                                   : 0;
         if (rank > bestRank) {
             bestRank = rank;
             best = v.language;
@@ -128,8 +128,8 @@ private:
         if (!connection_)
             return -1;
         spd_set_language(connection_, LanguageCode(language, voices_).constData());
-        if (!voice.isEmpty() &&
-            std::any_of(voices_.begin(), voices_.end(), [&](const SpeechdVoice& v) { return v.name == voice; }))
+        if (!voice.isEmpty() && std::any_of(voices_.begin(), voices_.end(),
+                                            [&](const SpeechdVoice& v) { return v.name == voice; }))
             spd_set_synthesis_voice(connection_, voice.toUtf8().constData());
         // The service's volume runs from -100 to 100; 0 per cent is its quietest.
         spd_set_volume(connection_, std::clamp(volume, 0, 100) * 2 - 100);
@@ -253,7 +253,8 @@ public:
             link_,
             [this, link, key, text, language, voice, volume] {
                 if (link->Speak(key, text, language, voice, volume) < 0)
-                    QMetaObject::invokeMethod(this, [this, key] { Spoken(key); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this, key] { Spoken(key); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
         return true;
@@ -268,7 +269,8 @@ private:
         link_ = new SpeechdLink;
         link_->moveToThread(thread_);
         link_->onEnded = [this](int key) {
-            QMetaObject::invokeMethod(this, [this, key] { Spoken(key); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, key] { Spoken(key); }, Qt::QueuedConnection);
         };
         thread_->start();
         SpeechdLink* link = link_;
@@ -278,11 +280,13 @@ private:
             link_,
             [this, link] {
                 const Opening opening = link->Open();
-                QMetaObject::invokeMethod(this, [this, opening] { Opened(opening); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, opening] { Opened(opening); }, Qt::QueuedConnection);
                 if (!opening.connected)
                     return;
                 const QList<SpeechdVoice> voices = link->ListVoices();
-                QMetaObject::invokeMethod(this, [this, voices] { Listed(voices); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, voices] { Listed(voices); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     }

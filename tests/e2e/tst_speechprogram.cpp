@@ -5,11 +5,11 @@
 #include "e2e_harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -111,8 +111,12 @@ private Q_SLOTS:
         QVERIFY(pulse_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
         // The clock finds the speech service at its usual place in its runtime folder.
+        // Its log, at the level that writes down every command and text a client sends, shows what
+        // the clock handed it.
+        log_ = dir_.filePath(QStringLiteral("speechd-log"));
+        QVERIFY(QDir().mkpath(log_));
         speechd_.start(QStringLiteral("speech-dispatcher"),
-                       {"-s", "-t", "0", "-c", "unix_socket", "-S",
+                       {"-s", "-t", "0", "-l", "5", "-L", log_, "-c", "unix_socket", "-S",
                         runtime_ + QStringLiteral("/speech-dispatcher/speechd.sock")});
         QVERIFY(speechd_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime_ + QStringLiteral("/speech-dispatcher/speechd.sock")),
@@ -152,6 +156,58 @@ private Q_SLOTS:
         QVERIFY(clock.Running());
         QVERIFY(clock.Sound().Bytes().isEmpty());
         QVERIFY2(!clock.Stderr().contains("speech"), clock.Stderr().constData());
+        clock.Stop();
+    }
+
+    // The time goes to the service as the chosen language writes it, in that language, and with
+    // the priority "message" (the service's number 2), which queues behind a reader's words.
+    void languageReachesTheService_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("English") << "en_US"
+                                 << "2027-01-03 10:45:02"
+                                 << "10:45 AM"
+                                 << "en-US";
+        QTest::newRow("German") << "de_DE"
+                                << "2027-01-03 15:15:02"
+                                << "15:15"
+                                << "de";
+    }
+    void languageReachesTheService() {
+        QFETCH(QString, language);
+        QFETCH(QString, at);
+        QFETCH(QString, text);
+        QFETCH(QString, code);
+        ClockProgram clock(server_);
+        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=" + language.toUtf8() +
+                            "\n");
+        clock.SetFakeTime(at);
+        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        QTest::qWait(1500);
+        const QByteArray queued = "Queueing message |" + text.toUtf8() + "| with priority ";
+        QFile log(log_ + QStringLiteral("/speech-dispatcher.log"));
+        const auto logText = [&] {
+            log.close();
+            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        };
+        const qsizetype from = logText().size();
+        QVERIFY(HotKey());
+        QByteArray seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen = logText().mid(from), seen.contains(queued)), 15000);
+        const qsizetype message = seen.indexOf(queued);
+        QCOMPARE(seen.mid(message + queued.size(), 1), QByteArray("2"));
+        // The language the clock set last before its message.
+        const QByteArray set = "SET SELF LANGUAGE ";
+        const qsizetype lang = seen.toUpper().lastIndexOf(set, message);
+        QVERIFY2(lang >= 0, seen.left(2000).constData());
+        const QByteArray said = seen.mid(lang + set.size());
+        QCOMPARE(QString::fromUtf8(said.left(said.indexOf('\n')).trimmed()), code);
         clock.Stop();
     }
 
@@ -293,6 +349,7 @@ private:
     QTemporaryDir dir_;
     QString runtime_;
     QString pulseServer_;
+    QString log_;
     QProcessEnvironment env_;
     QProcess pulse_;
     QProcess speechd_;
