@@ -27,7 +27,8 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), dir_.path());
         speechd_.setProcessEnvironment(env);
-        speechd_.start(QStringLiteral("speech-dispatcher"), {"-s", "-t", "0", "-c", "unix_socket", "-S", socket_});
+        speechd_.start(QStringLiteral("speech-dispatcher"),
+                       {"-s", "-t", "0", "-c", "unix_socket", "-S", socket_});
         QVERIFY(speechd_.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_), 10000);
     }
@@ -65,8 +66,9 @@ private Q_SLOTS:
         int spoken = 0;
         QVERIFY(speech->Say(QStringLiteral("fünfzehn Uhr"), QLocale(QLocale::German, QLocale::Germany),
                             QStringLiteral("German"), 80, [&] { ++spoken; }));
-        QVERIFY(speech->Say(QStringLiteral("ten forty five"), QLocale(QLocale::English, QLocale::UnitedStates),
-                            QString(), 100, [&] { ++spoken; }));
+        QVERIFY(speech->Say(QStringLiteral("ten forty five"),
+                            QLocale(QLocale::English, QLocale::UnitedStates), QString(), 100,
+                            [&] { ++spoken; }));
         QTRY_COMPARE_WITH_TIMEOUT(spoken, 2, 20000);
         QTest::qWait(200);
         QCOMPARE(spoken, 2);
@@ -81,7 +83,8 @@ private Q_SLOTS:
     }
     void unreachableFallsBack() {
         QFETCH(bool, fallbackSpeaks);
-        qputenv("SPEECHD_ADDRESS", ("unix_socket:" + dir_.filePath(QStringLiteral("none.sock"))).toLocal8Bit());
+        qputenv("SPEECHD_ADDRESS",
+                ("unix_socket:" + dir_.filePath(QStringLiteral("none.sock"))).toLocal8Bit());
         test::RecordingSpeech* fallback = nullptr;
         const auto speech = NewDesktopSpeech([&] {
             auto made = std::make_unique<test::RecordingSpeech>(fallbackSpeaks);
@@ -94,15 +97,16 @@ private Q_SLOTS:
         QVERIFY(fallback);
         QVERIFY(!speech->Starting());
         QCOMPARE(speech->Available(), fallbackSpeaks);
-        QCOMPARE(speech->Say(QStringLiteral("ten forty five"), QLocale(QLocale::English, QLocale::UnitedStates),
-                             QString(), 100, nullptr),
+        QCOMPARE(speech->Say(QStringLiteral("ten forty five"),
+                             QLocale(QLocale::English, QLocale::UnitedStates), QString(), 100, nullptr),
                  fallbackSpeaks);
         QCOMPARE(fallback->requests.size(), fallbackSpeaks ? 1 : 0);
         const QString reason = speech->UnavailableReason();
         if (fallbackSpeaks) {
             QCOMPARE(reason, QString());
         } else {
-            QVERIFY2(reason.contains(QStringLiteral("speech-dispatcher cannot be reached")), qPrintable(reason));
+            QVERIFY2(reason.contains(QStringLiteral("speech-dispatcher cannot be reached")),
+                     qPrintable(reason));
             QVERIFY2(reason.contains(QStringLiteral("no speech engine is installed")), qPrintable(reason));
         }
     }
