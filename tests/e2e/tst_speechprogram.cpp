@@ -211,6 +211,24 @@ private Q_SLOTS:
         clock.Stop();
     }
 
+    // A language the service lacks is said once on stderr, once the service has answered with
+    // its list; the clock speaks on in the service's own.
+    void missingLanguageIsSaidOnce() {
+        ClockProgram clock(server_);
+        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=ii_CN\n");
+        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(clock.Stderr().contains("no language 'ii_CN'"), 15000);
+        parec_.readAll();
+        QVERIFY(HeardUntilQuiet([&] { QVERIFY(HotKey()); }) > 0.3);
+        QCOMPARE(clock.Stderr().count("speech"), 1);
+        QVERIFY(clock.Sound().Bytes().isEmpty());
+        clock.Stop();
+    }
+
     // The screen reader's sentence and the clock's time meet in the service: each is heard whole,
     // one after the other in the order they came, none cut off by the other and none dropped. The
     // reader is heard out at the moment its spd-say ends (which it does when its sentence has been
