@@ -10,9 +10,10 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libpulse-dev libcdio-dev libcdio-cdda-dev libcdio-paranoia-dev
-  # the desktop's speech: speech-dispatcher's engine (what screen readers speak through), flite's
-  # where it is absent; qtexttospeech.h includes a header of qt6-declarative-dev
-  qt6-speech-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin qt6-declarative-dev
+  # the desktop's speech: speech-dispatcher's own library (what screen readers speak through, so
+  # the clock's words queue with theirs), Qt's flite engine where the service is absent;
+  # qtexttospeech.h includes a header of qt6-declarative-dev
+  libspeechd-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-keysyms1-dev libxcb-res0-dev
   fonts-liberation fontconfig
   # whole-program tests and benchmarks

@@ -3,7 +3,7 @@
 // The desktop's speech: says a text in a language with a voice, queued behind whatever the
 // desktop's screen reader is saying rather than over it. Speech() is the one installed by the
 // program's start (a back end of platform/) or by a test (a recording fake); with none installed,
-// no engine at all, and the voice speaks with its clips.
+// no engine at all, and the voice speaks with its clips. Everything runs on the program's main thread.
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -16,8 +16,15 @@ namespace mivora {
 class SpeechService {
 public:
     virtual ~SpeechService() = default;
-    // An engine is there to speak. Asking may start the engine the first time.
+    // An engine is there to speak. Never waits: the first question starts the engine, and while
+    // its service is still being reached (which can take seconds the first time) the answer is
+    // false and Starting() true.
     [[nodiscard]] virtual bool Available() = 0;
+    // The engine is being reached, or its languages and voices listed; the reason, languages and
+    // voices are not known yet.
+    [[nodiscard]] virtual bool Starting() { return false; }
+    // Runs `settled` on this thread once Starting() is false: at once when it already is.
+    virtual void WhenSettled(std::function<void()> settled) { settled(); }
     // Why not, in words for the user ("no speech engine is installed"); empty when available.
     [[nodiscard]] virtual QString UnavailableReason() = 0;
     // The languages the engine speaks, and its voices for one of them.

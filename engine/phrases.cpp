@@ -129,6 +129,13 @@ constexpr UnitWords kUnitWords[] = {
     {QLocale::Spanish, {"hora", "horas", "minuto", "minutos", "segundo", "segundos"}},
     {QLocale::Italian, {"ora", "ore", "minuto", "minuti", "secondo", "secondi"}},
     {QLocale::Dutch, {"uur", "uur", "minuut", "minuten", "seconde", "seconden"}},
+    {QLocale::Portuguese, {"hora", "horas", "minuto", "minutos", "segundo", "segundos"}},
+    {QLocale::Swedish, {"timme", "timmar", "minut", "minuter", "sekund", "sekunder"}},
+    {QLocale::Danish, {"time", "timer", "minut", "minutter", "sekund", "sekunder"}},
+    {QLocale::NorwegianBokmal, {"time", "timer", "minutt", "minutter", "sekund", "sekunder"}},
+    // A figure takes the singular in these.
+    {QLocale::Turkish, {"saat", "saat", "dakika", "dakika", "saniye", "saniye"}},
+    {QLocale::Hungarian, {"óra", "óra", "perc", "perc", "másodperc", "másodperc"}},
 };
 
 const UnitWords& UnitWordsOf(const QLocale& language) {

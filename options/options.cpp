@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -388,11 +389,22 @@ void TOption::VoiceSourceClick() {
 
 void TOption::FillSpeechLists() {
     speechListed_ = true;
-    const bool available = Speech().Available();
+    // A service still starting is not waited for: the page says so and is filled when it answers.
+    const bool starting = Speech().Starting();
+    const bool available = !starting && Speech().Available();
     SystemVoiceBtn->setEnabled(available);
     SpeechReasonLabel->setText(
-        available ? QString()
-                  : QStringLiteral("Desktop speech cannot be chosen: %1.").arg(Speech().UnavailableReason()));
+        starting ? QStringLiteral("Desktop speech is starting; it can be chosen once it answers.")
+        : available
+            ? QString()
+            : QStringLiteral("Desktop speech cannot be chosen: %1.").arg(Speech().UnavailableReason()));
+    if (starting)
+        Speech().WhenSettled([self = QPointer<TOption>(this)] {
+            if (!self)
+                return;
+            self->FillSpeechLists();
+            self->VoiceSourceClick();
+        });
     SpeechLanguageBox->clear();
     SpeechLanguageBox->addItem(QStringLiteral("Desktop's"), QString());
     QStringList names;

@@ -19,12 +19,13 @@
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_auto.h"
 #include "platform/speech_qt.h"
+#include "platform/speech_speechd.h"
 
 namespace mivora {
 
 SystemBackends::SystemBackends()
     : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
-      speech_(NewQtSpeech()) {
+      speech_(NewDesktopSpeech([] { return NewQtSpeech({QStringLiteral("flite")}); })) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());

@@ -15,6 +15,8 @@ namespace {
 class QtSpeech final : public QObject, public SpeechService {
     Q_OBJECT
 public:
+    explicit QtSpeech(QStringList engines) : engines_(std::move(engines)) {}
+
     [[nodiscard]] bool Available() override { return Engine() != nullptr; }
     [[nodiscard]] QString UnavailableReason() override {
         Engine();
@@ -60,12 +62,10 @@ private:
         if (tried_)
             return engine_;
         tried_ = true;
-        // speech-dispatcher first: the screen reader's queue; flite where that service is not there.
         const QStringList engines = QTextToSpeech::availableEngines();
         QStringList refusals;
         QTextToSpeech* e = nullptr;
-        for (const char* preferred : {"speechd", "flite"}) {
-            const QString name = QLatin1String(preferred);
+        for (const QString& name : engines_) {
             if (!engines.contains(name))
                 continue;
             auto* candidate = new QTextToSpeech(name, this);
@@ -101,6 +101,7 @@ private:
         }
     }
 
+    QStringList engines_;
     bool tried_ = false;
     QTextToSpeech* engine_ = nullptr;
     QString reason_;
@@ -110,8 +111,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SpeechService> NewQtSpeech() {
-    return std::make_unique<QtSpeech>();
+std::unique_ptr<SpeechService> NewQtSpeech(const QStringList& engines) {
+    return std::make_unique<QtSpeech>(engines);
 }
 
 } // namespace mivora

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The desktop's speech through Qt TextToSpeech: speech-dispatcher, the service the desktop's screen
-// reader speaks through, so the clock's words queue with the reader's; flite where there is no
-// speech-dispatcher.
+// Speech through Qt TextToSpeech, with the first of `engines` (Qt's names: "flite", "speechd")
+// that answers: the engine for a desktop without speech-dispatcher.
 #include "base/speech.h"
+
+#include <QStringList>
 
 #include <memory>
 
 namespace mivora {
 
-[[nodiscard]] std::unique_ptr<SpeechService> NewQtSpeech();
+[[nodiscard]] std::unique_ptr<SpeechService> NewQtSpeech(const QStringList& engines);
 
 } // namespace mivora

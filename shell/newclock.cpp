@@ -32,6 +32,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTimer>
@@ -301,26 +302,14 @@ void TMain::ReportVoiceProblems(const QStringList& problems) {
 void TMain::LoadVoice() {
     const VoiceSettings& v = Newclock::ClockSettings.Voice;
     if (v.Source == VoiceSource::System && !speechChecked_) {
-        // Said once, at start; afterwards the options page shows why.
+        // Said once, at start; afterwards the options page shows why. The service may take seconds
+        // to answer the first time: the window goes on meanwhile (the clips speak until then), and
+        // the check is made once it has answered.
         speechChecked_ = true;
-        QStringList problems;
-        if (!Speech().Available()) {
-            problems += QStringLiteral("the desktop's speech cannot be used (%1); the built-in voice speaks")
-                            .arg(Speech().UnavailableReason());
-        } else {
-            const QLocale language = SpeechLanguageOf(v);
-            const QList<QLocale> languages = Speech().Languages();
-            const bool known = std::any_of(languages.begin(), languages.end(), [&](const QLocale& l) {
-                return l.language() == language.language();
-            });
-            if (!v.SpeechLanguage.isEmpty() && !known)
-                problems += QStringLiteral("the desktop's speech has no language '%1'; it speaks its own")
-                                .arg(v.SpeechLanguage);
-            else if (!v.SpeechVoice.isEmpty() && !Speech().Voices(language).contains(v.SpeechVoice))
-                problems += QStringLiteral("the desktop's speech has no voice '%1'; it speaks with its own")
-                                .arg(v.SpeechVoice);
-        }
-        ReportVoiceProblems(problems);
+        Speech().WhenSettled([self = QPointer<TMain>(this)] {
+            if (self)
+                self->CheckSystemSpeech();
+        });
     }
     if (v.Source != VoiceSource::Folder) {
         Voice = VoicePack();
@@ -331,6 +320,29 @@ void TMain::LoadVoice() {
         return;
     QStringList problems;
     Voice = VoicePack::FromFolder(v.Folder, &problems);
+    ReportVoiceProblems(problems);
+}
+
+void TMain::CheckSystemSpeech() {
+    const VoiceSettings& v = Newclock::ClockSettings.Voice;
+    if (v.Source != VoiceSource::System)
+        return;
+    QStringList problems;
+    if (!Speech().Available()) {
+        problems += QStringLiteral("the desktop's speech cannot be used (%1); the built-in voice speaks")
+                        .arg(Speech().UnavailableReason());
+    } else {
+        const QLocale language = SpeechLanguageOf(v);
+        const QList<QLocale> languages = Speech().Languages();
+        const bool known = std::any_of(languages.begin(), languages.end(),
+                                       [&](const QLocale& l) { return l.language() == language.language(); });
+        if (!v.SpeechLanguage.isEmpty() && !known)
+            problems += QStringLiteral("the desktop's speech has no language '%1'; it speaks its own")
+                            .arg(v.SpeechLanguage);
+        else if (!v.SpeechVoice.isEmpty() && !Speech().Voices(language).contains(v.SpeechVoice))
+            problems += QStringLiteral("the desktop's speech has no voice '%1'; it speaks with its own")
+                            .arg(v.SpeechVoice);
+    }
     ReportVoiceProblems(problems);
 }
 

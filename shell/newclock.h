@@ -172,6 +172,8 @@ private:
     void ApplyTitleBar();
     // Takes up the voice the settings choose; what cannot be used is said once on stderr.
     void LoadVoice();
+    // The saved desktop speech, its language and voice, checked once its service has answered.
+    void CheckSystemSpeech();
     void ReportVoiceProblems(const QStringList& problems);
 
     QWidget* Panel1 = nullptr;

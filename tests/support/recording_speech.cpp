@@ -11,6 +11,21 @@ RecordingSpeech::~RecordingSpeech() {
     SetSpeech(nullptr);
 }
 
+void RecordingSpeech::WhenSettled(std::function<void()> settled) {
+    if (starting)
+        waiting_.append(std::move(settled));
+    else
+        settled();
+}
+
+void RecordingSpeech::Settle() {
+    starting = false;
+    const auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& w : waiting)
+        w();
+}
+
 QStringList RecordingSpeech::Voices(const QLocale& language) {
     if (!available)
         return {};

@@ -24,8 +24,12 @@ public:
 
     [[nodiscard]] bool Available() override {
         ++asked;
-        return available;
+        return available && !starting;
     }
+    [[nodiscard]] bool Starting() override { return starting; }
+    void WhenSettled(std::function<void()> settled) override;
+    // The service answers at last: Starting() ends and whoever waited for it is told.
+    void Settle();
     [[nodiscard]] QString UnavailableReason() override {
         return available ? QString() : QStringLiteral("no speech engine is installed");
     }
@@ -38,13 +42,15 @@ public:
     void FinishSpeaking();
 
     bool available = true;
-    int asked = 0; // how often Available() was called
+    bool starting = false; // the service is still being reached
+    int asked = 0;         // how often Available() was called
     QList<QLocale> languages{QLocale(QLocale::English, QLocale::UnitedStates),
                              QLocale(QLocale::German, QLocale::Germany)};
     QList<Request> requests;
 
 private:
     std::function<void()> spoken_;
+    QList<std::function<void()>> waiting_;
 };
 
 } // namespace mivora::test

@@ -107,6 +107,10 @@ private Q_SLOTS:
                  QStringLiteral("1 Stunde, 20 Minuten"));
         QCOMPARE(SpokenTimerText(2, 0, 1, QLocale(QLocale::French, QLocale::France)),
                  QStringLiteral("2 heures, 1 seconde"));
+        QCOMPARE(SpokenTimerText(0, 2, 30, QLocale(QLocale::Swedish, QLocale::Sweden)),
+                 QStringLiteral("2 minuter, 30 sekunder"));
+        QCOMPARE(SpokenTimerText(3, 1, 0, QLocale(QLocale::Hungarian, QLocale::Hungary)),
+                 QStringLiteral("3 óra, 1 perc"));
         // A language without words of its own here: its figures, English units.
         QCOMPARE(SpokenTimerText(0, 3, 0, QLocale(QLocale::Finnish, QLocale::Finland)),
                  QStringLiteral("3 minutes"));

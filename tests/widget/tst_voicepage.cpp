@@ -122,6 +122,30 @@ private Q_SLOTS:
         QCOMPARE(settings_.Voice.Source, VoiceSource::System);
     }
 
+    // A service still starting is not waited for: the page says so, keeps a saved choice of it,
+    // and offers it once the service has answered.
+    void startingSpeechIsOfferedOnceItAnswers() {
+        test::RecordingSpeech speech;
+        speech.starting = true;
+        settings_.Voice.Source = VoiceSource::System;
+        Open();
+        Find<QTabWidget>("TabbedNotebook1")->setCurrentIndex(3);
+        auto* system = Find<QRadioButton>("SystemVoiceBtn");
+        auto* reason = Find<QLabel>("SpeechReasonLabel");
+        QTRY_VERIFY2(reason->text().contains(QStringLiteral("starting")), qPrintable(reason->text()));
+        QVERIFY(!system->isEnabled());
+        QVERIFY(system->isChecked());
+        QVERIFY(!Find<QComboBox>("SpeechLanguageBox")->isEnabled());
+        speech.Settle();
+        QVERIFY(system->isEnabled());
+        QVERIFY(reason->isHidden());
+        auto* languages = Find<QComboBox>("SpeechLanguageBox");
+        QVERIFY(languages->isEnabled());
+        QVERIFY(languages->findData(QStringLiteral("de_DE")) > 0);
+        Find<QAbstractButton>("OKBtn")->click();
+        QCOMPARE(settings_.Voice.Source, VoiceSource::System);
+    }
+
     // The speech service is started by asking it: not before the user looks at the page.
     void speechIsAskedOnlyWhenThePageIsShown() {
         test::RecordingSpeech speech;
