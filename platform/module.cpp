@@ -58,7 +58,53 @@ template <typename Entry> Entry Resolve(const char* file, const char* symbol, QS
     return found.entry;
 }
 
+// Stands in for the speech of the module until it is first asked for.
+class ModuleSpeech final : public SpeechService {
+public:
+    bool Available() override {
+        SpeechService* s = Loaded();
+        return s && s->Available();
+    }
+    QString UnavailableReason() override {
+        SpeechService* s = Loaded();
+        return s ? s->UnavailableReason() : why_;
+    }
+    QList<QLocale> Languages() override {
+        SpeechService* s = Loaded();
+        return s ? s->Languages() : QList<QLocale>();
+    }
+    QStringList Voices(const QLocale& language) override {
+        SpeechService* s = Loaded();
+        return s ? s->Voices(language) : QStringList();
+    }
+    bool Say(const QString& text, const QLocale& language, const QString& voice, int volume,
+             std::function<void()> spoken) override {
+        SpeechService* s = Loaded();
+        return s && s->Say(text, language, voice, volume, std::move(spoken));
+    }
+
+private:
+    SpeechService* Loaded() {
+        if (!tried_) {
+            tried_ = true;
+            if (const auto entry = Resolve<QtSpeechEntry>("mivora-speech.so", kQtSpeechEntry, &why_))
+                loaded_.reset(entry());
+            else
+                why_ = QStringLiteral("the speech module cannot be loaded: %1").arg(why_);
+        }
+        return loaded_.get();
+    }
+
+    bool tried_ = false;
+    std::unique_ptr<SpeechService> loaded_;
+    QString why_;
+};
+
 } // namespace
+
+std::unique_ptr<SpeechService> NewModuleSpeech() {
+    return std::make_unique<ModuleSpeech>();
+}
 
 std::unique_ptr<SoundService> LoadPulseSound(bool connect, QString* why) {
     const auto entry = Resolve<PulseSoundEntry>("mivora-pulse.so", kPulseSoundEntry, why);

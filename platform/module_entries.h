@@ -4,6 +4,7 @@
 // plain function that hands over a back end the caller then owns.
 #include "base/cdaudio.h"
 #include "base/sound.h"
+#include "base/speech.h"
 
 #include <QString>
 
@@ -17,5 +18,9 @@ inline constexpr char kPulseSoundEntry[] = "mivora_new_pulse_sound";
 // mivora-cdio.so: a CD audio device that plays through `sound`.
 using CdioAudioEntry = CdAudio* (*)(SoundService* sound);
 inline constexpr char kCdioAudioEntry[] = "mivora_new_cdio_audio";
+
+// mivora-speech.so: the desktop's speech through Qt.
+using QtSpeechEntry = SpeechService* (*)();
+inline constexpr char kQtSpeechEntry[] = "mivora_new_qt_speech";
 
 } // namespace mivora
