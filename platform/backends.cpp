@@ -10,26 +10,40 @@
 #include "base/shortcutportal.h"
 #include "base/sound.h"
 #include "base/speech.h"
-#include "platform/cdaudio_cdio.h"
 #include "platform/desktop_x11.h"
 #include "platform/hotkey_x11.h"
 #include "platform/mediakeys_dbus.h"
+#include "platform/module.h"
 #include "platform/notifications_dbus.h"
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_auto.h"
-#include "platform/speech_qt.h"
 #include "platform/speech_speechd.h"
+
+#include <cstdio>
 
 namespace mivora {
 
+namespace {
+
+// The CD device comes from its module, loaded when the player first opens.
+std::unique_ptr<CdAudio> NewCdAudioFromModule() {
+    QString why;
+    std::unique_ptr<CdAudio> audio = LoadCdioAudio(Sound(), &why);
+    if (!audio)
+        std::fprintf(stderr, "mivora: no CD audio: %s\n", qPrintable(why));
+    return audio;
+}
+
+} // namespace
+
 SystemBackends::SystemBackends()
     : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
-      speech_(NewDesktopSpeech([] { return NewQtSpeech({QStringLiteral("flite")}); })) {
+      speech_(NewDesktopSpeech(NewModuleSpeech)) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());
-    SetCdAudioFactory(NewCdioAudio);
+    SetCdAudioFactory(NewCdAudioFromModule);
     SetKeyGrabberFactory(NewX11KeyGrabber);
     SetMediaKeysFactory(NewDbusMediaKeys);
     SetShortcutPortalFactory(NewDbusShortcutPortal);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound_auto.h"
 
-#include "platform/sound_pulse.h"
+#include "platform/module.h"
 #include "platform/sound_sdl.h"
 
 #include <QByteArray>
@@ -21,15 +21,16 @@ SoundService& AutoSound::Choose() {
             std::fprintf(stderr, "mivora: MIVORA_SOUND=%s is neither pulse nor sdl, and is ignored\n",
                          forced.constData());
         if (forced == "pulse") {
-            chosen_ = std::make_unique<PulseSound>();
-            name_.store("pulse");
-            return;
-        }
-        if (forced != "sdl" && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
-            auto pulse = std::make_unique<PulseSound>();
             QString why;
-            if (pulse->Connect(&why)) {
-                chosen_ = std::move(pulse);
+            if ((chosen_ = LoadPulseSound(false, &why))) {
+                name_.store("pulse");
+                return;
+            }
+            std::fprintf(stderr, "mivora: no PulseAudio sound (%s); sound goes through SDL\n",
+                         qPrintable(why));
+        } else if (forced != "sdl" && qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) {
+            QString why;
+            if ((chosen_ = LoadPulseSound(true, &why))) {
                 name_.store("pulse");
                 return;
             }

@@ -282,8 +282,11 @@ void TMain::LoadSettings() {
     for (const QString& e : errors)
         ShowErrorBox(e);
     AnalogClock1->setVisible(!Newclock::ClockSettings.Digital);
-    // Hidden behind the digital display it is not advanced.
-    AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
+    // Hidden behind the digital display it is not advanced. At start FinishStart says so, once the
+    // window is on its way to the screen: the change is the first thing the accessibility bridge
+    // hears, and it connects to the session bus then, which would hold the window back.
+    if (started_)
+        AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     AnalogClock1->SetHandsColor(Newclock::ClockSettings.FontColor);
     AnalogClock1->SetTickColor(Newclock::ClockSettings.FontColor);
     AnalogClock1->SetBackColor(Newclock::ClockSettings.DisplayColor);
@@ -684,6 +687,7 @@ void TMain::FinishStart() {
     // everything before it, and the first paint comes after this anyway.
     TheDesktop().FlushRequests();
     started_ = true;
+    AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     FitClockFont(true);
 }
 
