@@ -130,19 +130,24 @@ private Q_SLOTS:
         hint.SetShadowDepth(8);
         hint.SetShape(TBalloonShape::bsRoundRect);
         TBalloonHintWindow w;
-        const QPoint pointer(300, 200);
+        // Where the balloon fits above and to the right, at any scale of the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint pointer(screen.width() / 4, screen.height() / 2);
         w.ActivateHint(pointer, QStringLiteral("Preferences"));
         QVERIFY(w.isVisible());
         const QSize size = w.FitToText(pointer);
-        QCOMPARE(w.geometry(), QRect(QPoint(300, 200 - size.height()), size));
+        QCOMPARE(w.geometry(), QRect(QPoint(pointer.x(), pointer.y() - size.height()), size));
         QCOMPARE(w.Orientation(), TBalloonPosition::bpAboveRight);
+        // Read in window pixels: at 200 % each is two device pixels square.
         const QImage img = w.grab().toImage();
-        QCOMPARE(img.size(), size);
-        QCOMPARE(At(img, 0, 0), kBeneath);
-        QCOMPARE(At(img, 15, 0), kBeneath);
+        const int scale = qRound(img.devicePixelRatio());
+        QCOMPARE(img.size(), size * scale);
+        const auto at = [&](int x, int y) { return At(img, x * scale, y * scale); };
+        QCOMPARE(at(0, 0), kBeneath);
+        QCOMPARE(at(15, 0), kBeneath);
         const int x = size.width() - 3, y = 20;
-        QCOMPARE(At(img, x, y), ShadowPatternBlack(x % 8, y % 8) ? QColor(Qt::black) : kBeneath);
-        QCOMPARE(At(img, x + 1, y), ShadowPatternBlack((x + 1) % 8, y % 8) ? QColor(Qt::black) : kBeneath);
+        QCOMPARE(at(x, y), ShadowPatternBlack(x % 8, y % 8) ? QColor(Qt::black) : kBeneath);
+        QCOMPARE(at(x + 1, y), ShadowPatternBlack((x + 1) % 8, y % 8) ? QColor(Qt::black) : kBeneath);
         w.CancelHint();
         QVERIFY(!w.isVisible());
     }
