@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analog face's two paints: the full one (dial, marks, hands into the off-screen picture, then
-// onto the control) and the once-a-second step (two strips restored, one exclusive-or line).
+// onto the control) and the once-a-second step (the hand moved on the shown picture, one rectangle
+// over the old and the new hand copied to the control).
 #include "controls/anaclock.h"
 #include "fakes.h"
 
@@ -26,8 +27,8 @@ void BM_FullPaint200(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPaint200);
 
-// The repaint of one second's move: the strips of the old and the new hand restored from the
-// picture and the new hand drawn. The regions are what the tick asks for, computed beforehand.
+// The repaint of one second's move: the rectangle over the old and the new hand copied from the
+// shown picture. The rectangles are what the tick asks for, computed beforehand.
 void BM_SecondsStep200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 30)));
     TAnalogClock c;
@@ -37,7 +38,7 @@ void BM_SecondsStep200(benchmark::State& state) {
     const FaceLayout face = LayOutFace(200, 200);
     std::vector<QRegion> steps;
     for (int s = 0; s < 60; ++s)
-        steps.push_back(SecondsHandRegion(face, (s + 59) % 60) + SecondsHandRegion(face, s));
+        steps.push_back(SecondsMoveRect(face, (s + 59) % 60, s));
     int s = 0;
     for (auto _ : state) {
         c.render(&target, QPoint(), steps[std::size_t(s)], QWidget::RenderFlags());
@@ -61,8 +62,8 @@ void BM_RenderFloor200(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFloor200);
 
-// One tick of the control's timer that moves the seconds hand: read the clock, work out and queue
-// the strips (the control is hidden here, so nothing is painted).
+// One tick of the control's timer that moves the seconds hand: read the clock, move the hand on the
+// shown picture and work out the rectangle (the control is hidden here, so nothing is painted).
 void BM_SecondsTick200(benchmark::State& state) {
     test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 1)));
     TAnalogClock c;
@@ -99,7 +100,7 @@ void BM_SecondsStepShown200(benchmark::State& state) {
     const FaceLayout face = LayOutFace(200, 200);
     std::vector<QRegion> steps;
     for (int s = 0; s < 60; ++s)
-        steps.push_back(SecondsHandRegion(face, (s + 59) % 60) + SecondsHandRegion(face, s));
+        steps.push_back(SecondsMoveRect(face, (s + 59) % 60, s));
     int s = 0;
     for (auto _ : state) {
         c.repaint(steps[std::size_t(s)]);
@@ -107,6 +108,21 @@ void BM_SecondsStepShown200(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SecondsStepShown200);
+
+// The whole second on a shown control: the tick, the hand moved and the rectangle painted and sent.
+void BM_SecondsTickShown200(benchmark::State& state) {
+    test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(10, 9, 1)));
+    TAnalogClock c;
+    c.resize(200, 200);
+    c.show();
+    QCoreApplication::processEvents();
+    QTimer* timer = c.findChild<QTimer*>(QStringLiteral("ClockTimer"));
+    for (auto _ : state) {
+        clock.AddSecs(c.LastSecond() == 59 ? 2 : 1); // second 0 is the full repaint
+        Q_EMIT timer->timeout({});
+    }
+}
+BENCHMARK(BM_SecondsTickShown200);
 
 } // namespace
 

@@ -12,13 +12,6 @@
 
 namespace mivora {
 
-QRegion SecondsHandRegion(const FaceLayout& face, int second) {
-    QRegion region;
-    for (const QRect& r : SecondsHandStrips(face, second))
-        region += r;
-    return region;
-}
-
 TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner) {
     resize(60, 60);
     // Every pixel is ours: no background erase before a paint.
@@ -121,12 +114,103 @@ void TAnalogClock::Advance(QTime now) {
 void TAnalogClock::ShowSecond(int second) {
     if (!FShowSeconds)
         return;
-    QRegion strips;
-    if (FLastSecond != -1)
-        strips += SecondsHandRegion(Face, FLastSecond);
     FLastSecond = second;
-    strips += SecondsHandRegion(Face, second);
-    repaint(strips);
+    if (!PicturesCurrent() || ShownPicture.isNull()) {
+        // Nothing current to lay the hand on: the next paint draws everything.
+        update();
+        return;
+    }
+    // One rectangle over the old hand and the new: one blit, and one piece to send to the screen.
+    const QRect move = SecondsMoveRect(Face, FShownHand, second);
+    LayHand(second);
+    repaint(move);
+}
+
+const std::vector<int>& TAnalogClock::HandPixels(int second) {
+    std::vector<int>& pixels = FHandPixels[std::size_t(second)];
+    if (FHandPixelsKnown[std::size_t(second)])
+        return pixels;
+    FHandPixelsKnown[std::size_t(second)] = true;
+    // The painter draws the line once, by exclusive-or of all ones onto a black patch: a pixel it
+    // touched an odd number of times is one that the hand on screen changes.
+    const qreal ratio = ShownPicture.devicePixelRatio();
+    const QRect box = QRectF(QPointF(SecondsHandBox(Face, second).topLeft()) * ratio,
+                             QSizeF(SecondsHandBox(Face, second).size()) * ratio)
+                          .toAlignedRect()
+                          .intersected(ShownPicture.rect());
+    if (box.isEmpty())
+        return pixels;
+    QImage patch(box.size(), QImage::Format_RGB32);
+    patch.fill(0);
+    {
+        QPainter p(&patch);
+        p.setTransform(QTransform(ratio, 0, 0, ratio, -box.x(), -box.y()));
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QColor(Qt::white));
+        p.drawLine(SecondsHand(Face, second));
+    }
+    const int stride = int(ShownPicture.bytesPerLine() / 4);
+    for (int y = 0; y < patch.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(patch.constScanLine(y));
+        for (int x = 0; x < patch.width(); ++x)
+            if (row[x] & 0xFFFFFF)
+                pixels.push_back((box.y() + y) * stride + box.x() + x);
+    }
+    return pixels;
+}
+
+void TAnalogClock::LayHand(int second) {
+    auto* shown = reinterpret_cast<quint32*>(ShownPicture.bits());
+    const auto* face = reinterpret_cast<const quint32*>(FacePicture.constBits());
+    if (FShownHand != -1)
+        for (const int i : HandPixels(FShownHand))
+            shown[i] = face[i];
+    FShownHand = second;
+    if (second != -1)
+        for (const int i : HandPixels(second))
+            shown[i] = face[i] ^ FHandXor;
+}
+
+bool TAnalogClock::PicturesCurrent() const {
+    const qreal ratio = devicePixelRatioF();
+    return !FacePictureStale && FacePicture.size() == size() * ratio &&
+           FacePicture.devicePixelRatio() == ratio && FPictureHour == FHour && FPictureMinute == FMinute;
+}
+
+void TAnalogClock::RebuildPictures() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    const FaceLayout face = LayOutFace(width(), height());
+    if (FacePicture.size() != pixels || FacePicture.devicePixelRatio() != ratio || face.Size != Face.Size ||
+        face.CenterX != Face.CenterX || face.CenterY != Face.CenterY) {
+        FHandPixels = {};
+        FHandPixelsKnown = {};
+    }
+    if (FacePicture.size() != pixels)
+        FacePicture = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
+    if (FacePicture.isNull()) {
+        ShownPicture = QImage();
+        return;
+    }
+    FacePicture.setDevicePixelRatio(ratio);
+    {
+        QPainter off(&FacePicture);
+        DrawFace(off);
+        DrawHands(off);
+    }
+    FPictureHour = FHour;
+    FPictureMinute = FMinute;
+    const std::uint32_t x = ColorToRGB(FSecHandColor) ^ ColorToRGB(FFaceColor);
+    FHandXor = QColor(int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF)).rgb() & 0xFFFFFF;
+    ShownPicture = FacePicture.copy();
+    ShownPicture.setDevicePixelRatio(ratio);
+    FShownHand = -1;
+    FacePictureStale = false;
+    // All at once, while the whole face is drawn anyway: found one a second, each would cost a
+    // second's move again.
+    if (FShowSeconds)
+        for (int second = 0; second < 60; ++second)
+            (void)HandPixels(second);
 }
 
 void TAnalogClock::DrawFace(QPainter& canvas) {
@@ -156,14 +240,12 @@ void TAnalogClock::DrawHands(QPainter& canvas) const {
     canvas.drawPolygon(hour.data(), int(hour.size()));
 }
 
-void TAnalogClock::DrawSecondsHand(QPainter& canvas) const {
-    if (!FShowSeconds || FLastSecond == -1)
-        return;
+void TAnalogClock::DrawSecondsHand(QPainter& canvas, int second) const {
     // Exclusive-or with hand ^ face: over the dial the hand shows in its own colour.
     const std::uint32_t x = ColorToRGB(FSecHandColor) ^ ColorToRGB(FFaceColor);
     canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     canvas.setPen(QColor(int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF)));
-    canvas.drawLine(SecondsHand(Face, FLastSecond));
+    canvas.drawLine(SecondsHand(Face, second));
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -172,28 +254,23 @@ void TAnalogClock::paintEvent(QPaintEvent* event) {
     // A single rectangle over everything: the platform's own repaints and ours at second 0.
     const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
     const qreal ratio = devicePixelRatioF();
-    if (whole || FacePictureStale || FacePicture.size() != size() * ratio) {
-        if (FacePicture.size() != size() * ratio)
-            FacePicture = QPixmap(size() * ratio);
-        if (!FacePicture.isNull()) {
-            FacePicture.setDevicePixelRatio(ratio);
-            QPainter off(&FacePicture);
-            DrawFace(off);
-            DrawHands(off);
-        }
-        FacePictureStale = FacePicture.isNull();
+    if (!PicturesCurrent())
+        RebuildPictures();
+    if (whole)
         FLastSecond = FShowSeconds ? FSecond : -1;
-    }
-    if (!FacePicture.isNull()) {
-        // Strip by strip: one blit of the whole picture through a many-rectangle clip costs more.
+    if (!ShownPicture.isNull()) {
+        if (FShownHand != FLastSecond)
+            LayHand(FLastSecond);
+        // Device pixel for device pixel: the face stays sharp at any scale.
         for (const QRect& r : event->region())
-            canvas.drawPixmap(r, FacePicture, QRectF(r.topLeft() * ratio, r.size() * ratio).toRect());
+            canvas.drawImage(r, ShownPicture, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
     } else {
         // No off-screen picture to be had: draw straight on, with possible flicker.
         DrawFace(canvas);
         DrawHands(canvas);
+        if (FLastSecond != -1)
+            DrawSecondsHand(canvas, FLastSecond);
     }
-    DrawSecondsHand(canvas);
 }
 
 void TAnalogClock::changeEvent(QEvent* event) {

@@ -2,27 +2,27 @@
 #pragma once
 // An analog clock face that keeps itself current: its own timer reads the clock every Interval
 // milliseconds, or, with Interval 0, an owner that ticks anyway hands it the time (Advance). The
-// dial and the hour and minute hands are drawn into an off-screen picture that is redrawn only at
-// second 0 or when the whole control is repainted; each second only the strips under the old and
-// the new seconds hand are repainted, at once.
+// dial and the hour and minute hands are drawn into an off-screen picture, in device pixels, that
+// is redrawn only when the hands or the look change. A second picture holds what the screen shows:
+// that one with the seconds hand laid on by exclusive-or. Each second the pixels of the old hand
+// are taken back from the first picture, the new hand's laid on, and one rectangle over both is
+// copied to the screen.
 #include "controls/anaclockgeom.h"
 #include "controls/syscolors.h"
 
 #include "controls/graphiccontrol.h"
-#include <QPixmap>
-#include <QRegion>
+#include <QImage>
 #include <QTime>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class QTimer;
 class QDragMoveEvent;
 class QDropEvent;
 
 namespace mivora {
-
-// What a move of the seconds hand at this second repaints.
-[[nodiscard]] QRegion SecondsHandRegion(const FaceLayout& face, int second);
 
 enum TAnalogClockShape : std::uint8_t { csCircle = 0, csSquare = 1 };
 
@@ -98,7 +98,13 @@ private:
     void ShowSecond(int second);
     void DrawFace(QPainter& canvas);
     void DrawHands(QPainter& canvas) const;
-    void DrawSecondsHand(QPainter& canvas) const;
+    void DrawSecondsHand(QPainter& canvas, int second) const;
+    // Whether FacePicture shows the look, the size, the scale and the hands of now.
+    [[nodiscard]] bool PicturesCurrent() const;
+    void RebuildPictures();
+    // Lays the seconds hand of this second (-1: none) onto the shown picture in place of the last.
+    void LayHand(int second);
+    [[nodiscard]] const std::vector<int>& HandPixels(int second);
 
     QTimer* ClockTimer = nullptr;
     TColor FBackColor = clBtnFace;
@@ -115,8 +121,16 @@ private:
     int FLastSecond = -1;
     // The time the timer last read; paints draw this, never the clock itself.
     int FHour = 0, FMinute = 0, FSecond = 0;
-    QPixmap FacePicture; // dial and hour and minute hands
+    QImage FacePicture;  // dial and hour and minute hands
+    QImage ShownPicture; // the same with the seconds hand
     bool FacePictureStale = true;
+    int FPictureHour = -1, FPictureMinute = -1; // the hands FacePicture shows
+    int FShownHand = -1;                        // the seconds hand on ShownPicture, -1 for none
+    quint32 FHandXor = 0;
+    // Per second, the pixels of ShownPicture the hand's exclusive-or changes (drawn once by the
+    // painter: exactly its pixels at this size and scale), offsets into the picture's rows.
+    std::array<std::vector<int>, 60> FHandPixels;
+    std::array<bool, 60> FHandPixelsKnown{};
 };
 
 } // namespace mivora

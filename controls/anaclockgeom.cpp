@@ -98,22 +98,16 @@ QLine SecondsHand(const FaceLayout& face, int second) {
     return {center, ClockPoint(center, SecondsHandPosition(second), MinuteHandLength(face.MarkRadius))};
 }
 
-std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second) {
-    constexpr int kPiece = 40; // pixels along the longer axis per rectangle
+QRect SecondsHandBox(const FaceLayout& face, int second) {
     const QLine l = SecondsHand(face, second);
-    const int steps = std::max(1, (std::max(std::abs(l.dx()), std::abs(l.dy())) + kPiece - 1) / kPiece);
-    std::vector<QRect> strips;
-    QPoint from = l.p1();
-    for (int i = 1; i <= steps; ++i) {
-        // Integer division keeps the pieces' ends on the line; the 1-pixel margin takes in the
-        // rasteriser's choice of pixel on either side.
-        const QPoint to(l.x1() + l.dx() * i / steps, l.y1() + l.dy() * i / steps);
-        strips.push_back(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())))
-                             .adjusted(-1, -1, 1, 1));
-        from = to;
-    }
-    return strips;
+    return QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                 QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())))
+        .adjusted(-1, -1, 1, 1);
+}
+
+QRect SecondsMoveRect(const FaceLayout& face, int from, int to) {
+    const QRect box = SecondsHandBox(face, to);
+    return from == -1 ? box : box.united(SecondsHandBox(face, from));
 }
 
 std::vector<HourMark> HourMarks(const FaceLayout& face) {

@@ -43,9 +43,12 @@ using HandPolygon = std::array<QPoint, 5>; // tip, three short points, tip again
 [[nodiscard]] HandPolygon MinuteHand(const FaceLayout& face, int minute);
 [[nodiscard]] HandPolygon HourHand(const FaceLayout& face, int hour, int minute);
 [[nodiscard]] QLine SecondsHand(const FaceLayout& face, int second);
-// A few rectangles along the seconds hand that together cover every pixel it can touch, so that
-// moving a slanting hand repaints less than its whole bounding box.
-[[nodiscard]] std::vector<QRect> SecondsHandStrips(const FaceLayout& face, int second);
+// Every pixel the seconds hand at this second can touch: its line's box, one pixel wider all round
+// for the rasteriser's choice of pixel on either side.
+[[nodiscard]] QRect SecondsHandBox(const FaceLayout& face, int second);
+// What a move of the seconds hand from one second to the next repaints: one rectangle over both
+// hands (from -1: none shown yet). One blit of it costs less than one per strip along the hands.
+[[nodiscard]] QRect SecondsMoveRect(const FaceLayout& face, int from, int to);
 
 struct HourMark {
     int Position = 0;   // 0, 5, ... 55

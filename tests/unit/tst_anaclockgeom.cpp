@@ -137,22 +137,26 @@ private Q_SLOTS:
         const FaceLayout f = LayOutFace(60, 60);
         QCOMPARE(SecondsHand(f, second), QLine(QPoint(30, 30), tip));
     }
-    void secondsStripsCoverTheHand() {
+    void secondsBoxCoversTheHand() {
         const FaceLayout f = LayOutFace(200, 200);
         for (int second = 0; second < 60; ++second) {
-            const std::vector<QRect> strips = SecondsHandStrips(f, second);
+            const QRect box = SecondsHandBox(f, second);
             const QLine l = SecondsHand(f, second);
-            const auto covered = [&](QPoint p) {
-                return std::any_of(strips.begin(), strips.end(),
-                                   [&](const QRect& r) { return r.contains(p); });
-            };
             for (int i = 0; i <= 400; ++i) {
                 const double x = l.x1() + l.dx() * i / 400.0, y = l.y1() + l.dy() * i / 400.0;
                 for (const QPoint p : {QPoint(int(std::floor(x)), int(std::floor(y))),
                                        QPoint(int(std::ceil(x)), int(std::ceil(y)))})
-                    QVERIFY2(covered(p), qPrintable(QStringLiteral("second %1").arg(second)));
+                    QVERIFY2(box.adjusted(1, 1, -1, -1).contains(p),
+                             qPrintable(QStringLiteral("second %1").arg(second)));
             }
         }
+    }
+    void secondsMoveRect() {
+        const FaceLayout f = LayOutFace(60, 60);
+        // 0 points up from (30, 30) to (30, 6); 15 right to (54, 30).
+        QCOMPARE(SecondsHandBox(f, 0), QRect(QPoint(29, 5), QPoint(31, 31)));
+        QCOMPARE(SecondsMoveRect(f, -1, 0), SecondsHandBox(f, 0));
+        QCOMPARE(SecondsMoveRect(f, 0, 15), QRect(QPoint(29, 5), QPoint(55, 31)));
     }
     void position60IsPosition0() { QCOMPARE(ClockPoint({99, 35}, 60, 29), ClockPoint({99, 35}, 0, 29)); }
 

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(At(img, 197, 35), kBack);
     }
 
-    // Each second only the strips of the old and the new hand are repainted, and what is on
+    // Each second only the rectangle over the old and the new hand is repainted, and what is on
     // screen afterwards is what a full paint would show.
     void secondsStep() {
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
@@ -138,8 +138,7 @@ private Q_SLOTS:
         Tick(c);
         QCOMPARE(c.LastSecond(), 31);
         QTRY_COMPARE(c.Painted.size(), 1);
-        const QRegion expected = SecondsHandRegion(face, 30) + SecondsHandRegion(face, 31);
-        QCOMPARE(c.Painted.first(), expected);
+        QCOMPARE(c.Painted.first(), QRegion(SecondsMoveRect(face, 30, 31)));
 
         const QImage shown = OnScreen(c);
         QCOMPARE(At(shown, 100, 150), kFace); // the old hand is gone
@@ -155,6 +154,61 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QCOMPARE(OnScreen(c), c.grab().toImage());
         }
+    }
+
+    // The pictures kept between paints follow every change of the look and the size: after the
+    // change and a few seconds' moves the screen shows what a first paint would.
+    void changesReachTheKeptPictures_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("face colour") << 0;
+        QTest::newRow("seconds hand colour") << 1;
+        QTest::newRow("smaller") << 2;
+        QTest::newRow("seconds hand off") << 3;
+    }
+    void changesReachTheKeptPictures() {
+        QFETCH(int, change);
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30)));
+        RecordingClock c;
+        c.resize(200, 200);
+        Colour(c);
+        c.SetInterval(0);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QTRY_VERIFY(!c.Painted.isEmpty());
+        for (int i = 0; i < 3; ++i) {
+            clock.AddSecs(1);
+            c.Advance(clock.Now().time());
+        }
+        switch (change) {
+        case 0:
+            c.SetFaceColor(clYellow);
+            break;
+        case 1:
+            c.SetSecHandColor(clLime);
+            break;
+        case 2:
+            c.resize(120, 90);
+            break;
+        default:
+            c.SetShowSeconds(false);
+            break;
+        }
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            clock.AddSecs(1);
+            c.Advance(clock.Now().time());
+            QCoreApplication::processEvents();
+        }
+        TAnalogClock fresh;
+        fresh.resize(c.size());
+        Colour(fresh);
+        fresh.SetFaceColor(c.FaceColor());
+        fresh.SetSecHandColor(c.SecHandColor());
+        fresh.SetShowSeconds(c.ShowSeconds());
+        QTRY_COMPARE(OnScreen(c), fresh.grab().toImage());
+        const FaceLayout face = LayOutFace(c.width(), c.height());
+        const QLine hand = SecondsHand(face, 36);
+        QCOMPARE(At(OnScreen(c), hand.x2(), hand.y2()), change == 3 ? c.FaceColor() : c.SecHandColor());
     }
 
     void minuteChangeRepaintsAll_data() {
