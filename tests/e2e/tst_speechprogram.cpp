@@ -142,12 +142,9 @@ private Q_SLOTS:
     // service, and none of the clips reach the clock's own sound device.
     void hotKeyIsHeard() {
         ClockProgram clock(server_);
-        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=en_US\n");
-        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        StartSpeakingClock(clock, "en_US");
+        if (QTest::currentTestFailed())
+            return;
         QTest::qWait(1500);
         QByteArray heard = parec_.readAll();
         QVERIFY2(LoudSeconds(heard) < 0.05, qPrintable(QString::number(LoudSeconds(heard))));
@@ -181,14 +178,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, code);
         ClockProgram clock(server_);
-        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=" + language.toUtf8() +
-                            "\n");
-        clock.SetFakeTime(at);
-        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        StartSpeakingClock(clock, language.toUtf8(), at);
+        if (QTest::currentTestFailed())
+            return;
         QTest::qWait(1500);
         const QByteArray queued = "Queueing message |" + text.toUtf8() + "| with priority ";
         QFile log(log_ + QStringLiteral("/speech-dispatcher.log"));
@@ -215,12 +207,9 @@ private Q_SLOTS:
     // its list; the clock speaks on in the service's own.
     void missingLanguageIsSaidOnce() {
         ClockProgram clock(server_);
-        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=ii_CN\n");
-        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        StartSpeakingClock(clock, "ii_CN");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(clock.Stderr().contains("no language 'ii_CN'"), 15000);
         parec_.readAll();
         QVERIFY(HeardUntilQuiet([&] { QVERIFY(HotKey()); }) > 0.3);
@@ -241,13 +230,9 @@ private Q_SLOTS:
     void queuedWithTheReader() {
         QFETCH(bool, readerFirst);
         ClockProgram clock(server_);
-        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=en_US\n");
-        clock.SetFakeTime(QStringLiteral("2027-01-03 10:45:02"));
-        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
-        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
-        QString error;
-        QVERIFY2(clock.Start(&error), qPrintable(error));
-        QVERIFY(clock.WaitForWindow());
+        StartSpeakingClock(clock, "en_US", QStringLiteral("2027-01-03 10:45:02"));
+        if (QTest::currentTestFailed())
+            return;
         QTest::qWait(1500);
         parec_.readAll();
 
@@ -321,6 +306,19 @@ private Q_SLOTS:
 
 private:
     bool HotKey() { return Xdotool(server_, {"key", "ctrl+alt+t"}); }
+
+    // The clock started with the desktop's speech in `language`, the interval silent, heard
+    // through the test's own sound server; at the faked moment `at` when one is given.
+    void StartSpeakingClock(ClockProgram& clock, const QByteArray& language, const QString& at = {}) {
+        clock.WriteSettings("[Voice]\nHowOften=7\nSource=system\nSpeech Language=" + language + "\n");
+        if (!at.isEmpty())
+            clock.SetFakeTime(at);
+        clock.SetEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+        clock.SetEnvironment(QStringLiteral("PULSE_SERVER"), pulseServer_);
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+    }
 
     void StartReader(QProcess& reader) {
         reader.setProcessEnvironment(env_);
