@@ -84,7 +84,8 @@ bool Record(PulseSound& sound, const QString& file, const QStringList& clips) {
     recorder.waitForFinished(5000);
     pcm.truncate(std::min(pcm.size(), wanted) / 4 * 4);
     QFile out(file);
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(WaveFile(pcm)) == 44 + pcm.size();
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           out.write(WaveFile(pcm)) == 44 + pcm.size();
 }
 
 } // namespace
@@ -113,9 +114,9 @@ int main(int argc, char** argv) {
     // The sink renders, and its monitor gives samples, only while something plays into it: a
     // stream of silence keeps both going, so that a recording starts at once and has no breaks.
     QProcess silence;
-    silence.start(QStringLiteral("pacat"), {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                            QStringLiteral("--rate=48000"), QStringLiteral("--channels=2"),
-                                            QStringLiteral("/dev/zero")});
+    silence.start(QStringLiteral("pacat"),
+                  {QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=48000"),
+                   QStringLiteral("--channels=2"), QStringLiteral("/dev/zero")});
     if (!silence.waitForStarted()) {
         std::fprintf(stderr, "mivora_voiceplayer: pacat does not start\n");
         return 1;
