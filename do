@@ -35,6 +35,8 @@ PACKAGES=(
 BENCH_PACKAGES=(
   linux-perf pocketsphinx pocketsphinx-en-us
   xrestop python3-minimal
+  # the idle cost through PipeWire's PulseAudio service, each copy on a server and session bus of its own
+  pipewire pipewire-pulse wireplumber
 )
 # Only `./do package` needs these: CPack's DEB generator and dpkg-shlibdeps.
 PACKAGE_PACKAGES=(

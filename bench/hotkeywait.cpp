@@ -2,12 +2,16 @@
 // Times the hot key: from the key event this program sends the X server (XTEST) to the first
 // non-silent sample the clock hands its sound device. The clock runs on SDL's disk driver writing
 // into a pipe that this program reads, so each buffer arrives as it is written.
-//   mivora_hotkeywait PRESSES -- COMMAND [ARGS...]
+//   mivora_hotkeywait PRESSES [--record SHELL-COMMAND] -- COMMAND [ARGS...]
 // The presses after the first alternate: one while the device is still open from the last
 // announcement, one after it has closed. The disk driver writes through stdio, which holds the
 // pipe's data back until a 4096-byte block is full; the device hands over one buffer per period
 // and a new sound starts at a buffer's first frame, so the block's arrival is put back by the
 // periods between that frame and the block's end.
+// With --record, the clock plays through a sound server instead, and SHELL-COMMAND writes what the
+// server plays to its standard output (48 kHz, stereo, 16 bit), as it is played: a recorder of
+// the sink's monitor with a latency of a few milliseconds. The first sound of the run is the one
+// that connects to the server; the others alternate between a stream still open and one ended.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -54,6 +58,7 @@ struct Listener {
     Steady::time_point armedAt{};
     Steady::time_point lastSound{};
     long long total = 0;
+    bool buffered = true; // the disk driver's stdio blocks, not a recorder's writes as it reads
     std::atomic<bool> quit{false};
 
     void Run(const std::string& fifo) {
@@ -80,7 +85,7 @@ struct Listener {
                 }
             }
             if (armed && !heard && first >= 0) {
-                const long long waited = (total - 1 - first) / kBufferBytes;
+                const long long waited = buffered ? (total - 1 - first) / kBufferBytes : 0;
                 handedAt = now - std::chrono::microseconds(static_cast<long long>(waited * kBufferMs * 1000));
                 rawMs = Ms(now - armedAt).count();
                 heard = true;
@@ -122,11 +127,17 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const int presses = argc > 1 ? std::max(2, std::atoi(argv[1])) : 0;
+    const char* recorder = nullptr;
+    if (argc > 3 && std::string_view(argv[2]) == "--record") {
+        recorder = argv[3];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4 || std::string_view(argv[2]) != "--") {
-        std::fprintf(stderr, "usage: %s PRESSES -- COMMAND [ARGS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PRESSES [--record SHELL-COMMAND] -- COMMAND [ARGS...]\n", argv[0]);
         return 2;
     }
-    const int presses = std::max(2, std::atoi(argv[1]));
     setvbuf(stdout, nullptr, _IOLBF, 0);
     char dir[] = "/tmp/mivora-hotkey-XXXXXX";
     if (!mkdtemp(dir))
@@ -134,8 +145,10 @@ int main(int argc, char** argv) {
     const std::string fifo = std::string(dir) + "/sound.fifo";
     if (mkfifo(fifo.c_str(), 0600) != 0)
         return 1;
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+    if (!recorder) {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+    }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
@@ -148,7 +161,22 @@ int main(int argc, char** argv) {
     const xcb_keycode_t ctrl = Keycode(syms, 0xffe3), alt = Keycode(syms, 0xffe9), t = Keycode(syms, 't');
 
     Listener listener;
+    listener.buffered = !recorder;
     std::thread reader([&] { listener.Run(fifo); });
+    pid_t recording = -1;
+    if (recorder) {
+        recording = fork();
+        if (recording == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int out = open(fifo.c_str(), O_WRONLY);
+            if (out < 0)
+                _exit(127);
+            dup2(out, STDOUT_FILENO);
+            execl("/bin/sh", "sh", "-c", recorder, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        usleep(500000); // the recorder connected
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -192,9 +220,14 @@ int main(int argc, char** argv) {
         }
         const double ms = Ms(listener.handedAt - listener.armedAt).count();
         const bool wasOpen = i % 2 == 0;
-        std::printf("press %d: %.1f ms (block arrived after %.1f ms), %s\n", i + 1, ms, listener.rawMs,
-                    i == 0 ? "the first opening of the device (sound library loaded)"
-                           : (wasOpen ? "device open" : "device closed"));
+        if (recorder)
+            std::printf("press %d: %.1f ms, %s\n", i + 1, ms,
+                        i == 0 ? "the first sound (no connection to the server yet)"
+                               : (wasOpen ? "stream open" : "stream ended"));
+        else
+            std::printf("press %d: %.1f ms (block arrived after %.1f ms), %s\n", i + 1, ms, listener.rawMs,
+                        i == 0 ? "the first opening of the device (sound library loaded)"
+                               : (wasOpen ? "device open" : "device closed"));
         if (i > 0)
             (wasOpen ? whileOpen : afterClose).push_back(ms);
         listener.armed = false;
@@ -208,8 +241,8 @@ int main(int argc, char** argv) {
                 break;
         }
     }
-    for (const auto& [name, v] :
-         {std::pair{"device closed", &afterClose}, std::pair{"device open", &whileOpen}})
+    for (const auto& [name, v] : {std::pair{recorder ? "stream ended" : "device closed", &afterClose},
+                                  std::pair{recorder ? "stream open" : "device open", &whileOpen}})
         if (!v->empty())
             std::printf("%s: min %.1f median %.1f max %.1f ms over %zu presses (target under 30 ms)\n", name,
                         *std::min_element(v->begin(), v->end()), Median(*v),
@@ -218,6 +251,10 @@ int main(int argc, char** argv) {
 end:
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    if (recording > 0) {
+        kill(recording, SIGTERM);
+        waitpid(recording, nullptr, 0);
+    }
     // The reader holds the pipe open itself: wake it with a byte.
     listener.quit = true;
     if (const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); unblock >= 0) {

@@ -71,3 +71,42 @@ window() {
 
 # ratio A B: A / B with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+# start_pulse NAME: a private sound server of its own in $scratch/pulse-NAME, with a null sink;
+# sets $pulse. Nothing of the user's session is used or changed.
+start_pulse() {
+  pulse="$scratch/pulse-$1"
+  mkdir -p "$pulse"
+  chmod 700 "$pulse"
+  printf 'autospawn = no\nenable-shm = no\n' >"$pulse/client.conf"
+  HOME="$pulse" XDG_RUNTIME_DIR="$pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    -L "module-native-protocol-unix socket=$pulse/native auth-anonymous=1" -L module-null-sink >"$pulse/log" 2>&1 &
+  started_pids+=($!)
+  for _ in $(seq 100); do [ -S "$pulse/native" ] && break; sleep 0.05; done
+  [ -S "$pulse/native" ] || { echo "the sound server did not start: $(cat "$pulse/log")" >&2; exit 1; }
+}
+
+# start_pipewire NAME: PipeWire, its session manager and its PulseAudio service, on a session bus
+# of their own in $scratch/pipewire-NAME, with a null sink; sets $pulse (the PulseAudio service's
+# folder).
+start_pipewire() {
+  local dir="$scratch/pipewire-$1" address
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  address=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$dir/bus.pid")
+  started_pids+=("$(cat "$dir/bus.pid")")
+  local env=(env HOME="$dir" XDG_RUNTIME_DIR="$dir" PIPEWIRE_RUNTIME_DIR="$dir" DBUS_SESSION_BUS_ADDRESS="$address")
+  "${env[@]}" pipewire >"$dir/pipewire.log" 2>&1 &
+  started_pids+=($!)
+  for _ in $(seq 100); do [ -S "$dir/pipewire-0" ] && break; sleep 0.05; done
+  "${env[@]}" wireplumber >"$dir/wireplumber.log" 2>&1 &
+  started_pids+=($!)
+  "${env[@]}" pipewire-pulse >"$dir/pipewire-pulse.log" 2>&1 &
+  started_pids+=($!)
+  pulse="$dir/pulse"
+  for _ in $(seq 100); do [ -S "$pulse/native" ] && break; sleep 0.05; done
+  [ -S "$pulse/native" ] || { echo "PipeWire's PulseAudio service did not start: $(cat "$dir"/*.log)" >&2; exit 1; }
+  printf 'autospawn = no\nenable-shm = no\n' >"$pulse/client.conf"
+  pactl -s "unix:$pulse/native" load-module module-null-sink sink_name=null >/dev/null
+  pactl -s "unix:$pulse/native" set-default-sink null
+}

@@ -130,7 +130,15 @@ void TitleDecoration::Decorate(Desktop& desktop, int allWindows, const QString& 
     target_ = target;
     // Compared whole: a decoration of a long title is longer than the part of it that is kept.
     const QString title = desktop.WindowTitle(target);
-    if (target != titleWnd_ || resNow != lastResShown_) {
+    if (target == titleWnd_ && target != 0 && resNow != lastResShown_ && ShowsDecoration(title)) {
+        // Only the figure changed on the window we decorate: giving the title back and reading it
+        // again would yield the title we saved, so the new decoration is written straight over the
+        // old one. Each title written wakes every program that watches the window, twice over.
+        decoratedTitle_ = savedTitle_ + suffix;
+        lastResShown_ = resNow;
+        if (title != decoratedTitle_)
+            desktop.SetWindowTitle(target, decoratedTitle_);
+    } else if (target != titleWnd_ || resNow != lastResShown_) {
         // Given back only while it still shows our decoration: a title its window or another
         // program has changed since would be undone by our older copy.
         if (titleWnd_ != 0 && ShowsDecoration(titleWnd_ == target ? title : desktop.WindowTitle(titleWnd_)))

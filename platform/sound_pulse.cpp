@@ -29,6 +29,9 @@ constexpr std::chrono::seconds kRetryPause{10};
 // A synchronous sound returns this much before its last frame is heard, so that the next one
 // follows without a gap.
 constexpr std::chrono::milliseconds kJoinAhead{15};
+// A sound written while the one before it still has this much to play follows it without a gap:
+// its end is the end of the one before plus its own length, and the server is not asked.
+constexpr std::chrono::milliseconds kJoinMargin{5};
 // A sound's latency as the server reports it, bounded: a server that reports nonsense must not
 // keep a synchronous request waiting.
 constexpr pa_usec_t kMaxSinkLatency = 2500 * PA_USEC_PER_MSEC;
@@ -96,6 +99,11 @@ struct PulseSound::Client {
     mutable LoopLock mutex{nullptr};
     // Everything below is guarded by the main loop's lock.
     mutable std::condition_variable_any changed;
+    // A synchronous request waits here, with the main loop's lock let go: a wait on `changed` is
+    // woken by every callback and then waits again for the lock the callback still holds.
+    std::mutex doneMutex;
+    std::condition_variable doneCv;
+    quint64 serialSeen = 0, doneSeen = 0; // serial and doneSerial, guarded by doneMutex
     pa_context* context = nullptr;
     bool connected = false; // the context has been ready since it was made
     int connections = 0;
@@ -109,12 +117,13 @@ struct PulseSound::Client {
     QByteArray pcm;
     qsizetype written = 0;
     bool loopSound = false;
-    bool active = false;               // from the request until the server has played its last frame
-    quint64 serial = 0;                // of the most recent sound
-    quint64 doneSerial = 0;            // of the last sound played to its end or cut off
-    pa_usec_t length = 0;              // of the sound
-    pa_operation* timing = nullptr;    // the question where the stream is, once all is written
-    SteadyClock::time_point heardAt{}; // when the last frame written reaches the ear
+    bool active = false;                 // from the request until the server has played its last frame
+    quint64 serial = 0;                  // of the most recent sound
+    quint64 doneSerial = 0;              // of the last sound played to its end or cut off
+    pa_usec_t length = 0;                // of the sound
+    pa_operation* timing = nullptr;      // the question where the stream is, once all is written
+    SteadyClock::time_point heardAt{};   // when the last frame written reaches the ear
+    SteadyClock::time_point joinAfter{}; // of the sound before this one in the stream, if any
     SteadyClock::time_point requested{}, firstWritten{}; // of the most recent sound
     pa_time_event* timer = nullptr;
 
@@ -148,18 +157,17 @@ struct PulseSound::Client {
         d->changed.notify_all();
     }
 
+    // Nobody waits for the stream itself: a waiter is woken only when its sound ends.
     static void StreamState(pa_stream* s, void* self) {
         auto* d = static_cast<Client*>(self);
         if (s == d->stream && !PA_STREAM_IS_GOOD(pa_stream_get_state(s)))
             d->EndSound();
-        d->changed.notify_all();
     }
 
     static void StreamWrite(pa_stream* s, size_t, void* self) {
         auto* d = static_cast<Client*>(self);
         if (s == d->stream)
             d->WriteSound();
-        d->changed.notify_all();
     }
 
     // The server's answer to where the stream is, asked for once the whole sound was written: the
@@ -174,12 +182,27 @@ struct PulseSound::Client {
         if (!success || pa_stream_get_latency(s, &left, &negative) < 0 || negative)
             left = 0;
         left = std::min(left, d->length + kMaxSinkLatency);
-        d->heardAt = SteadyClock::now() + std::chrono::microseconds(left);
-        // Done a join's worth early: the next clip of an announcement reaches the server while
-        // this one still plays, so the two join without a gap.
-        const pa_usec_t join = pa_usec_t(kJoinAhead.count()) * PA_USEC_PER_MSEC;
-        d->ArmTimer(left > join ? left - join : 0);
-        d->changed.notify_all();
+        d->HeardAt(SteadyClock::now() + std::chrono::microseconds(left));
+    }
+
+    // Done a join's worth before `at`: the next clip of an announcement reaches the server while
+    // this one still plays, so the two join without a gap.
+    void HeardAt(SteadyClock::time_point at) {
+        heardAt = at;
+        const auto early = at - kJoinAhead - SteadyClock::now();
+        ArmTimer(early > SteadyClock::duration::zero()
+                     ? pa_usec_t(std::chrono::duration_cast<std::chrono::microseconds>(early).count())
+                     : 0);
+    }
+
+    // Releases a synchronous request waiting for the sound `doneSerial` or cut off by `serial`.
+    void Signal() {
+        {
+            const std::lock_guard done(doneMutex);
+            serialSeen = serial;
+            doneSeen = doneSerial;
+        }
+        doneCv.notify_all();
     }
 
     // The timer: first the end of the sound, then the end of the stream's linger.
@@ -192,6 +215,7 @@ struct PulseSound::Client {
         if (d->active && !d->timing && !d->loopSound) {
             d->active = false;
             d->doneSerial = d->serial;
+            d->Signal();
             const auto now = SteadyClock::now();
             const auto rest = d->heardAt > now
                                   ? std::chrono::duration_cast<std::chrono::microseconds>(d->heardAt - now)
@@ -226,7 +250,9 @@ struct PulseSound::Client {
         active = false;
         doneSerial = serial;
         heardAt = {};
+        joinAfter = {};
         changed.notify_all();
+        Signal();
     }
 
     // Hands the server as much of the sound as it takes; once it has all of it, asks it to play
@@ -234,6 +260,7 @@ struct PulseSound::Client {
     void WriteSound() {
         if (!stream || !active || timing || pa_stream_get_state(stream) != PA_STREAM_READY)
             return;
+        const bool first = written == 0;
         const auto frame = qsizetype(pa_frame_size(&streamSpec));
         size_t room = pa_stream_writable_size(stream);
         if (room == size_t(-1))
@@ -252,6 +279,11 @@ struct PulseSound::Client {
             room -= size_t(n);
         }
         if (!loopSound && written >= pcm.size()) {
+            // Written whole at once while the sound before still plays: it follows that one.
+            if (first && joinAfter > SteadyClock::now() + kJoinMargin) {
+                HeardAt(joinAfter + std::chrono::microseconds(length));
+                return;
+            }
             timing = pa_stream_update_timing_info(stream, &Timed, this);
             if (!timing)
                 EndSound();
@@ -264,6 +296,7 @@ struct PulseSound::Client {
             pa_operation_cancel(timing);
             Unref(std::exchange(timing, nullptr));
         }
+        joinAfter = {};
         if (!stream)
             return;
         pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -562,6 +595,7 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     if ((flags & SND_NOSTOP) && d.PlayingLocked())
         return false;
     const quint64 mine = ++d.serial;
+    d.Signal(); // a synchronous sound waiting in another thread is cut off
     if (!pcm) {
         d.CloseStream();
         d.EndSound();
@@ -577,6 +611,7 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
         (d.active || !SameSpec(d.streamSpec, pcm->spec) || !PA_STREAM_IS_GOOD(pa_stream_get_state(d.stream))))
         d.CloseStream();
     d.DisarmTimer();
+    d.joinAfter = d.stream ? d.heardAt : SteadyClock::time_point{};
     if (!d.stream && !d.OpenStream(pcm->spec, pcm->bytes.size())) {
         d.EndSound();
         return false;
@@ -596,11 +631,19 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     // Until the ear has heard it, but for the join; a later request cuts it off. A server that stops
     // taking samples gives the sound up rather than hang.
     const auto deadline = SteadyClock::now() + length + std::chrono::seconds(3);
-    const auto cut = [&] { return d.serial != mine; };
-    if (!d.changed.wait_until(lock, deadline, [&] { return cut() || d.doneSerial >= mine; })) {
-        d.CloseStream();
-        d.EndSound();
-        return true;
+    lock.unlock();
+    bool ended = false;
+    {
+        std::unique_lock done(d.doneMutex);
+        ended =
+            d.doneCv.wait_until(done, deadline, [&] { return d.serialSeen != mine || d.doneSeen >= mine; });
+    }
+    if (!ended) {
+        lock.lock();
+        if (d.serial == mine) {
+            d.CloseStream();
+            d.EndSound();
+        }
     }
     return true;
 }

@@ -150,15 +150,24 @@ private Q_SLOTS:
         QCOMPARE(desk.titles[2], QStringLiteral("Calculator"));
     }
 
-    void changedFigureRestoresThenDecoratesAgain() {
+    void changedFigureRewritesTheDecorationOnce() {
         test::FakeDesktop desk;
         desk.titles = {{1, QStringLiteral("Notepad")}};
         desk.active = 1;
         TitleDecoration deco;
         deco.Decorate(desk, 1, QStringLiteral(" (63%)"), 63);
+        int writes = desk.writes;
         deco.Decorate(desk, 1, QStringLiteral(" (62%)"), 62);
         QCOMPARE(desk.titles[1], QStringLiteral("Notepad (62%)"));
         QCOMPARE(deco.SavedTitle(), QStringLiteral("Notepad"));
+        QCOMPARE(desk.writes, writes + 1); // no round through the bare title
+        // Retitled by its window in the same second: the new title is taken up, not the old one.
+        desk.titles[1] = QStringLiteral("Notepad - letter.txt");
+        writes = desk.writes;
+        deco.Decorate(desk, 1, QStringLiteral(" (61%)"), 61);
+        QCOMPARE(desk.titles[1], QStringLiteral("Notepad - letter.txt (61%)"));
+        QCOMPARE(deco.SavedTitle(), QStringLiteral("Notepad - letter.txt"));
+        QCOMPARE(desk.writes, writes + 1);
     }
 
     void windowThatRetitlesItselfIsFollowed() {
