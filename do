@@ -31,10 +31,11 @@ PACKAGES=(
   at-spi2-core
 )
 # Only the benchmarks need these: the profiler, the speech recogniser that checks
-# every spoken time, and the soak's X resource counter and its comparison of the alarms.
+# every spoken time, and the soak's X resource counter, its comparison of the alarms and its
+# notification service (Python's D-Bus binding on GLib's main loop).
 BENCH_PACKAGES=(
   linux-perf pocketsphinx pocketsphinx-en-us
-  xrestop python3-minimal
+  xrestop python3-minimal python3-dbus python3-gi
   # the idle cost through PipeWire's PulseAudio service, each copy on a server and session bus of its own
   pipewire pipewire-pulse wireplumber
 )

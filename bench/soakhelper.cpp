@@ -1,19 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The soak's two helpers.
+// The soak's helpers.
 //   mivora_soakhelper plan DATADIR START DAYS RECORDER SOUND
 //     writes DATADIR/mivora/Alarm.REc, a full table of 50 mixed alarms, and prints every firing the
 //     schedule computes for them from START ("YYYY-MM-DD hh:mm:ss", local time) for DAYS days, one
 //     line each: "YYYY-MM-DD hh:mm SLOT CLASS", CLASS being program, message, sound or cmd. A
 //     program alarm runs "RECORDER SLOT"; a sound alarm plays the file SOUND.
 //   mivora_soakhelper watch LOG
-//     closes every window whose title starts with "Message Alarm!" as soon as it is managed, through the
-//     window manager as its close button does, and appends "REALTIME message WINDOW" to LOG for each; runs
-//     until it is ended.
+//     closes every window whose title starts with "Message Alarm!" that is still open a moment after
+//     it is managed (the notification's actions come first), through the window manager as its
+//     close button does, and appends "REALTIME message WINDOW" to LOG for each it sees; runs until
+//     it is ended.
+//   mivora_soakhelper close PID
+//     closes the clock's main window (the first window of process PID that is no alarm's) as its
+//     close button does.
+//   mivora_soakhelper missed OUT READY
+//     starts an accessibility bus on the session bus, touches READY, then reads the "Missed Alarms"
+//     window of the first program that shows one, as a screen reader does, and writes what it shows
+//     to OUT ("ROLE<TAB>NAME" a line), once it has been the same for two readings; runs until ended.
 #include "alarms/alarmfile.h"
 #include "alarms/schedule.h"
 
+#include "atspi.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QTextStream>
 
 #include <xcb/xcb.h>
@@ -21,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -192,53 +206,143 @@ struct X {
     }
 };
 
-int Watch(const char* logPath) {
+X Connect() {
     X x;
     x.c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(x.c)) {
-        std::fprintf(stderr, "no X display\n");
-        return 1;
-    }
+    if (xcb_connection_has_error(x.c))
+        return x;
     x.root = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data->root;
     x.clientList = x.Atom("_NET_CLIENT_LIST");
     x.netWmName = x.Atom("_NET_WM_NAME");
     x.utf8 = x.Atom("UTF8_STRING");
     x.closeWindow = x.Atom("_NET_CLOSE_WINDOW");
+    return x;
+}
+
+std::vector<xcb_window_t> Clients(const X& x) {
+    const std::string list = x.Property(x.root, x.clientList, XCB_ATOM_WINDOW);
+    std::vector<xcb_window_t> clients(list.size() / 4);
+    std::memcpy(clients.data(), list.data(), clients.size() * 4);
+    return clients;
+}
+
+std::string Title(const X& x, xcb_window_t w) {
+    std::string title = x.Property(w, x.netWmName, x.utf8);
+    if (title.empty())
+        title = x.Property(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
+    return title;
+}
+
+void Close(const X& x, xcb_window_t w) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = w;
+    m.type = x.closeWindow;
+    m.data.data32[1] = 2; // a pager's request
+    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(x.c);
+}
+
+int Watch(const char* logPath) {
+    const X x = Connect();
+    if (xcb_connection_has_error(x.c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    using Steady = std::chrono::steady_clock;
+    // A window the notification's action has not closed within this (real) time is closed here.
+    constexpr auto kGrace = std::chrono::milliseconds(300);
+    std::map<xcb_window_t, Steady::time_point> open;
     std::set<xcb_window_t> seen;
     for (;;) {
-        const std::string list = x.Property(x.root, x.clientList, XCB_ATOM_WINDOW);
-        std::vector<xcb_window_t> clients(list.size() / 4);
-        std::memcpy(clients.data(), list.data(), clients.size() * 4);
+        const std::vector<xcb_window_t> clients = Clients(x);
+        const std::set<xcb_window_t> present(clients.begin(), clients.end());
+        for (auto it = open.begin(); it != open.end();) {
+            if (!present.count(it->first)) {
+                it = open.erase(it);
+            } else if (Steady::now() - it->second >= kGrace) {
+                Close(x, it->first);
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (const xcb_window_t w : clients) {
             if (seen.count(w))
                 continue;
-            std::string title = x.Property(w, x.netWmName, x.utf8);
-            if (title.empty())
-                title = x.Property(w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY);
             // The title-bar clock may have decorated it already: it is the active window.
-            if (title.rfind("Message Alarm!", 0) != 0)
+            if (Title(x, w).rfind("Message Alarm!", 0) != 0)
                 continue;
             seen.insert(w);
+            open.emplace(w, Steady::now());
             const double now =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             if (FILE* log = std::fopen(logPath, "a")) {
                 std::fprintf(log, "%.3f message %u\n", now, w);
                 std::fclose(log);
             }
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = w;
-            m.type = x.closeWindow;
-            m.data.data32[1] = 2; // a pager's request
-            xcb_send_event(x.c, 0, x.root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&m));
-            xcb_flush(x.c);
         }
         if (xcb_connection_has_error(x.c))
             return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int CloseMain(long pid) {
+    const X x = Connect();
+    if (xcb_connection_has_error(x.c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 1;
+    }
+    const xcb_atom_t wmPid = x.Atom("_NET_WM_PID");
+    for (const xcb_window_t w : Clients(x)) {
+        const std::string value = x.Property(w, wmPid, XCB_ATOM_CARDINAL);
+        if (value.size() != 4)
+            continue;
+        std::uint32_t owner = 0;
+        std::memcpy(&owner, value.data(), 4);
+        const std::string title = Title(x, w);
+        if (long(owner) != pid || title.rfind("Message Alarm!", 0) == 0 ||
+            title.rfind("Missed Alarms", 0) == 0)
+            continue;
+        Close(x, w);
+        return 0;
+    }
+    std::fprintf(stderr, "no window of process %ld\n", pid);
+    return 1;
+}
+
+int ReadMissed(int argc, char** argv, const QString& outPath, const QString& readyPath) {
+    QCoreApplication app(argc, argv);
+    mivora::test::AccessibilityBus bus;
+    QString error;
+    if (!bus.Start(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    QFile ready(readyPath);
+    if (!ready.open(QIODevice::WriteOnly))
+        return 1;
+    ready.close();
+    QStringList last;
+    bool written = false;
+    for (;;) {
+        QStringList rows;
+        for (const mivora::test::AccessibleNode& n :
+             bus.Walk(mivora::test::AccessibilityBus::Lists::WithRows))
+            if (n.window == QLatin1String("Missed Alarms") && n.depth > 1)
+                rows.append(n.role + u'\t' + n.name);
+        if (!written && !rows.isEmpty() && rows == last) {
+            QFile out(outPath);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+                out.write(rows.join(u'\n').toUtf8() + '\n');
+                written = true;
+            }
+        }
+        last = rows;
+        QTest::qWait(1000);
     }
 }
 
@@ -250,6 +354,13 @@ int main(int argc, char** argv) {
                     QString::fromLocal8Bit(argv[5]), QString::fromLocal8Bit(argv[6]));
     if (argc == 3 && std::strcmp(argv[1], "watch") == 0)
         return Watch(argv[2]);
-    std::fprintf(stderr, "usage: %s plan DATADIR START DAYS RECORDER SOUND | watch LOG\n", argv[0]);
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0)
+        return CloseMain(std::atol(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "missed") == 0)
+        return ReadMissed(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    std::fprintf(
+        stderr,
+        "usage: %s plan DATADIR START DAYS RECORDER SOUND | watch LOG | close PID | missed OUT READY\n",
+        argv[0]);
     return 2;
 }

@@ -14,6 +14,8 @@ cleanup() {
   for pid in "${started_pids[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  # SCRATCH_KEEP=DIR keeps what the run wrote, to look into afterwards.
+  [ -n "${SCRATCH_KEEP:-}" ] && cp -r "$scratch" "$SCRATCH_KEEP"
   rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -71,9 +71,24 @@ bool HappenedWithin(DateTimeValue v, qint64 from, qint64 to) {
     return false;
 }
 
+// The occurrence the first pass after start fires when catching up: the record armed with the
+// catch-up comes due in the present minute, armed without it does not. 0 when there is none.
+DateTimeValue CaughtUpOccurrence(const AlarmRecord& record, const LocalMoment& now) {
+    AlarmRecord caught = record;
+    ComputeNextTime(caught, true, now);
+    AlarmRecord plain = record;
+    ComputeNextTime(plain, false, now);
+    const DateTimeValue present = MinuteValue(now.Today, now.MsecOfDay / 60000);
+    const auto start = WholeMinuteOfDay(record.StartTime);
+    if (caught.NextTime != present || plain.NextTime == present || !start)
+        return 0;
+    return MinuteValue(now.Today, *start); // the firing stands for today's start
+}
+
 } // namespace
 
-MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, const QDateTime& now) {
+MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, const QDateTime& now,
+                            bool catchUp) {
     MissedList out;
     if (!lastRun.isValid() || !now.isValid() || lastRun >= now)
         return out;
@@ -83,11 +98,13 @@ MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, c
     const LocalMoment start = MomentOf(QDateTime::fromSecsSinceEpoch(from - kOffsetMargin));
     const DateTimeValue wallEnd = MinuteOf(QDateTime::fromSecsSinceEpoch(to + kOffsetMargin));
 
+    const LocalMoment present = MomentOf(now.toLocalTime());
     std::vector<MissedAlarm> found;
     for (int i = 0; i < kAlarmSlotCount; ++i) {
         AlarmRecord r = table[static_cast<std::size_t>(i)];
         if (r.AlarmKind == kAlarmEmpty || !r.Active)
             continue;
+        const DateTimeValue fired = catchUp ? CaughtUpOccurrence(r, present) : 0;
         const QString text = r.AlarmText.Text();
         const AlarmClass kind = ClassifyAlarmText(text);
         std::deque<MissedAlarm> latest;
@@ -100,7 +117,7 @@ MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, c
             if (v == kNeverDue || v > wallEnd || v <= previous)
                 break;
             previous = v;
-            if (HappenedWithin(v, from, to)) {
+            if (v != fired && HappenedWithin(v, from, to)) {
                 ++out.Total;
                 latest.push_back({v, i + 1, kind, text});
                 if (latest.size() > static_cast<std::size_t>(kMissedMaxEntries))

@@ -38,8 +38,10 @@ inline constexpr int kMissedMaxDays = 7;
 // kMissedMaxDays from now. An occurrence counts when its wall-clock minute happened as a real
 // moment in that stretch: a minute that summer time skips is taken as the moment the clock shows
 // instead, a minute that happens twice counts once. Empty when lastRun is not before now.
+// catchUp: "Auto Start" is on, so the start fires an alarm whose start has passed today and whose
+// stop has not come; that one occurrence of today is fired, not listed as well.
 [[nodiscard]] MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun,
-                                          const QDateTime& now);
+                                          const QDateTime& now, bool catchUp = false);
 
 // [Alarms] Late: what happens to an alarm found late while the clock runs.
 struct LatePolicy {

@@ -2,9 +2,11 @@
 #include "platform/notifications_dbus.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -17,7 +19,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
-// A service that has not answered by then is taken as absent: an alarm does not wait for it.
+// A post not answered by then is given up: an alarm does not wait for it.
 constexpr int kCallTimeoutMs = 2000;
 constexpr uint kDismissedByUser = 2;
 
@@ -45,6 +47,12 @@ class DbusNotifications final : public Notifications {
     Q_OBJECT
 public:
     explicit DbusNotifications(QObject* parent) : Notifications(parent) {
+        // Absent until a service takes the name: one started (or restarted) later is used then.
+        if (Bus().isConnected()) {
+            auto* watcher =
+                new QDBusServiceWatcher(kService, Bus(), QDBusServiceWatcher::WatchForRegistration, this);
+            connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { absent_ = false; });
+        }
         // An action ends the notification: the close the service sends after it is no dismissal.
         receiver_.action = [this](uint serverId, const QString& key) {
             const Id id = ours_.value(serverId);
@@ -122,7 +130,10 @@ private:
         const QDBusPendingReply<uint> reply = *watcher;
         const bool closeNow = closeWanted_.remove(id);
         if (reply.isError()) {
-            absent_ = true;
+            // A service that was only slow this once (a busy desktop, a resume) is asked again at
+            // the next alarm; one that is not there is not, until one takes the name.
+            if (reply.error().type() != QDBusError::NoReply && reply.error().type() != QDBusError::Timeout)
+                absent_ = true;
             Q_EMIT Failed(id, reply.error().message());
             return;
         }

@@ -248,7 +248,7 @@ void TMain::FormCreate(int showCmd) {
             ParseLastRun(ini.ReadString(kAlarmsSection, kLastRunKey, QString()), now, &problem);
         Report(problem);
         if (lastRun)
-            startMissed_ = FindMissedAlarms(AlarmTable, *lastRun, now);
+            startMissed_ = FindMissedAlarms(AlarmTable, *lastRun, now, Newclock::ClockSettings.AutoStart);
         if (startMissed_.Total > 0)
             QTimer::singleShot(0, this, &TMain::ShowStartMissed);
     }

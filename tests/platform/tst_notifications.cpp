@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's notifications over a private session bus, against a notification service of the
 // test's own: what is posted, the actions and a dismissal coming back, a close reaching the
-// service, and a bus without any service, or with one that never answers, costing no wait.
+// service, and a bus without any service, or with one that never answers, costing no wait; a
+// service that comes later, or answers again, is used.
 #include "fake_notifications.h"
 #include "platform/notifications_dbus.h"
 #include "privatebus.h"
@@ -96,11 +97,24 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 200);
         QTRY_COMPARE(failed.size(), 1);
         QCOMPARE(failed[0][0].value<Notifications::Id>(), id);
-        // Known absent now: nothing more is sent.
+        // Known absent now: nothing more is sent...
         QCOMPARE(notes->Post(QStringLiteral("Message Alarm!"), QStringLiteral("Walk"), kActions), 0u);
+        // ...until a service takes the name.
+        FakeNotifications service;
+        QString error;
+        QVERIFY2(service.Start(&error), qPrintable(error));
+        Notifications::Id later = 0;
+        for (int i = 0; i < 50 && later == 0; ++i) {
+            QTest::qWait(100); // the bus says the name is taken
+            later = notes->Post(QStringLiteral("Message Alarm!"), QStringLiteral("Run"), kActions);
+        }
+        QVERIFY(later != 0);
+        QTRY_COMPARE(service.Notifications().size(), 1);
+        QCOMPARE(service.Notifications()[0].body, QStringLiteral("Run"));
+        QCOMPARE(failed.size(), 1);
     }
 
-    void aServiceThatNeverAnswersIsGivenUp() {
+    void aServiceThatDoesNotAnswerIsNotWaitedForAndAskedAgain() {
         FakeNotifications service;
         QString error;
         QVERIFY2(service.Start(&error, false), qPrintable(error));
@@ -112,6 +126,9 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 200);
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
         QVERIFY2(t.elapsed() < 4000, qPrintable(QString::number(t.elapsed())));
+        // It is there, only slow: the next alarm asks it again rather than never.
+        QVERIFY(notes->Post(QStringLiteral("Message Alarm!"), QStringLiteral("Walk"), kActions) != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 2, 5000);
     }
 };
 

@@ -152,17 +152,17 @@ bool AccessibilityBus::ListenToNameChanges(QString* error) {
     return true;
 }
 
-QList<AccessibleNode> AccessibilityBus::Walk() {
+QList<AccessibleNode> AccessibilityBus::Walk(Lists lists) {
     QList<AccessibleNode> out;
     QDBusConnection bus(connectionName_);
     for (const auto& [service, path] : Children(bus, QStringLiteral("org.a11y.atspi.Registry"),
                                                 QStringLiteral("/org/a11y/atspi/accessible/root")))
-        WalkFrom(service, path, 0, QString(), out, 4000);
+        WalkFrom(service, path, 0, QString(), out, 4000, lists);
     return out;
 }
 
 void AccessibilityBus::WalkFrom(const QString& service, const QString& path, int depth, const QString& window,
-                                QList<AccessibleNode>& out, int budget) {
+                                QList<AccessibleNode>& out, int budget, Lists lists) {
     if (out.size() >= budget || depth > 40)
         return;
     QDBusConnection bus(connectionName_);
@@ -188,11 +188,12 @@ void AccessibilityBus::WalkFrom(const QString& service, const QString& path, int
     out.append(node);
     // A list's rows are not controls of their own: their names are the list's contents; a combo
     // box's list is the combo box opened.
-    if (node.role == QLatin1String("list") || node.role == QLatin1String("table") ||
-        node.role == QLatin1String("tree") || node.role == QLatin1String("combo box"))
+    if (lists == Lists::AsOne &&
+        (node.role == QLatin1String("list") || node.role == QLatin1String("table") ||
+         node.role == QLatin1String("tree") || node.role == QLatin1String("combo box")))
         return;
     for (const auto& [s, p] : Children(bus, service, path))
-        WalkFrom(s, p, depth + 1, node.window, out, budget);
+        WalkFrom(s, p, depth + 1, node.window, out, budget, lists);
 }
 
 bool IsOperable(const AccessibleNode& node) {

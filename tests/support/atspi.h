@@ -41,15 +41,17 @@ public:
     [[nodiscard]] bool ListenToNameChanges(QString* error);
     // The objects (by path) whose names were said to change, once per change, oldest first.
     [[nodiscard]] QStringList NameChanges() const;
-    // Every object of every application registered on the bus, depth first.
-    [[nodiscard]] QList<AccessibleNode> Walk();
+    // Every object of every application registered on the bus, depth first. A list, table or tree
+    // is one object unless its rows are asked for too (what a reader says moving through them).
+    enum class Lists { AsOne, WithRows };
+    [[nodiscard]] QList<AccessibleNode> Walk(Lists lists = Lists::AsOne);
     // The environment a program needs to show its tree on the bus (Qt's bridge otherwise waits
     // for a screen reader to be switched on).
     static constexpr const char* kAlwaysOn = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
 
 private:
     void WalkFrom(const QString& service, const QString& path, int depth, const QString& window,
-                  QList<AccessibleNode>& out, int budget);
+                  QList<AccessibleNode>& out, int budget, Lists lists);
 
     QTemporaryDir dir_;
     QProcess launcher_;

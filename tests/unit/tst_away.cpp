@@ -90,12 +90,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("now");
         QTest::addColumn<int>("total");
         QTest::addColumn<QStringList>("shown"); // every entry, or the first and the last one
+        QTest::addColumn<bool>("autoStart");
 
         QTest::newRow("off for an hour")
             << QByteArray("UTC") << Table({Daily(9, 0), Every(15, 8, 0)}) << "1996-01-15 08:50"
             << "1996-01-15 09:50" << 5
             << QStringList{"1/15/96 9:00 AM #1", "1/15/96 9:00 AM #2", "1/15/96 9:15 AM #2",
-                           "1/15/96 9:30 AM #2", "1/15/96 9:45 AM #2"};
+                           "1/15/96 9:30 AM #2", "1/15/96 9:45 AM #2"}
+            << false;
         AlarmRecord inactive = Daily(7, 30, "Asleep");
         inactive.Active = 0;
         QTest::newRow("off for a day: each kind, an inactive one not") // 1/15/96 is a Monday
@@ -104,37 +106,46 @@ private Q_SLOTS:
                    {Daily(7, 0), Once(1996, 1, 15, 12, 0), Recurs(1, 3, 9, 0), Recurs(1, 2, 9, 0), inactive})
             << "1996-01-15 08:00"
             << "1996-01-16 08:00" << 3
-            << QStringList{"1/15/96 9:00 AM #4", "1/15/96 12:00 PM #2", "1/16/96 7:00 AM #1"};
+            << QStringList{"1/15/96 9:00 AM #4", "1/15/96 12:00 PM #2", "1/16/96 7:00 AM #1"} << false;
         QTest::newRow("the minute of the last run is not missed, the present one is")
             << QByteArray("UTC") << Table({Daily(9, 0), Daily(10, 0)}) << "1996-01-15 09:00"
-            << "1996-01-15 10:00" << 1 << QStringList{"1/15/96 10:00 AM #2"};
+            << "1996-01-15 10:00" << 1 << QStringList{"1/15/96 10:00 AM #2"} << false;
         QTest::newRow("ran just now") << QByteArray("UTC") << Table({Every(1, 0, 0)}) << "1996-01-15 09:00"
-                                      << "1996-01-15 09:00" << 0 << QStringList{};
+                                      << "1996-01-15 09:00" << 0 << QStringList{} << false;
         QTest::newRow("a last run after now")
             << QByteArray("UTC") << Table({Every(1, 0, 0)}) << "1996-01-16 09:00"
-            << "1996-01-15 09:00" << 0 << QStringList{};
+            << "1996-01-15 09:00" << 0 << QStringList{} << false;
         QTest::newRow("more than 100: the latest 100 shown, all counted")
             << QByteArray("UTC") << Table({Every(5, 0, 0)}) << "1996-01-15 00:00"
-            << "1996-01-16 00:00" << 288 << QStringList{"1/15/96 3:45 PM #1", "1/16/96 12:00 AM #1"};
+            << "1996-01-16 00:00" << 288 << QStringList{"1/15/96 3:45 PM #1", "1/16/96 12:00 AM #1"} << false;
         QTest::newRow("a week back at most")
             << QByteArray("UTC") << Table({Daily(9, 0)}) << "1995-12-01 00:00"
-            << "1996-01-15 10:00" << 7 << QStringList{"1/09/96 9:00 AM #1", "1/15/96 9:00 AM #1"};
+            << "1996-01-15 10:00" << 7 << QStringList{"1/09/96 9:00 AM #1", "1/15/96 9:00 AM #1"} << false;
         QTest::newRow("a week of every minute")
             << QByteArray("UTC") << Table({Every(1, 0, 0), Daily(9, 0)}) << "1996-01-01 00:00"
-            << "1996-01-15 10:00" << 10080 + 7 << QStringList{"1/15/96 8:22 AM #1", "1/15/96 10:00 AM #1"};
+            << "1996-01-15 10:00" << 10080 + 7 << QStringList{"1/15/96 8:22 AM #1", "1/15/96 10:00 AM #1"}
+            << false;
         QTest::newRow("the hour summer time skips")
             << QByteArray("Europe/Berlin") << Table({Daily(2, 30)}) << "2026-03-29 01:00"
-            << "2026-03-29 04:00" << 1 << QStringList{"3/29/26 2:30 AM #1"};
+            << "2026-03-29 04:00" << 1 << QStringList{"3/29/26 2:30 AM #1"} << false;
         QTest::newRow("the hour that repeats counts once")
             << QByteArray("Europe/Berlin") << Table({Daily(2, 30)}) << "2026-10-25 01:00"
-            << "2026-10-25 04:00" << 1 << QStringList{"10/25/26 2:30 AM #1"};
+            << "2026-10-25 04:00" << 1 << QStringList{"10/25/26 2:30 AM #1"} << false;
         // The last run at 2:40 summer time; the clock went back and 2:30 came again in winter time.
         QTest::newRow("the second 2:30 after a last run in the first hour")
             << QByteArray("Europe/Berlin") << Table({Daily(2, 30)}) << "2026-10-25T00:40:00Z"
-            << "2026-10-25T01:35:00Z" << 1 << QStringList{"10/25/26 2:30 AM #1"};
+            << "2026-10-25T01:35:00Z" << 1 << QStringList{"10/25/26 2:30 AM #1"} << false;
         QTest::newRow("the second hour before its 2:30")
             << QByteArray("Europe/Berlin") << Table({Daily(2, 30)}) << "2026-10-25T00:40:00Z"
-            << "2026-10-25T01:20:00Z" << 0 << QStringList{};
+            << "2026-10-25T01:20:00Z" << 0 << QStringList{} << false;
+        AlarmRecord early = Daily(7, 0, "Early");
+        early.StopTime = EncodeTime(8, 0);
+        // 9:50 is inside #1's start and stop: the start fires it, so today's 9:00 is not listed;
+        // yesterday's is, and so is #3, whose stop has passed.
+        QTest::newRow("Auto Start fires today's occurrence in its window instead of listing it")
+            << QByteArray("UTC") << Table({Daily(9, 0), Daily(13, 0), early}) << "1996-01-14 08:00"
+            << "1996-01-15 09:50" << 3
+            << QStringList{"1/14/96 9:00 AM #1", "1/14/96 1:00 PM #2", "1/15/96 7:00 AM #3"} << true;
     }
     void missedList() {
         QFETCH(QByteArray, zone);
@@ -143,8 +154,9 @@ private Q_SLOTS:
         QFETCH(QString, now);
         QFETCH(int, total);
         QFETCH(QStringList, shown);
+        QFETCH(bool, autoStart);
         SetZone(zone.constData());
-        const MissedList missed = FindMissedAlarms(table, At(lastRun), At(now));
+        const MissedList missed = FindMissedAlarms(table, At(lastRun), At(now), autoStart);
         QCOMPARE(missed.Total, total);
         QCOMPARE(missed.Entries.size(), std::min(total, kMissedMaxEntries));
         QStringList got = Describe(missed.Entries);
