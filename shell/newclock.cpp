@@ -240,17 +240,13 @@ void TMain::FormCreate(int showCmd) {
     Snoozes = SnoozeStore(SnoozeFilePath(ProgramDir));
     Report(Snoozes.Load());
     {
-        // What came due while the clock was not running, from the last run the file remembers.
-        const QDateTime now = Clock().Now();
+        // What came due while the clock was not running is found from the last run the file
+        // remembers, at the first minute pass (FindStartMissed).
         QString problem;
         const ProfileFile ini(SettingsFilePath());
-        const std::optional<QDateTime> lastRun =
-            ParseLastRun(ini.ReadString(kAlarmsSection, kLastRunKey, QString()), now, &problem);
+        startLastRun_ =
+            ParseLastRun(ini.ReadString(kAlarmsSection, kLastRunKey, QString()), Clock().Now(), &problem);
         Report(problem);
-        if (lastRun)
-            startMissed_ = FindMissedAlarms(AlarmTable, *lastRun, now, Newclock::ClockSettings.AutoStart);
-        if (startMissed_.Total > 0)
-            QTimer::singleShot(0, this, &TMain::ShowStartMissed);
     }
     RereadStayOnTop(ProfileFile(SettingsFilePath()), Newclock::ClockSettings);
     ApplyStayOnTop();
@@ -489,6 +485,7 @@ void TMain::Timer1Timer() {
     if (AnnounceNow >= 1)
         AnnounceTime(s, Voice, lastNow_.time());
     AnnounceNow = 0;
+    FindStartMissed();
     MainAlarmWindows windows(this);
     QList<MissedAlarm> listed;
     DispatchAlarms({AlarmTable, Newclock::ClockSettings, NowMinute, CDPlayerOpen, AlarmsNeedArming,
@@ -577,6 +574,18 @@ void TMain::ShowSnoozedMessages() {
     Report(problem);
     for (const SnoozedMessage& m : due)
         OpenMessageAlarm(m.AlarmWav, m.Text);
+}
+
+void TMain::FindStartMissed() {
+    // Here, just before the first pass arms the alarms, rather than when the window was built: an
+    // occurrence in between would be neither listed (not yet come) nor fired (the pass arms from
+    // its own moment on), lost whenever a start spans the turn of a minute.
+    if (!startLastRun_)
+        return;
+    const QDateTime lastRun = *std::exchange(startLastRun_, std::nullopt);
+    startMissed_ = FindMissedAlarms(AlarmTable, lastRun, Clock().Now(), Newclock::ClockSettings.AutoStart);
+    if (startMissed_.Total > 0)
+        QTimer::singleShot(0, this, &TMain::ShowStartMissed);
 }
 
 void TMain::ShowStartMissed() {

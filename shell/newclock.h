@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QTimer;
@@ -152,6 +153,7 @@ private:
     void ShowSnoozedMessages();
     // [Alarms] Last Run := now, at most once a minute.
     void WriteLastRun();
+    void FindStartMissed();
     void ShowStartMissed();
     // A timer window's "Say Time".
     void SayTimerTime(qint64 seconds);
@@ -195,9 +197,10 @@ private:
     int captionHeight_ = 0;     // the title bar's height while it is hidden
     int bottomEdge_ = 0;        // how much thicker the bottom edge was than the sides
     bool titlesOnWaylandSaid_ = false;
-    DateTimeValue lastRunWritten_ = 0; // the minute of the last write of Last Run
-    MissedList startMissed_;           // found at start, shown once the event loop runs
-    Notifications* Notes = nullptr;    // made with the first message alarm
+    DateTimeValue lastRunWritten_ = 0;      // the minute of the last write of Last Run
+    std::optional<QDateTime> startLastRun_; // the last run before this one, until the first pass
+    MissedList startMissed_;                // found at the first pass, shown once the event loop runs
+    Notifications* Notes = nullptr;         // made with the first message alarm
     QHash<Notifications::Id, QPointer<TMsgAlrm>> notified_;
     QDateTime lastNow_; // the moment ReadClock last read
     bool speechChecked_ = false;

@@ -136,6 +136,28 @@ private Q_SLOTS:
         clock.Stop();
     }
 
+    // Started a second before an alarm's minute, the clock builds its window before the minute
+    // turns and makes its first pass after: the alarm is listed or rung, never lost in between.
+    void aStartAcrossTheMinuteLosesNothing() {
+        ClockProgram clock(server_);
+        clock.SetFakeTime(QStringLiteral("1996-01-15 09:59:59"));
+        clock.WriteSettings("[Voice]\r\nPlay Voice=False\r\n[Alarms]\r\nLast Run=1996-01-15T09:30:00Z\r\n");
+        AlarmSlots table{};
+        table[0] = DailyAt(10, 0, QStringLiteral("On the hour"));
+        QVERIFY(clock.WriteAlarmTable(table));
+        QString error;
+        QVERIFY2(clock.Start(&error), qPrintable(error));
+        QVERIFY(clock.WaitForWindow());
+        const auto shown = [&] {
+            return desktop_.ClientsTitled(QStringLiteral("Missed Alarms")).size() +
+                   desktop_.ClientsTitled(QStringLiteral("Message Alarm!")).size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), qsizetype(1), 10000);
+        QTest::qWait(1500);
+        QCOMPARE(shown(), qsizetype(1));
+        clock.Stop();
+    }
+
 private:
     const XServer& server_;
     DesktopView desktop_;
