@@ -79,8 +79,10 @@ sanitize() {
   cmake --build build-sanitize --parallel "$(nproc)"
   local supp="$PWD/tests/sanitizer"
   # The full unwinder: Qt is built without frame pointers, and a leak's stack must reach the
-  # frames its suppression names.
-  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0"
+  # frames its suppression names. strstr unchecked: libspeechd reads the service's list of voices
+  # (thousands) with a strstr over all it has read so far at each line, and the checking wrapper
+  # measures the whole text at each call, which turns a second's listing into minutes.
+  export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:intercept_strstr=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # By default not: the sound services' tests, whose time bounds are for an uninstrumented build, and

@@ -30,7 +30,9 @@ private Q_SLOTS:
         speechd_.start(QStringLiteral("speech-dispatcher"),
                        {"-s", "-t", "0", "-c", "unix_socket", "-S", socket_});
         QVERIFY(speechd_.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_), 10000);
+        // speech-dispatcher tries each of its modules as it starts, some until they time out: here
+        // its socket comes after 15 s, more on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket_), 60000);
     }
 
     void cleanupTestCase() {
@@ -52,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(speech->Starting());
         bool settled = false;
         speech->WhenSettled([&] { settled = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(settled, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled, 40000);
         QVERIFY(speech->Available());
         QVERIFY(!speech->Starting());
         QCOMPARE(speech->UnavailableReason(), QString());
