@@ -6,6 +6,7 @@
 // The image is made by tools/make-cd-image (sox).
 #include "base/cdaudio.h"
 #include "bench_sound.h"
+#include "pcmwave.h"
 #include "platform/sound_sdl.h"
 
 #include <benchmark/benchmark.h>
@@ -50,22 +51,7 @@ QByteArray ImageAsWave() {
     if (!bin.open(QIODevice::ReadOnly))
         std::abort();
     const QByteArray data = bin.readAll();
-    QByteArray h(44, '\0');
-    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, h.data() + at); };
-    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, h.data() + at); };
-    h.replace(0, 4, "RIFF");
-    put32(4, quint32(36 + data.size()));
-    h.replace(8, 8, "WAVEfmt ");
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 2);
-    put32(24, kMusicRate);
-    put32(28, kMusicRate * 4);
-    put16(32, 4);
-    put16(34, 16);
-    h.replace(36, 4, "data");
-    put32(40, quint32(data.size()));
-    return h + data;
+    return test::PcmWave(data, kMusicRate, 16, 2);
 }
 
 constexpr double kImageSeconds = 8.0;

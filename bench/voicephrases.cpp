@@ -14,6 +14,7 @@
 #include "base/wave.h"
 #include "engine/announcer.h"
 #include "engine/clocktick.h"
+#include "pcmwave.h"
 #include "platform/sound_sdl.h"
 #include "platform/wave_convert.h"
 #include "recording_sound.h"
@@ -102,26 +103,6 @@ QByteArray Join(const QList<QByteArray>& clips, int bufferFrames) {
     return out;
 }
 
-QByteArray WaveFile(const QByteArray& frames) {
-    QByteArray out(44, '\0');
-    char* h = out.data();
-    const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-    const auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-    std::memcpy(h, "RIFF", 4);
-    put32(4, quint32(36 + frames.size()));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, kDeviceChannels);
-    put32(24, kDeviceRate);
-    put32(28, kDeviceRate * kBytesPerFrame);
-    put16(32, kBytesPerFrame);
-    put16(34, 16);
-    std::memcpy(h + 36, "data", 4);
-    put32(40, quint32(frames.size()));
-    return out + frames;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +157,8 @@ int main(int argc, char** argv) {
             const QString file =
                 out.filePath(QStringLiteral("%1_%2.wav").arg(hour).arg(minute, 2, 10, QLatin1Char('0')));
             QSaveFile save(file);
-            if (!save.open(QIODevice::WriteOnly) || save.write(WaveFile(Join(clips, bufferFrames))) < 0 ||
+            if (!save.open(QIODevice::WriteOnly) ||
+                save.write(test::PcmWave(Join(clips, bufferFrames), kDeviceRate, 16, kDeviceChannels)) < 0 ||
                 !save.commit()) {
                 std::fprintf(stderr, "mivora_voicephrases: cannot write %s: %s\n", qPrintable(file),
                              qPrintable(save.errorString()));

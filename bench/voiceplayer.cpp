@@ -9,6 +9,7 @@
 // the first clip until a moment after the last. PULSE_SERVER names the server; its sink's monitor
 // is recorded with parec.
 #include "base/resources.h"
+#include "pcmwave.h"
 #include "platform/sound_pulse.h"
 
 #include <QCoreApplication>
@@ -28,27 +29,6 @@ namespace {
 // Recorded before the first clip and after the last one.
 constexpr int kLeadMs = 400;
 constexpr qsizetype kBytesPerMs = 48 * 4;
-
-// 48 kHz, stereo, 16 bit.
-QByteArray WaveFile(const QByteArray& frames) {
-    QByteArray out(44, '\0');
-    char* h = out.data();
-    const auto put32 = [&](int at, quint32 v) { qToLittleEndian<quint32>(v, h + at); };
-    const auto put16 = [&](int at, quint16 v) { qToLittleEndian<quint16>(v, h + at); };
-    std::memcpy(h, "RIFF", 4);
-    put32(4, quint32(36 + frames.size()));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, 2);
-    put32(24, 48000);
-    put32(28, 48000 * 4);
-    put16(32, 4);
-    put16(34, 16);
-    std::memcpy(h + 36, "data", 4);
-    put32(40, quint32(frames.size()));
-    return out + frames;
-}
 
 // Records FILE while the clips play, from kLeadMs of what the monitor gave before them until
 // kLeadMs after the last; false when the recorder fails.
@@ -85,7 +65,7 @@ bool Record(PulseSound& sound, const QString& file, const QStringList& clips) {
     pcm.truncate(std::min(pcm.size(), wanted) / 4 * 4);
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           out.write(WaveFile(pcm)) == 44 + pcm.size();
+           out.write(test::PcmWave(pcm, 48000, 16, 2)) == 44 + pcm.size();
 }
 
 } // namespace

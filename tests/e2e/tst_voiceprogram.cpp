@@ -3,6 +3,7 @@
 #include "base/resources.h"
 #include "base/wave.h"
 #include "e2e_harness.h"
+#include "pcmwave.h"
 #include "platform/wave_convert.h"
 
 #include <QDir>
@@ -32,16 +33,7 @@ QByteArray ToneClip(double hz, double seconds) {
         const auto v = qint16(12000 * std::sin(2 * M_PI * hz * i / rate));
         data.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
     }
-    auto bytes = [](quint32 v, int n) {
-        QByteArray b;
-        for (int i = 0; i < n; ++i)
-            b.append(char((v >> (8 * i)) & 0xff));
-        return b;
-    };
-    auto u32 = [&](quint32 v) { return bytes(v, 4); };
-    auto u16 = [&](quint16 v) { return bytes(v, 2); };
-    return "RIFF" + u32(quint32(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
-           u32(rate * 2) + u16(2) + u16(16) + "data" + u32(quint32(data.size())) + data;
+    return mivora::test::PcmWave(data, rate, 16, 1);
 }
 
 QByteArray DeviceImage(const QByteArray& riff) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound service on a private PulseAudio server with a null sink: what a user would hear is the
 // sink's monitor, recorded with parec.
+#include "pcmwave.h"
 #include "platform/sound_pulse.h"
 #include "pulse_server.h"
 #include "tones.h"
@@ -27,9 +28,6 @@ using namespace mivora;
 
 namespace {
 
-// A RIFF image around 16-bit samples at the sink's rate and layout.
-QByteArray Image(const QByteArray& data, int rate, int bits, int channels);
-
 // A RIFF image of noise at the sink's rate and layout: no stretch of it repeats, so where it is
 // heard is where it was placed.
 QByteArray NoiseWave(double seconds, quint32 seed) {
@@ -39,7 +37,7 @@ QByteArray NoiseWave(double seconds, quint32 seed) {
         seed = seed * 1664525u + 1013904223u;
         qToLittleEndian(qint16(int(seed >> 16) % 12000 - 6000 + (seed >> 31 ? 1 : 0)), data.data() + i * 2);
     }
-    return Image(data, test::kSinkRate, 16, 2);
+    return test::PcmWave(data, test::kSinkRate, 16, 2);
 }
 
 // A RIFF image of a sine: `bits` 8 (unsigned) or 16, mono or stereo.
@@ -57,33 +55,7 @@ QByteArray SineWave(double hz, double seconds, int rate, int bits, int channels,
                 qToLittleEndian(qint16(std::lround(32767 * v)), data.data() + at);
         }
     }
-    return Image(data, rate, bits, channels);
-}
-
-QByteArray Image(const QByteArray& data, int rate, int bits, int channels) {
-    const int bytesPerSample = bits / 8;
-    QByteArray out("RIFF");
-    char word[4];
-    const auto put32 = [&](quint32 v) {
-        qToLittleEndian(v, word);
-        out.append(word, 4);
-    };
-    const auto put16 = [&](quint16 v) {
-        qToLittleEndian(v, word);
-        out.append(word, 2);
-    };
-    put32(quint32(36 + data.size()));
-    out.append("WAVEfmt ");
-    put32(16);
-    put16(1);
-    put16(quint16(channels));
-    put32(quint32(rate));
-    put32(quint32(rate * channels * bytesPerSample));
-    put16(quint16(channels * bytesPerSample));
-    put16(quint16(bits));
-    out.append("data");
-    put32(quint32(data.size()));
-    return out + data;
+    return test::PcmWave(data, rate, bits, channels);
 }
 
 // The frames a 48 kHz stereo 16-bit image reaches the sink as: its samples unchanged.
