@@ -564,13 +564,11 @@ void TMain::MsgAlrmSnoozed(const QString& alarmWav, const QString& text, int min
 
 void TMain::ShowSnoozedMessages() {
     const QDateTime next = Snoozes.NextDue();
-    if (!next.isValid())
-        return;
-    const QDateTime now = Clock().Now();
-    if (next > now)
+    // The tick's own reading: it is called from the tick only.
+    if (!next.isValid() || next > lastNow_)
         return;
     QString problem;
-    const QList<SnoozedMessage> due = Snoozes.TakeDue(now, &problem);
+    const QList<SnoozedMessage> due = Snoozes.TakeDue(lastNow_, &problem);
     Report(problem);
     for (const SnoozedMessage& m : due)
         OpenMessageAlarm(m.AlarmWav, m.Text);
