@@ -3,6 +3,7 @@
 // The sound service: one for the whole program. Sound() is the one installed, by the program's
 // start (a device of platform/) or by a test (a recording fake); with none installed, silence.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace mivora {
@@ -27,6 +28,13 @@ public:
     virtual bool PlayFile(const QString& name, unsigned flags) = 0;
     // An in-memory RIFF image; an empty image plays nothing and stops the playing sound.
     virtual bool PlayMemory(const QByteArray& image, unsigned flags) = 0;
+    // In-memory images heard one after another, each as a synchronous PlayMemory of its own plays
+    // it; returns once the last has been heard. A device may take a run that shares one format as
+    // one sound: what is heard is the same.
+    virtual void PlayMemorySequence(const QList<QByteArray>& images) {
+        for (const QByteArray& image : images)
+            PlayMemory(image, SND_SYNC | SND_MEMORY);
+    }
     // The short system beep, asynchronous.
     virtual void Beep() = 0;
 

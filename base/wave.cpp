@@ -192,4 +192,42 @@ QByteArray ScaleVolume(const QByteArray& riff, int percent) {
     return out;
 }
 
+std::optional<QByteArray> JoinWaves(const QList<QByteArray>& images) {
+    QByteArray joined;
+    std::optional<WaveFormat> format;
+    qsizetype dataSizeAt = 0; // of the first image's data chunk
+    for (const QByteArray& bytes : images) {
+        if (bytes.isEmpty())
+            continue;
+        const WaveResult parsed = ParseWave(bytes);
+        if (!parsed.image)
+            return std::nullopt;
+        const WaveImage& wave = *parsed.image;
+        if (!format) {
+            format = wave.format;
+            const qsizetype offset = wave.samples.data() - bytes.constData();
+            joined = bytes.left(offset);
+            dataSizeAt = offset - 4;
+        } else if (wave.format != *format) {
+            return std::nullopt;
+        }
+        joined.append(wave.samples.data(), wave.samples.size());
+    }
+    if (!format)
+        return std::nullopt;
+    const qsizetype data = joined.size() - dataSizeAt - 4;
+    if (data % 2 != 0)
+        joined.append('\0'); // chunks are word-aligned; the pad is no sample
+    if (joined.size() - 8 > qsizetype(UINT32_MAX))
+        return std::nullopt;
+    const auto put = [&joined](qsizetype at, qsizetype value) {
+        const auto v = std::uint32_t(value);
+        for (int i = 0; i < 4; ++i)
+            joined[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    put(dataSizeAt, data);
+    put(4, joined.size() - 8);
+    return joined;
+}
+
 } // namespace mivora

@@ -5,6 +5,7 @@
 // the bytes it is given.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,6 +25,7 @@ struct WaveFormat {
     int channels = 1;   // 1 .. 8
     int sampleRate = 0; // frames per second, 1000 .. 384000
     int bytesPerFrame = 1;
+    friend bool operator==(const WaveFormat&, const WaveFormat&) = default;
 };
 
 struct WaveImage {
@@ -46,5 +48,10 @@ struct WaveResult {
 // The same RIFF image with every sample scaled to `percent` (0 .. 100) of its level, chunks and
 // headers untouched. 100, and bytes that are no playable wave, give the bytes back as they are.
 [[nodiscard]] QByteArray ScaleVolume(const QByteArray& riff, int percent);
+// One image that sounds as `images` heard one after another without a gap: the first one's headers,
+// then the samples of each in turn. Empty images add nothing. nullopt when any other image is no
+// playable wave, when they differ in format, or when none is left: then they are to be played one
+// by one, as each would be on its own.
+[[nodiscard]] std::optional<QByteArray> JoinWaves(const QList<QByteArray>& images);
 
 } // namespace mivora

@@ -16,13 +16,6 @@ namespace mivora {
 
 namespace {
 
-void Clip(const ClockSettings& settings, const VoicePack& pack, const QString& name) {
-    if (!settings.PlayVoice)
-        return;
-    // The image of a missing clip is empty: the service then stops and plays nothing.
-    Sound().PlayMemory(ScaleVolume(pack.Clip(name), settings.Voice.Volume), SND_MEMORY);
-}
-
 // The user's wave file goes with the voice, at the voice's level. A file that cannot be read here
 // goes to the sound layer by name, which plays the default sound for it as it always has.
 void Wave(const ClockSettings& settings) {
@@ -80,8 +73,14 @@ void PlayResourceWave(const QString& name, const QString& resType) {
 }
 
 void SayClips(const ClockSettings& settings, const VoicePack& pack, const QStringList& clips) {
+    if (!settings.PlayVoice)
+        return;
+    // The image of a missing clip is empty: the service then stops and plays nothing.
+    QList<QByteArray> images;
+    images.reserve(clips.size());
     for (const QString& c : clips)
-        Clip(settings, pack, c);
+        images.append(ScaleVolume(pack.Clip(c), settings.Voice.Volume));
+    Sound().PlayMemorySequence(images);
 }
 
 void AnnounceTime(const ClockSettings& settings, int hour, int minute, int tens, int ones) {

@@ -173,6 +173,11 @@ QString LastRunText(const QDateTime& moment) {
     return moment.toUTC().toString(Qt::ISODate);
 }
 
+bool AnyAlarmCanBeMissed(const AlarmSlots& table) {
+    return std::any_of(table.cbegin(), table.cend(),
+                       [](const AlarmRecord& r) { return r.AlarmKind != kAlarmEmpty && r.Active; });
+}
+
 std::optional<QDateTime> ParseLastRun(const QString& text, const QDateTime& now, QString* error) {
     const QString t = text.trimmed();
     if (t.isEmpty())

@@ -61,6 +61,10 @@ inline constexpr int kLateGraceMinutes = 2;
 
 // [Alarms] Last Run: the instant the clock last ran, written in UTC ("2027-01-03T05:20:00Z").
 [[nodiscard]] QString LastRunText(const QDateTime& moment);
+// Whether the last run can matter at the next start: only an active alarm is ever missed. While
+// none is, the minute's save of the last run is skipped (a disk flush a minute, all day); the
+// settings' save that follows every change of the alarms writes it again.
+[[nodiscard]] bool AnyAlarmCanBeMissed(const AlarmSlots& table);
 // nullopt for a missing (empty) key: nothing is known, nothing was missed. An unreadable value or
 // one after now gives now, with the message in *error.
 [[nodiscard]] std::optional<QDateTime> ParseLastRun(const QString& text, const QDateTime& now,

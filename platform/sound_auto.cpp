@@ -63,6 +63,10 @@ bool AutoSound::PlayMemory(const QByteArray& image, unsigned flags) {
     return Choose().PlayMemory(image, flags);
 }
 
+void AutoSound::PlayMemorySequence(const QList<QByteArray>& images) {
+    Choose().PlayMemorySequence(images);
+}
+
 void AutoSound::Beep() {
     Choose().Beep();
 }

@@ -23,6 +23,7 @@ public:
 
     bool PlayFile(const QString& name, unsigned flags) override;
     bool PlayMemory(const QByteArray& image, unsigned flags) override;
+    void PlayMemorySequence(const QList<QByteArray>& images) override;
     void Beep() override;
     bool StartMusic() override;
     bool QueueMusic(const QByteArray& frames) override;

@@ -648,6 +648,13 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     return true;
 }
 
+void PulseSound::PlayMemorySequence(const QList<QByteArray>& images) {
+    if (const std::optional<QByteArray> joined = JoinWaves(images))
+        PlayMemory(*joined, SND_SYNC | SND_MEMORY);
+    else
+        SoundDevice::PlayMemorySequence(images);
+}
+
 bool PulseSound::StartMusic() {
     Client& d = *d_;
     if (!d.loop)

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] qint64 MusicPlayedFrames() const override;
     // Names the music stream at once and from the next StartMusic on; empty: "CD".
     void SetMusicTitle(const QString& title) override;
+    // A saying's clips of one format go to the server as one sound: one write and one end to wait
+    // for instead of one of each a clip, each waking the program and the server.
+    void PlayMemorySequence(const QList<QByteArray>& images) override;
 
     // Connects to the server unless connected. False when none answers; *why says why.
     [[nodiscard]] bool Connect(QString* why = nullptr);

@@ -610,7 +610,7 @@ void TMain::ShowMissedAlarms(const QList<MissedAlarm>& entries, int found) {
 }
 
 void TMain::WriteLastRun() {
-    if (NowMinute == lastRunWritten_)
+    if (NowMinute == lastRunWritten_ || !AnyAlarmCanBeMissed(AlarmTable))
         return;
     lastRunWritten_ = NowMinute;
     ProfileFile f(SettingsFilePath());

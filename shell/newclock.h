@@ -151,7 +151,7 @@ private:
     void NotificationFailed(Notifications::Id id);
     // The snoozed messages whose time has come open again.
     void ShowSnoozedMessages();
-    // [Alarms] Last Run := now, at most once a minute.
+    // [Alarms] Last Run := now, at most once a minute, while an alarm can be missed.
     void WriteLastRun();
     void FindStartMissed();
     void ShowStartMissed();

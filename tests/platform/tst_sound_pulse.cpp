@@ -132,6 +132,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void soundAfterIdlePauseIsHeardWholeFromItsFirstFrame();
+    void announcementClipsJoinWithoutGap_data();
     void announcementClipsJoinWithoutGap();
     void newSoundCutsTheOld();
     void noStopIsDroppedWhilePlaying();
@@ -222,14 +223,29 @@ void TestSoundPulse::soundAfterIdlePauseIsHeardWholeFromItsFirstFrame() {
     QVERIFY(WaitStreamClosed(int(kStreamLinger.count()) + 3000));
 }
 
+void TestSoundPulse::announcementClipsJoinWithoutGap_data() {
+    QTest::addColumn<bool>("asOneSaying");
+    QTest::newRow("each clip on its own") << false;
+    QTest::newRow("the clips as one saying") << true;
+}
+
 void TestSoundPulse::announcementClipsJoinWithoutGap() {
+    QFETCH(bool, asOneSaying);
     // Clips as the voice's: 8-bit mono at 11,025 Hz, each played synchronously after the other.
-    const QByteArray clips[] = {SineWave(440, 0.3, 11025, 8, 1), SineWave(660, 0.3, 11025, 8, 1),
-                                SineWave(880, 0.3, 11025, 8, 1)};
+    const QList<QByteArray> clips = {SineWave(440, 0.3, 11025, 8, 1), SineWave(660, 0.3, 11025, 8, 1),
+                                     SineWave(880, 0.3, 11025, 8, 1)};
+    QVERIFY(WaitStreamClosed(int(kStreamLinger.count()) + 3000)); // the row before's
     const int openings = sound_->StreamOpenings();
+    QElapsedTimer took;
     const QByteArray heard = Capture([&] {
-        for (const QByteArray& clip : clips)
-            QVERIFY(sound_->PlayMemory(clip, SND_SYNC | SND_MEMORY));
+        took.start();
+        if (asOneSaying) {
+            sound_->PlayMemorySequence(clips);
+        } else {
+            for (const QByteArray& clip : clips)
+                QVERIFY(sound_->PlayMemory(clip, SND_SYNC | SND_MEMORY));
+        }
+        QVERIFY2(took.elapsed() >= 850, qPrintable(QString::number(took.elapsed()))); // until heard
     });
     QCOMPARE(sound_->StreamOpenings(), openings + 1); // one stream for the announcement
     const qsizetype first = test::FirstSound(heard), last = LastSound(heard);

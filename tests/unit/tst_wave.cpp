@@ -2,6 +2,7 @@
 // Reading RIFF WAVE images.
 #include "base/wave.h"
 
+#include "pcmwave.h"
 #include "wavefixture.h"
 
 #include <QTest>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void refusesDamaged_data();
     void refusesDamaged();
     void neverReadsPastABuffer();
+    void joinsARunOfOneFormat_data();
+    void joinsARunOfOneFormat();
 };
 
 void TestWave::parsesFormats_data() {
@@ -90,6 +93,44 @@ void TestWave::neverReadsPastABuffer() {
         QVERIFY2(!r.image, qPrintable(QString::number(n)));
     }
     QVERIFY(ParseWave(good).image);
+}
+
+// A saying's clips are handed over as one sound only when that sounds exactly as the clips one by one.
+void TestWave::joinsARunOfOneFormat_data() {
+    QTest::addColumn<QList<QByteArray>>("images");
+    QTest::addColumn<QByteArray>("samples"); // empty: not joined
+    const QByteArray a = test::PcmWave("\x80\x90\xa0", 11025, 8, 1);
+    const QByteArray b = test::PcmWave("\x70\x60", 11025, 8, 1);
+    QTest::newRow("two clips") << QList<QByteArray>{a, b} << QByteArray("\x80\x90\xa0\x70\x60");
+    const QByteArray chunked = WaveFixture("extra_chunk.wav"); // a chunk before the data, an odd data size
+    QTest::newRow("behind headers with another chunk")
+        << QList<QByteArray>{chunked, a} << ParseWave(chunked).image->samples.toByteArray() + "\x80\x90\xa0";
+    QTest::newRow("an odd total, padded") << QList<QByteArray>{a} << QByteArray("\x80\x90\xa0");
+    QTest::newRow("a missing clip adds nothing")
+        << QList<QByteArray>{a, {}, b} << QByteArray("\x80\x90\xa0\x70\x60");
+    QTest::newRow("one clip") << QList<QByteArray>{b} << QByteArray("\x70\x60");
+    QTest::newRow("another rate") << QList<QByteArray>{a, test::PcmWave("\x70\x60", 22050, 8, 1)}
+                                  << QByteArray();
+    QTest::newRow("another width") << QList<QByteArray>{a, test::PcmWave("\x70\x60", 11025, 16, 1)}
+                                   << QByteArray();
+    QTest::newRow("no wave among them") << QList<QByteArray>{a, QByteArray("RIFF junk")} << QByteArray();
+    QTest::newRow("nothing but missing clips") << QList<QByteArray>{{}, {}} << QByteArray();
+}
+
+void TestWave::joinsARunOfOneFormat() {
+    QFETCH(QList<QByteArray>, images);
+    QFETCH(QByteArray, samples);
+    const std::optional<QByteArray> joined = JoinWaves(images);
+    QCOMPARE(joined.has_value(), !samples.isEmpty());
+    if (!joined)
+        return;
+    QCOMPARE(joined->size() % 2, 0);
+    QCOMPARE(qFromLittleEndian<quint32>(joined->constData() + 4), quint32(joined->size() - 8));
+    const WaveResult parsed = ParseWave(*joined);
+    QVERIFY2(parsed.image, qPrintable(parsed.error));
+    QCOMPARE(parsed.image->format,
+             ParseWave(images.first().isEmpty() ? images.last() : images.first()).image->format);
+    QCOMPARE(parsed.image->samples.toByteArray(), samples);
 }
 
 QTEST_GUILESS_MAIN(TestWave)

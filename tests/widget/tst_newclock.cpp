@@ -95,6 +95,31 @@ private Q_SLOTS:
         QFile::remove(dir_.filePath(QStringLiteral("data/mivora/Alarm.REc")));
     }
 
+    // Nothing can be missed without an active alarm: the minute passes leave the file alone until
+    // one is set, and then write the last run again.
+    void lastRunIsWrittenWhileAnAlarmCanBeMissed() {
+        WriteSettings("[Voice]\nPlay Voice=False\n[Alarms]\nLast Run=1996-01-15T06:00:00Z\n");
+        QFile::remove(dir_.filePath(QStringLiteral("data/mivora/Alarm.REc")));
+        test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(8, 59, 55)));
+        test::RecordingSound sound;
+        test::FakeDesktop desktop;
+        TMain w;
+        for (int i = 0; i < 3; ++i) {
+            w.Timer1Timer();
+            clock.AddSecs(60);
+        }
+        QVERIFY(ReadSettings().contains("Last Run=1996-01-15T06:00:00Z"));
+        AlarmRecord tea;
+        tea.AlarmKind = kAlarmDaily;
+        tea.StartTime = EncodeTime(7, 0);
+        tea.AlarmText = QStringLiteral("Tea");
+        tea.Active = 1;
+        Newclock::AlarmTable[0] = tea;
+        w.Timer1Timer();
+        QVERIFY(ReadSettings().contains("Last Run=1996-01-15T09:02:55Z"));
+        Newclock::AlarmTable[0] = AlarmRecord{};
+    }
+
     void analogFaceMovesWithTheTick() {
         WriteSettings("[Display]\nDigital=False\n[Voice]\nPlay Voice=False\n");
         test::FakeClock clock(QDateTime(QDate(1996, 1, 15), QTime(3, 0, 30, 500)));
