@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/resources.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
+#include <QResource>
 
 #include <mutex>
 
@@ -23,21 +22,28 @@ QString Key(const QString& type, const QString& name) {
     return type.toCaseFolded() + u'/' + name.toCaseFolded();
 }
 
-// Built once: the resource tree does not change while the program runs.
+// QResource keeps the listing of a folder apart from the files' bytes; its listing is protected.
+class Folder : public QResource {
+public:
+    using QResource::children;
+    using QResource::QResource;
+};
+
+// Built once: the resource tree does not change while the program runs. Only names are read:
+// asking a file of the tree anything (QFileInfo's type or size) reads the head of its bytes, and
+// the tree holds every voice clip, most of which a day's announcements never play.
 class Index {
 public:
     Index() {
-        QDirIterator types(QStringLiteral(":/"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (types.hasNext()) {
-            const QFileInfo type(types.next());
-            QDirIterator files(type.filePath(), QDir::Files);
-            while (files.hasNext()) {
-                const QFileInfo file(files.next());
-                const QString name =
-                    file.completeBaseName().isEmpty() ? file.fileName() : file.completeBaseName();
-                entries_.insert(Key(type.fileName(), name), Entry{file.filePath(), name, {}, false});
+        for (const QString& type : Folder(QStringLiteral(":/")).children())
+            for (const QString& file : Folder(QStringLiteral(":/") + type).children()) {
+                // A name's extension is not part of it; a folder inside a type is listed too and
+                // reads as empty.
+                const qsizetype dot = file.lastIndexOf(u'.');
+                const QString name = dot > 0 ? file.left(dot) : file;
+                entries_.insert(Key(type, name),
+                                Entry{QStringLiteral(":/%1/%2").arg(type, file), name, {}, false});
             }
-        }
     }
 
     QByteArray Find(const QString& type, const QString& name) {

@@ -18,7 +18,6 @@
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_auto.h"
-#include "platform/speech_speechd.h"
 
 #include <cstdio>
 
@@ -39,7 +38,7 @@ std::unique_ptr<CdAudio> NewCdAudioFromModule() {
 
 SystemBackends::SystemBackends()
     : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),
-      speech_(NewDesktopSpeech(NewModuleSpeech)) {
+      speech_(NewModuleDesktopSpeech()) {
     SetSound(sound_.get());
     SetDesktop(desktop_.get());
     SetPrograms(programs_.get());

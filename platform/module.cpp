@@ -58,9 +58,13 @@ template <typename Entry> Entry Resolve(const char* file, const char* symbol, QS
     return found.entry;
 }
 
-// Stands in for the speech of the module until it is first asked for.
+// Stands in for the speech of a module until it is first asked for; `load` makes it, or says why
+// it cannot.
 class ModuleSpeech final : public SpeechService {
 public:
+    using Loader = std::unique_ptr<SpeechService> (*)(QString* why);
+    explicit ModuleSpeech(Loader load) : load_(load) {}
+
     bool Available() override {
         SpeechService* s = Loaded();
         return s && s->Available();
@@ -97,23 +101,43 @@ private:
     SpeechService* Loaded() {
         if (!tried_) {
             tried_ = true;
-            if (const auto entry = Resolve<QtSpeechEntry>("mivora-speech.so", kQtSpeechEntry, &why_))
-                loaded_.reset(entry());
-            else
-                why_ = QStringLiteral("the speech module cannot be loaded: %1").arg(why_);
+            loaded_ = load_(&why_);
         }
         return loaded_.get();
     }
 
+    Loader load_;
     bool tried_ = false;
     std::unique_ptr<SpeechService> loaded_;
     QString why_;
 };
 
+std::unique_ptr<SpeechService> LoadQtSpeech(QString* why) {
+    if (const auto entry = Resolve<QtSpeechEntry>("mivora-speech.so", kQtSpeechEntry, why))
+        return std::unique_ptr<SpeechService>(entry());
+    *why = QStringLiteral("the speech module cannot be loaded: %1").arg(*why);
+    return nullptr;
+}
+
+SpeechService* MakeQtSpeech() {
+    return NewModuleSpeech().release();
+}
+
+std::unique_ptr<SpeechService> LoadDesktopSpeech(QString* why) {
+    if (const auto entry = Resolve<DesktopSpeechEntry>("mivora-speechd.so", kDesktopSpeechEntry, why))
+        return std::unique_ptr<SpeechService>(entry(MakeQtSpeech));
+    *why = QStringLiteral("the desktop speech module cannot be loaded: %1").arg(*why);
+    return nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<SpeechService> NewModuleSpeech() {
-    return std::make_unique<ModuleSpeech>();
+    return std::make_unique<ModuleSpeech>(LoadQtSpeech);
+}
+
+std::unique_ptr<SpeechService> NewModuleDesktopSpeech() {
+    return std::make_unique<ModuleSpeech>(LoadDesktopSpeech);
 }
 
 std::unique_ptr<SoundService> LoadPulseSound(bool connect, QString* why) {

@@ -22,8 +22,13 @@ namespace mivora {
 // loaded; *why then says why.
 [[nodiscard]] std::unique_ptr<CdAudio> LoadCdioAudio(SoundService& sound, QString* why);
 
-// The desktop's speech, whose module is loaded when it is first asked for; without the module it
-// is unavailable and says why.
+// Qt's speech, whose module is loaded when it is first asked for; without the module it is
+// unavailable and says why.
 [[nodiscard]] std::unique_ptr<SpeechService> NewModuleSpeech();
+
+// The desktop's speech: speech-dispatcher, and Qt's speech (NewModuleSpeech) where the service
+// cannot be reached. Its module is loaded when it is first asked for; without it the speech is
+// unavailable and says why.
+[[nodiscard]] std::unique_ptr<SpeechService> NewModuleDesktopSpeech();
 
 } // namespace mivora

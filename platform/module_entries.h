@@ -23,4 +23,10 @@ inline constexpr char kCdioAudioEntry[] = "mivora_new_cdio_audio";
 using QtSpeechEntry = SpeechService* (*)();
 inline constexpr char kQtSpeechEntry[] = "mivora_new_qt_speech";
 
+// mivora-speechd.so: the desktop's speech through speech-dispatcher; where the service cannot be
+// reached it speaks through what `fallback` makes (which the caller's side owns until then).
+using SpeechFallback = SpeechService* (*)();
+using DesktopSpeechEntry = SpeechService* (*)(SpeechFallback fallback);
+inline constexpr char kDesktopSpeechEntry[] = "mivora_new_desktop_speech";
+
 } // namespace mivora

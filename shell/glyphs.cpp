@@ -118,35 +118,54 @@ QPixmap Draw(Glyph glyph, int size) {
     return pm;
 }
 
-// Draws its pixmaps when one is first wanted, at the first paint: the question mark needs the font
-// database, which the clock does not open before its window is on the screen.
+// Draws a pixmap when it is first wanted, at the first paint: the question mark needs the font
+// database, which the clock does not open before its window is on the screen. Only the size a
+// request picks is drawn: the speed bar shows one, and the larger ones' antialiased fills are
+// where the raster engine starts worker threads.
 class GlyphEngine final : public QIconEngine {
 public:
     explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
     QIconEngine* clone() const override { return new GlyphEngine(glyph_); }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        Drawn(rect.size());
+        Drawn(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Drawn().pixmap(size, mode, state);
+        return Drawn(size).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-        return Drawn().pixmap(size, scale, mode, state);
+        Drawn(size);
+        return Drawn(size * scale).pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return Drawn().actualSize(size, mode, state);
+        return Drawn(size).actualSize(size, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {24, 24}, {32, 32}}; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return Sizes(); }
 
 private:
-    const QIcon& Drawn() {
-        if (drawn_.isNull())
-            for (const QSize& size : availableSizes(QIcon::Normal, QIcon::Off))
-                drawn_.addPixmap(Draw(glyph_, size.width()));
+    static QList<QSize> Sizes() { return {{16, 16}, {24, 24}, {32, 32}}; }
+
+    // The icon with the size QIcon picks for `wanted` among all three drawn (the smallest that
+    // is not smaller, else the largest): with that one present, it picks the same among fewer.
+    const QIcon& Drawn(const QSize& wanted) {
+        const QList<QSize> sizes = Sizes();
+        const qint64 area = qint64(wanted.width()) * wanted.height();
+        QSize pick = sizes.back();
+        for (const QSize& s : sizes)
+            if (qint64(s.width()) * s.height() >= area) {
+                pick = s;
+                break;
+            }
+        if (!drawnSides_.contains(pick.width())) {
+            drawnSides_.append(pick.width());
+            drawn_.addPixmap(Draw(glyph_, pick.width()));
+        }
         return drawn_;
     }
 
     Glyph glyph_;
+    QList<int> drawnSides_;
     QIcon drawn_;
 };
 
