@@ -39,8 +39,9 @@ std::uint8_t DirectDepth(xcb_connection_t* c, xcb_window_t window) {
             for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
                 if (v.data->visual_id != attributes->visual)
                     continue;
-                const bool rgb = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
-                                 v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
+                const bool rgb = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                                 v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                                 v.data->blue_mask == 0xFF;
                 if (!rgb)
                     return 0;
                 for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
@@ -56,8 +57,8 @@ std::uint8_t DirectDepth(xcb_connection_t* c, xcb_window_t window) {
 class X11WindowSurface final : public WindowSurface {
 public:
     X11WindowSurface(xcb_connection_t* c, xcb_window_t window, std::uint8_t depth)
-        : app_(QCoreApplication::instance()), c_(c), window_(window), depth_(depth), copy_(xcb_generate_id(c)),
-          xor_(xcb_generate_id(c)) {
+        : app_(QCoreApplication::instance()), c_(c), window_(window), depth_(depth),
+          copy_(xcb_generate_id(c)), xor_(xcb_generate_id(c)) {
         // The request's length counts 4-byte units; the header of a PutImage is 24 bytes.
         maxBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 24;
         const std::uint32_t copy[] = {XCB_GX_COPY, 0};
@@ -90,7 +91,8 @@ public:
                             rows_.begin() + std::ptrdiff_t(r) * part.width());
             xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, copy_, std::uint16_t(part.width()),
                           std::uint16_t(rows), std::int16_t(part.x()), std::int16_t(y), 0, depth_,
-                          std::uint32_t(rows_.size() * 4), reinterpret_cast<const std::uint8_t*>(rows_.data()));
+                          std::uint32_t(rows_.size() * 4),
+                          reinterpret_cast<const std::uint8_t*>(rows_.data()));
         }
         xcb_flush(c_);
     }
