@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace mivora {
 
 TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner) {
@@ -112,8 +114,10 @@ void TAnalogClock::Advance(QTime now) {
     if (FSecond != FLastSecond) {
         if (FSecond == 0) {
             // The hour and minute hands move only now.
-            FacePictureStale = true;
-            update();
+            if (!MoveHands()) {
+                FacePictureStale = true;
+                update();
+            }
         } else {
             ShowSecond(FSecond);
         }
@@ -148,6 +152,48 @@ void TAnalogClock::ShowSecond(int second) {
     const QRect move = SecondsMoveRect(Face, FShownHand, second);
     LayHand(second);
     repaint(move);
+}
+
+bool TAnalogClock::MoveHands() {
+    // On the face's own window only: through the toolkit the whole face is repainted.
+    if (!FSurface || FacePictureStale || ShownPicture.isNull() || FPictureHour == -1)
+        return false;
+    // All that changes lies in the boxes of the hands that go and of those that come, the
+    // seconds hand's included; a margin takes in the outline's pixels at any scale.
+    const auto box = [](const HandPolygon& hand) {
+        QRect r(hand[0], hand[0]);
+        for (const QPoint& p : hand)
+            r |= QRect(p, p);
+        return r;
+    };
+    QRect area = box(MinuteHand(Face, FPictureMinute)) | box(HourHand(Face, FPictureHour, FPictureMinute)) |
+                 box(MinuteHand(Face, FMinute)) | box(HourHand(Face, FHour, FMinute));
+    area = area.adjusted(-2, -2, 2, 2);
+    if (FShownHand != -1)
+        area |= SecondsHandBox(Face, FShownHand);
+    if (FShowSeconds)
+        area |= SecondsHandBox(Face, FSecond);
+    const qreal ratio = FacePicture.devicePixelRatio();
+    const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio)
+                             .toAlignedRect()
+                             .intersected(FacePicture.rect());
+    {
+        QPainter off(&FacePicture);
+        off.setClipRect(area);
+        DrawFace(off);
+        DrawHands(off);
+    }
+    FPictureHour = FHour;
+    FPictureMinute = FMinute;
+    // The old seconds hand lay wholly inside: the shown picture there is the bare face again.
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::copy_n(reinterpret_cast<const quint32*>(FacePicture.constScanLine(y)) + pixels.x(),
+                    pixels.width(), reinterpret_cast<quint32*>(ShownPicture.scanLine(y)) + pixels.x());
+    FShownHand = -1;
+    FLastSecond = FShowSeconds ? FSecond : -1;
+    LayHand(FLastSecond);
+    PutOnWindow(QRegion(area));
+    return true;
 }
 
 const std::vector<int>& TAnalogClock::HandPixels(int second) {

@@ -104,6 +104,9 @@ private:
     void SwitchTimer();
     void ChangeLook(TColor& field, TColor value);
     void ShowSecond(int second);
+    // Second 0 on the face's own window: the hands redrawn and put out only where they move;
+    // false where the whole face is to be repainted instead.
+    [[nodiscard]] bool MoveHands();
     void DrawFace(QPainter& canvas);
     void DrawHands(QPainter& canvas) const;
     void DrawSecondsHand(QPainter& canvas, int second) const;

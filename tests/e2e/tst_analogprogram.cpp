@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The analog face of the running clock on a real X server: moved second by second (and across a
-// minute, where the other hands move), it shows what a face painted afresh at that time shows,
-// and it still does after the window was minimised and restored and after another window lay over
-// it. A hand that drifts from where the face thinks it is, or leaves pixels behind, fails here.
+// minute, where the other hands move, both of them at 8:36, away from the seconds hand), it shows what a face
+// painted afresh at that time shows, and it still does after the window was minimised and restored and after
+// another window lay over it. A hand that drifts from where the face thinks it is, or leaves pixels behind,
+// fails here.
 #include "e2e_harness.h"
 
 #include <QTest>
@@ -34,10 +35,10 @@ private Q_SLOTS:
     void movedFaceEqualsFreshFace() {
         QFETCH(QString, scale);
         ClockProgram clock(server_);
-        const XWindow w = StartStopped(clock, scale, QStringLiteral("08:59:56"));
+        const XWindow w = StartStopped(clock, scale, QStringLiteral("08:35:56"));
         QVERIFY(w);
         QImage last = ClientArea(w);
-        for (const char* at : {"08:59:57", "08:59:58", "08:59:59", "09:00:00", "09:00:01", "09:00:02"}) {
+        for (const char* at : {"08:35:57", "08:35:58", "08:35:59", "08:36:00", "08:36:01", "08:36:02"}) {
             QVERIFY(clock.SetClock(kDay + QLatin1String(at), true));
             QTRY_VERIFY2_WITH_TIMEOUT(ClientArea(w) != last, at, 5000);
             last = ClientArea(w);
@@ -60,7 +61,7 @@ private Q_SLOTS:
         clock.Stop();
 
         ClockProgram fresh(server_);
-        const XWindow f = StartStopped(fresh, scale, QStringLiteral("09:00:02"));
+        const XWindow f = StartStopped(fresh, scale, QStringLiteral("08:36:02"));
         QVERIFY(f);
         if (!WaitFor([&] { return ClientArea(f) == last; }, 5000)) {
             (void)last.save(QStringLiteral("e2e_analog_moved.png"));
