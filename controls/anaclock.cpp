@@ -2,6 +2,7 @@
 #include "controls/anaclock.h"
 
 #include "base/clock.h"
+#include "base/windowsurface.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -9,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace mivora {
 
@@ -18,6 +21,15 @@ TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
+    if (WindowSurfacesInstalled()) {
+        // A window of the face's own, painted by the face alone: the toolkit then neither repaints
+        // its backing store for the seconds hand nor copies it out, and an exposure comes to
+        // paintEvent as it is. The panel around it stays in the toolkit's hands.
+        FDirect = true;
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
     ClockTimer = new QTimer(this);
     ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
     connect(ClockTimer, &QTimer::timeout, this, &TAnalogClock::ClockTimerTimer);
@@ -102,8 +114,10 @@ void TAnalogClock::Advance(QTime now) {
     if (FSecond != FLastSecond) {
         if (FSecond == 0) {
             // The hour and minute hands move only now.
-            FacePictureStale = true;
-            update();
+            if (!MoveHands()) {
+                FacePictureStale = true;
+                update();
+            }
         } else {
             ShowSecond(FSecond);
         }
@@ -115,15 +129,71 @@ void TAnalogClock::ShowSecond(int second) {
     if (!FShowSeconds)
         return;
     FLastSecond = second;
-    if (!PicturesCurrent() || ShownPicture.isNull()) {
+    // A resize or a new screen has made the pictures stale already: a second's move is spared
+    // asking the window for its scale.
+    if (FacePictureStale || FPictureHour != FHour || FPictureMinute != FMinute || ShownPicture.isNull()) {
         // Nothing current to lay the hand on: the next paint draws everything.
         update();
+        return;
+    }
+    if (FSurface) {
+        // Old and new hand in one request: a pixel of both is exclusive-or'ed twice, so stays.
+        FMoveRuns.clear();
+        if (FShownHand != -1)
+            FMoveRuns = FHandRuns[std::size_t(FShownHand)];
+        (void)HandPixels(second);
+        const std::vector<QRect>& runs = FHandRuns[std::size_t(second)];
+        FMoveRuns.insert(FMoveRuns.end(), runs.begin(), runs.end());
+        FSurface->Xor(FMoveRuns, FHandXor);
+        LayHand(second);
         return;
     }
     // One rectangle over the old hand and the new: one blit, and one piece to send to the screen.
     const QRect move = SecondsMoveRect(Face, FShownHand, second);
     LayHand(second);
     repaint(move);
+}
+
+bool TAnalogClock::MoveHands() {
+    // On the face's own window only: through the toolkit the whole face is repainted.
+    if (!FSurface || FacePictureStale || ShownPicture.isNull() || FPictureHour == -1)
+        return false;
+    // All that changes lies in the boxes of the hands that go and of those that come, the
+    // seconds hand's included; a margin takes in the outline's pixels at any scale.
+    const auto box = [](const HandPolygon& hand) {
+        QRect r(hand[0], hand[0]);
+        for (const QPoint& p : hand)
+            r |= QRect(p, p);
+        return r;
+    };
+    QRect area = box(MinuteHand(Face, FPictureMinute)) | box(HourHand(Face, FPictureHour, FPictureMinute)) |
+                 box(MinuteHand(Face, FMinute)) | box(HourHand(Face, FHour, FMinute));
+    area = area.adjusted(-2, -2, 2, 2);
+    if (FShownHand != -1)
+        area |= SecondsHandBox(Face, FShownHand);
+    if (FShowSeconds)
+        area |= SecondsHandBox(Face, FSecond);
+    const qreal ratio = FacePicture.devicePixelRatio();
+    const QRect pixels = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio)
+                             .toAlignedRect()
+                             .intersected(FacePicture.rect());
+    {
+        QPainter off(&FacePicture);
+        off.setClipRect(area);
+        DrawFace(off);
+        DrawHands(off);
+    }
+    FPictureHour = FHour;
+    FPictureMinute = FMinute;
+    // The old seconds hand lay wholly inside: the shown picture there is the bare face again.
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        std::copy_n(reinterpret_cast<const quint32*>(FacePicture.constScanLine(y)) + pixels.x(),
+                    pixels.width(), reinterpret_cast<quint32*>(ShownPicture.scanLine(y)) + pixels.x());
+    FShownHand = -1;
+    FLastSecond = FShowSeconds ? FSecond : -1;
+    LayHand(FLastSecond);
+    PutOnWindow(QRegion(area));
+    return true;
 }
 
 const std::vector<int>& TAnalogClock::HandPixels(int second) {
@@ -156,6 +226,7 @@ const std::vector<int>& TAnalogClock::HandPixels(int second) {
             if (row[x] & 0xFFFFFF)
                 pixels.push_back((box.y() + y) * stride + box.x() + x);
     }
+    FHandRuns[std::size_t(second)] = RowRuns(pixels, stride);
     return pixels;
 }
 
@@ -185,6 +256,7 @@ void TAnalogClock::RebuildPictures() {
         face.CenterX != Face.CenterX || face.CenterY != Face.CenterY) {
         FHandPixels = {};
         FHandPixelsKnown = {};
+        FHandRuns = {};
     }
     if (FacePicture.size() != pixels)
         FacePicture = pixels.isEmpty() ? QImage() : QImage(pixels, QImage::Format_RGB32);
@@ -249,8 +321,39 @@ void TAnalogClock::DrawSecondsHand(QPainter& canvas, int second) const {
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+QPaintEngine* TAnalogClock::paintEngine() const {
+    return FDirect ? nullptr : QWidget::paintEngine();
+}
+
+bool TAnalogClock::event(QEvent* event) {
+    // A new native window (the old one destroyed) is drawn on afresh, once it is exposed.
+    if (event->type() == QEvent::WinIdChange)
+        FSurface.reset();
+    // Another screen may have another scale: the next paint finds out.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        FacePictureStale = true;
+        update();
+    }
+    return TGraphicControl::event(event);
+}
+
+void TAnalogClock::PutOnWindow(const QRegion& region) {
+    const qreal ratio = ShownPicture.devicePixelRatio();
+    const auto* bits = reinterpret_cast<const std::uint32_t*>(ShownPicture.constBits());
+    const int stride = int(ShownPicture.bytesPerLine() / 4);
+    for (const QRect& r : region)
+        FSurface->Put(bits, stride, ShownPicture.size(),
+                      QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect());
+}
+
 void TAnalogClock::paintEvent(QPaintEvent* event) {
-    QPainter canvas(this);
+    if (FDirect && !FSurface && !(FSurface = NewWindowSurface(winId()))) {
+        // The window system cannot draw on this window after all: the toolkit paints it.
+        FDirect = false;
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return;
+    }
     // A single rectangle over everything: the platform's own repaints and ours at second 0.
     const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
     const qreal ratio = devicePixelRatioF();
@@ -258,6 +361,15 @@ void TAnalogClock::paintEvent(QPaintEvent* event) {
         RebuildPictures();
     if (whole)
         FLastSecond = FShowSeconds ? FSecond : -1;
+    if (FSurface) {
+        if (ShownPicture.isNull())
+            return;
+        if (FShownHand != FLastSecond)
+            LayHand(FLastSecond);
+        PutOnWindow(event->region());
+        return;
+    }
+    QPainter canvas(this);
     if (!ShownPicture.isNull()) {
         if (FShownHand != FLastSecond)
             LayHand(FLastSecond);

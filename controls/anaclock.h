@@ -6,7 +6,9 @@
 // is redrawn only when the hands or the look change. A second picture holds what the screen shows:
 // that one with the seconds hand laid on by exclusive-or. Each second the pixels of the old hand
 // are taken back from the first picture, the new hand's laid on, and one rectangle over both is
-// copied to the screen.
+// copied to the screen. Where the window system lets the face draw on a window of its own
+// (base/windowsurface.h), that copy is no repaint at all: the pixels the two hands change are
+// exclusive-or'ed on the window in one request, and the toolkit's backing store is left out.
 #include "controls/anaclockgeom.h"
 #include "controls/syscolors.h"
 
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -23,6 +26,8 @@ class QDragMoveEvent;
 class QDropEvent;
 
 namespace mivora {
+
+class WindowSurface;
 
 enum TAnalogClockShape : std::uint8_t { csCircle = 0, csSquare = 1 };
 
@@ -74,6 +79,8 @@ public:
     [[nodiscard]] int LastSecond() const { return FLastSecond; }
 
     [[nodiscard]] QSize sizeHint() const override { return {60, 60}; }
+    // None while the face draws on its own window: what the toolkit would paint with.
+    [[nodiscard]] QPaintEngine* paintEngine() const override;
 
 Q_SIGNALS:
     // Only when drops are accepted (setAcceptDrops).
@@ -83,6 +90,7 @@ Q_SIGNALS:
     void OnTimer(mivora::TAnalogClock* sender);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -96,6 +104,9 @@ private:
     void SwitchTimer();
     void ChangeLook(TColor& field, TColor value);
     void ShowSecond(int second);
+    // Second 0 on the face's own window: the hands redrawn and put out only where they move;
+    // false where the whole face is to be repainted instead.
+    [[nodiscard]] bool MoveHands();
     void DrawFace(QPainter& canvas);
     void DrawHands(QPainter& canvas) const;
     void DrawSecondsHand(QPainter& canvas, int second) const;
@@ -105,6 +116,8 @@ private:
     // Lays the seconds hand of this second (-1: none) onto the shown picture in place of the last.
     void LayHand(int second);
     [[nodiscard]] const std::vector<int>& HandPixels(int second);
+    // The face on its own window: each rectangle of the region from the shown picture.
+    void PutOnWindow(const QRegion& region);
 
     QTimer* ClockTimer = nullptr;
     TColor FBackColor = clBtnFace;
@@ -131,6 +144,12 @@ private:
     // painter: exactly its pixels at this size and scale), offsets into the picture's rows.
     std::array<std::vector<int>, 60> FHandPixels;
     std::array<bool, 60> FHandPixelsKnown{};
+    // The same pixels in runs along the rows, for the window system.
+    std::array<std::vector<QRect>, 60> FHandRuns;
+    std::vector<QRect> FMoveRuns;
+    // Set while the face may draw on a window of its own; FSurface is that window's, once asked.
+    bool FDirect = false;
+    std::unique_ptr<WindowSurface> FSurface;
 };
 
 } // namespace mivora

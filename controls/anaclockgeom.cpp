@@ -110,6 +110,22 @@ QRect SecondsMoveRect(const FaceLayout& face, int from, int to) {
     return from == -1 ? box : box.united(SecondsHandBox(face, from));
 }
 
+std::vector<QRect> RowRuns(const std::vector<int>& offsets, int stride) {
+    std::vector<QRect> runs;
+    if (stride <= 0)
+        return runs;
+    for (std::size_t i = 0; i < offsets.size();) {
+        const int first = offsets[i];
+        std::size_t j = i + 1;
+        // A run ends at a gap or at the row's end.
+        while (j < offsets.size() && offsets[j] == offsets[j - 1] + 1 && offsets[j] % stride != 0)
+            ++j;
+        runs.emplace_back(first % stride, first / stride, int(j - i), 1);
+        i = j;
+    }
+    return runs;
+}
+
 std::vector<HourMark> HourMarks(const FaceLayout& face) {
     std::vector<HourMark> marks;
     const QPoint center(face.CenterX, face.CenterY);

@@ -50,6 +50,10 @@ using HandPolygon = std::array<QPoint, 5>; // tip, three short points, tip again
 // hands (from -1: none shown yet). One blit of it costs less than one per strip along the hands.
 [[nodiscard]] QRect SecondsMoveRect(const FaceLayout& face, int from, int to);
 
+// Pixels given as offsets into rows of `stride` pixels, in ascending order, as one-pixel-high
+// rectangles: each a run of neighbours along a row.
+[[nodiscard]] std::vector<QRect> RowRuns(const std::vector<int>& offsets, int stride);
+
 struct HourMark {
     int Position = 0;   // 0, 5, ... 55
     bool Large = false; // the quarters

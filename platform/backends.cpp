@@ -10,6 +10,7 @@
 #include "base/shortcutportal.h"
 #include "base/sound.h"
 #include "base/speech.h"
+#include "base/windowsurface.h"
 #include "platform/desktop_x11.h"
 #include "platform/hotkey_x11.h"
 #include "platform/mediakeys_dbus.h"
@@ -18,6 +19,7 @@
 #include "platform/programs_x11.h"
 #include "platform/shortcutportal_dbus.h"
 #include "platform/sound_auto.h"
+#include "platform/windowsurface_x11.h"
 
 #include <cstdio>
 
@@ -48,9 +50,12 @@ SystemBackends::SystemBackends()
     SetShortcutPortalFactory(NewDbusShortcutPortal);
     SetNotificationsFactory(NewDbusNotifications);
     SetSpeech(speech_.get());
+    if (X11WindowSurfacesAvailable())
+        SetWindowSurfaceFactory(NewX11WindowSurface);
 }
 
 SystemBackends::~SystemBackends() {
+    SetWindowSurfaceFactory({});
     SetSpeech(nullptr);
     SetNotificationsFactory({});
     SetShortcutPortalFactory({});

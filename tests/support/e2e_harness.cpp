@@ -181,9 +181,11 @@ void ClockProgram::Setup(QProcess& p, const QStringList& args) const {
     p.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
-bool ClockProgram::SetClock(const QString& at) const {
+bool ClockProgram::SetClock(const QString& at, bool stopped) const {
     QSaveFile f(dir_.filePath(QStringLiteral("faketime")));
-    return f.open(QIODevice::WriteOnly) && f.write(QByteArray("@") + at.toLatin1() + '\n') > 0 && f.commit();
+    // libfaketime: "@" starts a running clock at the time, a bare time holds it there.
+    return f.open(QIODevice::WriteOnly) &&
+           f.write((stopped ? QByteArray() : QByteArray("@")) + at.toLatin1() + '\n') > 0 && f.commit();
 }
 
 bool ClockProgram::Start(QString* error, const QStringList& args) {

@@ -80,7 +80,8 @@ public:
     void SetMovableClock(bool movable) { movableClock_ = movable; }
     // Sets the running program's wall clock to `at` ("YYYY-MM-DD hh:mm:ss", local time in its
     // zone), as a user setting the system clock does; seen by the program within a second.
-    [[nodiscard]] bool SetClock(const QString& at) const;
+    // Stopped: the clock then stands at `at` until it is set again.
+    [[nodiscard]] bool SetClock(const QString& at, bool stopped = false) const;
     // SDL's audio driver; "disk" (the default) records into SoundFilePath(), a pipe that Sound()
     // gathers from, unless another file is set.
     void SetAudioDriver(const QString& driver) { audioDriver_ = driver; }
