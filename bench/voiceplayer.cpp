@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plays spoken times through the clock's own PulseAudio back end and records what the server makes
-// of them, for bench/measure-voice --pulse: the server converts the clips (u8, 11,025 Hz) to its
+// of them, for bench/measure-voice --pulse: the back end converts the clips (u8, 11,025 Hz) to the
 // sink's rate, and the recording of the sink's monitor is what a listener hears.
 //   mivora_voiceplayer LIST SHARD SHARDS
 // LIST holds mivora_voicephrases' lines ("H:MM<TAB>FILE<TAB>CLIP CLIP ..."); every SHARDS-th line
