@@ -41,10 +41,10 @@ double BesselI0(double x) {
 }
 
 struct Filter {
-    int phases = 0; // table rows: the fractions 0, 1/phases, .. of an input sample
+    int phases = 0;            // table rows: the fractions 0, 1/phases, .. of an input sample
     bool interpolated = false; // one more row (the fraction 1) for the line to the next phase
-    int taps = 0;   // per phase, a multiple of kLanes
-    int before = 0; // taps that lie before the output's position in the input
+    int taps = 0;              // per phase, a multiple of kLanes
+    int before = 0;            // taps that lie before the output's position in the input
     double scale = 0;
     std::vector<float> coefficients; // phase after phase
 };
@@ -124,8 +124,8 @@ std::vector<float> Resample(std::span<const float> in, int channels, int fromRat
     const int phases = toRate / g; // L: output samples per `step` input samples
     const int step = fromRate / g; // M
     const bool interpolated = phases > kTablePhases;
-    const std::shared_ptr<const Filter> filter =
-        FilterFor(interpolated ? kTablePhases : phases, interpolated, std::min(1.0, double(toRate) / fromRate));
+    const std::shared_ptr<const Filter> filter = FilterFor(interpolated ? kTablePhases : phases, interpolated,
+                                                           std::min(1.0, double(toRate) / fromRate));
     const Filter& f = *filter;
     const qint64 outFrames = (frames * toRate + fromRate - 1) / fromRate;
     std::vector<float> out(size_t(outFrames * channels));

@@ -441,6 +441,7 @@ struct PulseSound::Client {
             }
             pa_context_set_state_callback(context, &ContextState, this);
             sinkQuestions = sinkAnswers = 0;
+            sinkRateKept = 0;
             if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
                 if (why)
                     *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
@@ -472,7 +473,8 @@ struct PulseSound::Client {
     // The server's answers come in the order it was asked: the k-th question of this context is
     // answered once `sinkAnswers` reaches k, whether or not its asker still waits.
     quint64 sinkQuestions = 0, sinkAnswers = 0;
-    uint32_t sinkRate = 0; // in the latest answer
+    uint32_t sinkRate = 0;     // in the latest answer
+    uint32_t sinkRateKept = 0; // the first answer of this context
 
     static void SinkInfo(pa_context* c, const pa_sink_info* info, int eol, void* self) {
         auto* d = static_cast<Client*>(self);
@@ -486,8 +488,14 @@ struct PulseSound::Client {
         }
     }
 
-    // The rate the default sink runs at now, asked of the server; 0 when it does not say in time.
+    // The rate the default sink ran at when first asked on this context; 0 when the server does not
+    // say in time. Asked once, not at every burst of sound, which would wake the program twice more
+    // each time: a sink that changes its rate later converts what it is sent from ours, and a
+    // rate of 44.1 or 48 kHz leaves the server's resampler nothing to take from the voice's band
+    // (and an idle PulseAudio sink moves to a stream's rate when it is its default or alternate).
     uint32_t SinkRate(std::unique_lock<LoopLock>& lock) {
+        if (sinkRateKept != 0)
+            return sinkRateKept;
         pa_operation* op = pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", &SinkInfo, this);
         if (!op)
             return 0;
@@ -497,7 +505,9 @@ struct PulseSound::Client {
         const pa_context* mine = context;
         changed.wait_until(lock, SteadyClock::now() + kConnectPatience,
                            [&] { return context != mine || sinkAnswers >= question; });
-        return context == mine && sinkAnswers >= question ? sinkRate : 0;
+        if (context == mine && sinkAnswers >= question)
+            sinkRateKept = sinkRate;
+        return context == mine ? sinkRateKept : 0;
     }
     SteadyClock::time_point noRetryBefore{};
 

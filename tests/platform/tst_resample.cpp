@@ -106,7 +106,8 @@ void TestResample::keepsTheTopOfALowRateBandWithoutImages() {
         const double image = Db(Level(out, 1, 0, to, 11025 - c.hz), 0.5);
         QVERIFY2(db > c.minDb && db < 0.01, qPrintable(QStringLiteral("%1 Hz: %2 dB").arg(c.hz).arg(db)));
         if (c.maxImageDb < 0)
-            QVERIFY2(image < c.maxImageDb, qPrintable(QStringLiteral("%1 Hz: image %2 dB").arg(c.hz).arg(image)));
+            QVERIFY2(image < c.maxImageDb,
+                     qPrintable(QStringLiteral("%1 Hz: image %2 dB").arg(c.hz).arg(image)));
     }
 }
 
