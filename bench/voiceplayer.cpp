@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Plays spoken times through the clock's own PulseAudio back end and records what the server makes
-// of them, for bench/measure-voice --pulse: the server converts the clips (u8, 11,025 Hz) to its
+// of them, for bench/measure-voice --pulse: the back end converts the clips (u8, 11,025 Hz) to the
 // sink's rate, and the recording of the sink's monitor is what a listener hears.
 //   mivora_voiceplayer LIST SHARD SHARDS
 // LIST holds mivora_voicephrases' lines ("H:MM<TAB>FILE<TAB>CLIP CLIP ..."); every SHARDS-th line
 // from line SHARD on (counted from 0) is played, its clips one after the other as the announcer
-// plays them, and FILE is replaced by the recording: 48 kHz, stereo, 16 bit, from a moment before
-// the first clip until a moment after the last. PULSE_SERVER names the server; its sink's monitor
-// is recorded with parec.
+// plays them, and FILE is replaced by the recording: 48 kHz, stereo, 16 bit, from the first frame of
+// sound to the last, as mivora_voicephrases writes a phrase (the recogniser is sensitive to how much
+// silence surrounds a phrase, so both must give it the same). PULSE_SERVER names the server; its
+// sink's monitor is recorded with parec.
 #include "base/resources.h"
 #include "pcmwave.h"
 #include "platform/sound_pulse.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace mivora;
 
@@ -30,15 +32,33 @@ namespace {
 constexpr int kLeadMs = 400;
 constexpr qsizetype kBytesPerMs = 48 * 4;
 
+// The frames from the first one that is not silent to the one after the last that is not.
+std::pair<qsizetype, qsizetype> Sounding(const QByteArray& pcm) {
+    const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+    const qsizetype frames = pcm.size() / 4;
+    const auto silent = [&](qsizetype f) { return s[2 * f] == 0 && s[2 * f + 1] == 0; };
+    qsizetype first = 0, last = frames;
+    while (first < frames && silent(first))
+        ++first;
+    while (last > first && silent(last - 1))
+        --last;
+    return {first, last};
+}
+
 // Records FILE while the clips play, from kLeadMs of what the monitor gave before them until
-// kLeadMs after the last; false when the recorder fails.
+// kLeadMs after the last, and keeps the sound of it; false when the recorder fails, and when the
+// sound is not wholly inside the recording (its start or end may be lost).
 bool Record(PulseSound& sound, const QString& file, const QStringList& clips) {
+    // The sink renders as far ahead as its most hurried client lets it, the recorder here, and
+    // rewinds over that much to start a new stream at once; the monitor cannot take back what it
+    // has passed on, so up to the recorder's latency of a phrase's first frames is missing from
+    // the recording, though the sink plays them. 20 ms cost the first "s" of "six" half its length.
     QProcess recorder;
     recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     recorder.start(QStringLiteral("parec"),
                    {QStringLiteral("-d"), QStringLiteral("@DEFAULT_MONITOR@"), QStringLiteral("--rate=48000"),
                     QStringLiteral("--channels=2"), QStringLiteral("--format=s16le"),
-                    QStringLiteral("--latency-msec=20"), QStringLiteral("--raw")});
+                    QStringLiteral("--latency-msec=5"), QStringLiteral("--raw")});
     if (!recorder.waitForStarted())
         return false;
     // Played only once the recording runs, so that nothing of the first clip is lost.
@@ -63,9 +83,16 @@ bool Record(PulseSound& sound, const QString& file, const QStringList& clips) {
     recorder.terminate();
     recorder.waitForFinished(5000);
     pcm.truncate(std::min(pcm.size(), wanted) / 4 * 4);
+    const auto [first, last] = Sounding(pcm);
+    if (first == last || first == 0 || last == pcm.size() / 4) {
+        std::fprintf(stderr, "mivora_voiceplayer: %s: the sound is not inside the recording\n",
+                     qPrintable(file));
+        return false;
+    }
+    const QByteArray heard = pcm.mid(first * 4, (last - first) * 4);
     QFile out(file);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           out.write(test::PcmWave(pcm, 48000, 16, 2)) == 44 + pcm.size();
+           out.write(test::PcmWave(heard, 48000, 16, 2)) == 44 + heard.size();
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 
 #include "base/resources.h"
 #include "base/wave.h"
+#include "platform/resample.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -45,6 +48,7 @@ struct LoopLock {
 
 struct Pcm {
     pa_sample_spec spec{};
+    WaveFormat format;
     QByteArray bytes;
 };
 
@@ -74,6 +78,7 @@ std::optional<Pcm> Decode(QByteArrayView wave) {
     if (!format)
         return std::nullopt;
     Pcm pcm;
+    pcm.format = f;
     pcm.spec.format = *format;
     pcm.spec.rate = uint32_t(f.sampleRate);
     pcm.spec.channels = uint8_t(f.channels);
@@ -81,6 +86,42 @@ std::optional<Pcm> Decode(QByteArrayView wave) {
         return std::nullopt;
     pcm.bytes = parsed.image->samples.toByteArray();
     return pcm;
+}
+
+// The sound at `rate`, converted here rather than by the server: a server's own resampler may
+// soften the top of a clip's band (PulseAudio's default one takes a few decibels off the last
+// kilohertz below 5.5 kHz of a clip at 11,025 Hz, where an "s" lives). Samples of 8 and 16 bits
+// become 16-bit ones, so that the voice's clips and a wave of the sink's own format share one
+// stream; deeper ones become floats. Unchanged when the rate is not known or not one a wave can
+// have, and when the sound is already in the format it would get.
+void ToRate(Pcm& pcm, uint32_t rate) {
+    if (rate == 0 || !CanResample(int(pcm.spec.rate), int(rate)))
+        return;
+    const bool narrow = pcm.format.type == SampleType::Unsigned8 || pcm.format.type == SampleType::Signed16;
+    const pa_sample_format_t format = narrow ? PA_SAMPLE_S16LE : PA_SAMPLE_FLOAT32NE;
+    if (pcm.spec.rate == rate && pcm.spec.format == format)
+        return;
+    std::vector<float> samples = SamplesAsFloat(WaveImage{pcm.format, pcm.bytes});
+    if (pcm.spec.rate != rate)
+        samples = Resample(samples, pcm.spec.channels, int(pcm.spec.rate), int(rate));
+    if (samples.empty())
+        return;
+    QByteArray bytes;
+    if (narrow) {
+        bytes.resize(qsizetype(samples.size() * sizeof(qint16)));
+        for (size_t i = 0; i < samples.size(); ++i)
+            qToLittleEndian(qint16(std::clamp(std::lround(samples[i] * 32768.0f), -32768L, 32767L)),
+                            bytes.data() + 2 * i);
+    } else {
+        bytes = QByteArray(reinterpret_cast<const char*>(samples.data()),
+                           qsizetype(samples.size() * sizeof(float)));
+    }
+    pcm.spec.format = format;
+    pcm.spec.rate = rate;
+    pcm.format.type = narrow ? SampleType::Signed16 : SampleType::Float32;
+    pcm.format.sampleRate = int(rate);
+    pcm.format.bytesPerFrame = int(pa_frame_size(&pcm.spec));
+    pcm.bytes = std::move(bytes);
 }
 
 bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
@@ -399,6 +440,8 @@ struct PulseSound::Client {
                 return false;
             }
             pa_context_set_state_callback(context, &ContextState, this);
+            sinkQuestions = sinkAnswers = 0;
+            sinkRateKept = 0;
             if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
                 if (why)
                     *why = QString::fromUtf8(pa_strerror(pa_context_errno(context)));
@@ -426,6 +469,46 @@ struct PulseSound::Client {
         return false;
     }
     const pa_context* counted = nullptr; // the last context counted in `connections`
+
+    // The server's answers come in the order it was asked: the k-th question of this context is
+    // answered once `sinkAnswers` reaches k, whether or not its asker still waits.
+    quint64 sinkQuestions = 0, sinkAnswers = 0;
+    uint32_t sinkRate = 0;     // in the latest answer
+    uint32_t sinkRateKept = 0; // the first answer of this context
+
+    static void SinkInfo(pa_context* c, const pa_sink_info* info, int eol, void* self) {
+        auto* d = static_cast<Client*>(self);
+        if (c != d->context)
+            return;
+        if (info)
+            d->sinkRate = info->sample_spec.rate;
+        if (eol != 0) {
+            ++d->sinkAnswers;
+            d->changed.notify_all();
+        }
+    }
+
+    // The rate the default sink ran at when first asked on this context; 0 when the server does not
+    // say in time. Asked once, not at every burst of sound, which would wake the program twice more
+    // each time: a sink that changes its rate later converts what it is sent from ours, and a
+    // rate of 44.1 or 48 kHz leaves the server's resampler nothing to take from the voice's band
+    // (and an idle PulseAudio sink moves to a stream's rate when it is its default or alternate).
+    uint32_t SinkRate(std::unique_lock<LoopLock>& lock) {
+        if (sinkRateKept != 0)
+            return sinkRateKept;
+        pa_operation* op = pa_context_get_sink_info_by_name(context, "@DEFAULT_SINK@", &SinkInfo, this);
+        if (!op)
+            return 0;
+        pa_operation_unref(op);
+        const quint64 question = ++sinkQuestions;
+        sinkRate = 0;
+        const pa_context* mine = context;
+        changed.wait_until(lock, SteadyClock::now() + kConnectPatience,
+                           [&] { return context != mine || sinkAnswers >= question; });
+        if (context == mine && sinkAnswers >= question)
+            sinkRateKept = sinkRate;
+        return context == mine ? sinkRateKept : 0;
+    }
     SteadyClock::time_point noRetryBefore{};
 
     // A stream of sounds in `spec`; `bytes` is the first sound's size.
@@ -604,6 +687,15 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
     if (!d.EnsureContext(lock))
         return false;
     if (d.serial != mine) // a later request came while this one waited for the server
+        return false;
+    // Converted to the rate of the stream it would join, else of the sink a new stream plays on;
+    // without the main loop's lock, which a long sound would hold long enough to starve the music.
+    const bool joins = d.stream && !d.active && PA_STREAM_IS_GOOD(pa_stream_get_state(d.stream));
+    const uint32_t rate = joins ? d.streamSpec.rate : d.SinkRate(lock);
+    lock.unlock();
+    ToRate(*pcm, rate);
+    lock.lock();
+    if (d.serial != mine || !d.EnsureContext(lock) || d.serial != mine)
         return false;
     // A sound in the stream is cut off with the stream; a sound in another format needs another.
     // The last moments of one that is done join the next.

@@ -2,7 +2,8 @@
 #pragma once
 // The sound service over a PulseAudio server (or PipeWire's PulseAudio service). One context, on
 // a main loop thread of its own, connected at the first sound and kept; a stream per burst of
-// sound in the sound's own format (the server resamples), the whole sound written at once and
+// sound at the rate the default sink runs at when the stream is made (the sound converted here:
+// 16-bit, or float for deeper samples, in its own channels), the whole sound written at once and
 // started, the stream ended once nothing has played for kStreamLinger. A synchronous sound returns
 // a few milliseconds before its last frame is heard, so that the clips of an announcement join. The CD music
 // is a stream of its own. Idle, neither the server nor the main loop thread has anything to say, so nothing

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void soundAfterIdlePauseIsHeardWholeFromItsFirstFrame();
     void announcementClipsJoinWithoutGap_data();
     void announcementClipsJoinWithoutGap();
+    void aVoiceClipKeepsTheTopOfItsBand();
     void newSoundCutsTheOld();
     void noStopIsDroppedWhilePlaying();
     void aLoopPlaysUntilStopped();
@@ -260,6 +261,23 @@ void TestSoundPulse::announcementClipsJoinWithoutGap() {
             heard.mid((first + qsizetype((0.1 + 0.3 * i) * test::kSinkRate)) * 4, 4800 * 4);
         QVERIFY(test::ToneLevel(middle, test::kSinkRate, 440 + 220 * i) > 0.4);
     }
+}
+
+// The voice's clips are 8-bit at 11,025 Hz and their "s" lies at 4 to 5.5 kHz: a tone up there is
+// heard as loud as one at 1 kHz, with no image above 5.5 kHz.
+void TestSoundPulse::aVoiceClipKeepsTheTopOfItsBand() {
+    const auto levelOf = [&](double hz, double at) {
+        const QByteArray wave = SineWave(hz, 0.5, 11025, 8, 1, 0.7);
+        const QByteArray heard = Capture([&] { QVERIFY(sound_->PlayMemory(wave, SND_SYNC | SND_MEMORY)); });
+        const qsizetype first = test::FirstSound(heard);
+        return first < 0 ? 0.0
+                         : test::ToneLevel(heard.mid((first + 4800) * 4, 14400 * 4), test::kSinkRate, at);
+    };
+    const double low = levelOf(1000, 1000), high = levelOf(5000, 5000), image = levelOf(5000, 11025 - 5000);
+    qInfo("1 kHz heard at %.3f, 5 kHz at %.3f, its image at 6,025 Hz at %.5f", low, high, image);
+    QVERIFY(low > 0.6);
+    QVERIFY2(std::abs(20 * std::log10(high / low)) < 0.5, "the top of the band is not heard whole");
+    QVERIFY2(20 * std::log10(image / low + 1e-9) < -50, "an image above the band");
 }
 
 void TestSoundPulse::newSoundCutsTheOld() {
