@@ -47,6 +47,7 @@ struct Filter {
     int before = 0;            // taps that lie before the output's position in the input
     double scale = 0;
     std::vector<float> coefficients; // phase after phase
+    std::vector<int> unit;           // per row: the tap that is 1 where all the others are 0, else -1
 };
 
 Filter Design(int phases, bool interpolated, double scale) {
@@ -63,6 +64,7 @@ Filter Design(int phases, bool interpolated, double scale) {
     const double i0beta = BesselI0(beta);
     const int rows = phases + (interpolated ? 1 : 0);
     f.coefficients.assign(size_t(rows) * size_t(f.taps), 0.0f);
+    f.unit.assign(size_t(rows), -1);
     std::vector<double> h(size_t(f.taps));
     for (int p = 0; p < rows; ++p) {
         const double frac = double(p) / phases;
@@ -70,7 +72,10 @@ Filter Design(int phases, bool interpolated, double scale) {
         for (int j = 0; j < f.taps; ++j) {
             const double t = (j - f.before) - frac; // from the output's position, in input samples
             const double x = 2 * cutoff * t;
-            const double sinc = x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            // Zero on every other whole number exactly, where sin() leaves a rounding error.
+            const double sinc = x == 0              ? 1.0
+                                : x == std::round(x) ? 0.0
+                                                     : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double r = t / half;
             const double w = r * r >= 1 ? 0.0 : BesselI0(beta * std::sqrt(1 - r * r)) / i0beta;
             h[size_t(j)] = sinc * w;
@@ -81,6 +86,17 @@ Filter Design(int phases, bool interpolated, double scale) {
         float* c = f.coefficients.data() + size_t(p) * size_t(f.taps);
         for (int j = 0; j < f.taps; ++j)
             c[j] = float(h[size_t(j)] / sum);
+        // Raising the rate with the band's edge on the input's Nyquist frequency, the rows on whole
+        // input samples are a unit impulse: those outputs are the input samples themselves, a quarter
+        // of the work saved when 11,025 Hz is raised to 44,100.
+        int one = -1;
+        for (int j = 0; j < f.taps; ++j) {
+            if (c[j] == 1.0f && one < 0)
+                one = j;
+            else if (c[j] != 0.0f)
+                one = -2;
+        }
+        f.unit[size_t(p)] = one >= 0 ? one : -1;
     }
     return f;
 }
@@ -143,7 +159,8 @@ std::vector<float> Resample(std::span<const float> in, int channels, int fromRat
             const float* x = padded.data() + (f.taps + whole - f.before);
             float y = 0;
             if (!interpolated) {
-                y = Dot(x, row(rest), f.taps);
+                const int unit = f.unit[size_t(rest)];
+                y = unit >= 0 ? x[unit] : Dot(x, row(rest), f.taps);
             } else {
                 const double at = double(rest) * kTablePhases / phases;
                 const int p = int(at);
