@@ -73,9 +73,10 @@ Filter Design(int phases, bool interpolated, double scale) {
             const double t = (j - f.before) - frac; // from the output's position, in input samples
             const double x = 2 * cutoff * t;
             // Zero on every other whole number exactly, where sin() leaves a rounding error.
-            const double sinc = x == 0              ? 1.0
-                                : x == std::round(x) ? 0.0
-                                                     : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double sinc = x == 0 ? 1.0
+                                : x == std::round(x)
+                                    ? 0.0
+                                    : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double r = t / half;
             const double w = r * r >= 1 ? 0.0 : BesselI0(beta * std::sqrt(1 - r * r)) / i0beta;
             h[size_t(j)] = sinc * w;

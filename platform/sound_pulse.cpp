@@ -88,10 +88,10 @@ std::optional<Pcm> Decode(QByteArrayView wave) {
     return pcm;
 }
 
-// The sound at `rate`, converted here rather than by the server: a server's own resampler may
-// soften the top of a clip's band (PulseAudio's default one takes a few decibels off the last
-// kilohertz below 5.5 kHz of a clip at 11,025 Hz, where an "s" lives). Samples of 8 and 16 bits
-// become 16-bit ones, so that the voice's clips and a wave of the sink's own format share one
+// The sound at `rate` (see SentRate), converted here rather than by the server alone: a server's
+// own resampler may soften the top of a clip's band (PulseAudio's default one takes a few decibels
+// off the last kilohertz below 5.5 kHz of a clip at 11,025 Hz, where an "s" lives). Samples of 8
+// and 16 bits become 16-bit ones, so that the voice's clips and a wave at the same rate share one
 // stream; deeper ones become floats. Unchanged when the rate is not known or not one a wave can
 // have, and when the sound is already in the format it would get.
 void ToRate(Pcm& pcm, uint32_t rate) {
@@ -125,6 +125,17 @@ void ToRate(Pcm& pcm, uint32_t rate) {
     pcm.format.sampleRate = int(rate);
     pcm.format.bytesPerFrame = int(pa_frame_size(&pcm.spec));
     pcm.bytes = std::move(bytes);
+}
+
+// The rate a sound at `rate` is handed to the server at, on a sink at `sinkRate` (0: not known).
+// A server's resampler softens only the top of its input's band: a sound raised to twice its rate
+// here has all of its band in the lower half, where the server's conversion is flat, for half the
+// work of a conversion all the way to 44,100 Hz and a quarter of one to 48,000 (11,025 to 22,050
+// needs no line between phases). A sound above half the sink's rate goes all the way.
+uint32_t SentRate(uint32_t rate, uint32_t sinkRate) {
+    if (sinkRate == 0)
+        return 0;
+    return 2 * rate <= sinkRate ? 2 * rate : sinkRate;
 }
 
 bool SameSpec(const pa_sample_spec& a, const pa_sample_spec& b) {
@@ -691,10 +702,9 @@ bool PulseSound::Play(const QByteArray& wave, unsigned flags) {
         return false;
     if (d.serial != mine) // a later request came while this one waited for the server
         return false;
-    // Converted to the rate of the stream it would join, else of the sink a new stream plays on;
-    // without the main loop's lock, which a long sound would hold long enough to starve the music.
-    const bool joins = d.stream && !d.active && PA_STREAM_IS_GOOD(pa_stream_get_state(d.stream));
-    const uint32_t rate = joins ? d.streamSpec.rate : d.SinkRate(lock);
+    // Converted without the main loop's lock, which a long sound would hold long enough to starve
+    // the music. A sound that comes out at another rate than the stream's takes a stream of its own.
+    const uint32_t rate = SentRate(pcm->spec.rate, d.SinkRate(lock));
     lock.unlock();
     ToRate(*pcm, rate);
     lock.lock();
