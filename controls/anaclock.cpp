@@ -272,8 +272,7 @@ void TAnalogClock::RebuildPictures() {
     }
     FPictureHour = FHour;
     FPictureMinute = FMinute;
-    const std::uint32_t x = ColorToRGB(FSecHandColor) ^ ColorToRGB(FFaceColor);
-    FHandXor = QColor(int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF)).rgb() & 0xFFFFFF;
+    FHandXor = HandXorColor().rgb() & 0xFFFFFF;
     ShownPicture = FacePicture.copy();
     ShownPicture.setDevicePixelRatio(ratio);
     FShownHand = -1;
@@ -312,11 +311,15 @@ void TAnalogClock::DrawHands(QPainter& canvas) const {
     canvas.drawPolygon(hour.data(), int(hour.size()));
 }
 
-void TAnalogClock::DrawSecondsHand(QPainter& canvas, int second) const {
+QColor TAnalogClock::HandXorColor() const {
     // Exclusive-or with hand ^ face: over the dial the hand shows in its own colour.
     const std::uint32_t x = ColorToRGB(FSecHandColor) ^ ColorToRGB(FFaceColor);
+    return {int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF)};
+}
+
+void TAnalogClock::DrawSecondsHand(QPainter& canvas, int second) const {
     canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    canvas.setPen(QColor(int(x & 0xFF), int((x >> 8) & 0xFF), int((x >> 16) & 0xFF)));
+    canvas.setPen(HandXorColor());
     canvas.drawLine(SecondsHand(Face, second));
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }

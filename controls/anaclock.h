@@ -13,6 +13,7 @@
 #include "controls/syscolors.h"
 
 #include "controls/graphiccontrol.h"
+#include <QColor>
 #include <QImage>
 #include <QTime>
 
@@ -110,6 +111,8 @@ private:
     void DrawFace(QPainter& canvas);
     void DrawHands(QPainter& canvas) const;
     void DrawSecondsHand(QPainter& canvas, int second) const;
+    // What the seconds hand's pixels are exclusive-or'ed with.
+    [[nodiscard]] QColor HandXorColor() const;
     // Whether FacePicture shows the look, the size, the scale and the hands of now.
     [[nodiscard]] bool PicturesCurrent() const;
     void RebuildPictures();

@@ -85,6 +85,11 @@ DateTimeValue CaughtUpOccurrence(const AlarmRecord& record, const LocalMoment& n
     return MinuteValue(now.Today, *start); // the firing stands for today's start
 }
 
+// Only an active alarm comes due, so only one can be missed.
+bool CanBeMissed(const AlarmRecord& r) {
+    return r.AlarmKind != kAlarmEmpty && r.Active;
+}
+
 } // namespace
 
 MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, const QDateTime& now,
@@ -102,7 +107,7 @@ MissedList FindMissedAlarms(const AlarmSlots& table, const QDateTime& lastRun, c
     std::vector<MissedAlarm> found;
     for (int i = 0; i < kAlarmSlotCount; ++i) {
         AlarmRecord r = table[static_cast<std::size_t>(i)];
-        if (r.AlarmKind == kAlarmEmpty || !r.Active)
+        if (!CanBeMissed(r))
             continue;
         const DateTimeValue fired = catchUp ? CaughtUpOccurrence(r, present) : 0;
         const QString text = r.AlarmText.Text();
@@ -174,8 +179,7 @@ QString LastRunText(const QDateTime& moment) {
 }
 
 bool AnyAlarmCanBeMissed(const AlarmSlots& table) {
-    return std::any_of(table.cbegin(), table.cend(),
-                       [](const AlarmRecord& r) { return r.AlarmKind != kAlarmEmpty && r.Active; });
+    return std::any_of(table.cbegin(), table.cend(), CanBeMissed);
 }
 
 std::optional<QDateTime> ParseLastRun(const QString& text, const QDateTime& now, QString* error) {
