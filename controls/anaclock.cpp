@@ -25,8 +25,9 @@ TAnalogClock::TAnalogClock(QWidget* owner) : TGraphicControl(owner) {
         // A window of the face's own, painted by the face alone: the toolkit then neither repaints
         // its backing store for the seconds hand nor copies it out, and an exposure comes to
         // paintEvent as it is. The panel around it stays in the toolkit's hands.
+        // The window itself is made when the face is first shown: a digital clock never needs it,
+        // and making it costs the start a window's set-up on the X server.
         FDirect = true;
-        setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_PaintOnScreen);
     }
@@ -326,6 +327,12 @@ void TAnalogClock::DrawSecondsHand(QPainter& canvas, int second) const {
 
 QPaintEngine* TAnalogClock::paintEngine() const {
     return FDirect ? nullptr : QWidget::paintEngine();
+}
+
+void TAnalogClock::setVisible(bool visible) {
+    if (visible && FDirect && !testAttribute(Qt::WA_NativeWindow))
+        setAttribute(Qt::WA_NativeWindow);
+    TGraphicControl::setVisible(visible);
 }
 
 bool TAnalogClock::event(QEvent* event) {

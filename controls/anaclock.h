@@ -46,6 +46,8 @@ class TAnalogClock : public TGraphicControl {
 public:
     explicit TAnalogClock(QWidget* owner = nullptr);
     ~TAnalogClock() override;
+    // The face's own window is made here, the first time it is shown.
+    void setVisible(bool visible) override;
 
     [[nodiscard]] TColor BackColor() const { return FBackColor; }
     [[nodiscard]] TColor FaceColor() const { return FFaceColor; }

@@ -21,6 +21,8 @@
 #include "platform/sound_auto.h"
 #include "platform/windowsurface_x11.h"
 
+#include <QDBusConnection>
+
 #include <cstdio>
 
 namespace mivora {
@@ -37,6 +39,10 @@ std::unique_ptr<CdAudio> NewCdAudioFromModule() {
 }
 
 } // namespace
+
+std::jthread ConnectSessionBusAhead() {
+    return std::jthread([] { QDBusConnection::sessionBus(); });
+}
 
 SystemBackends::SystemBackends()
     : sound_(std::make_unique<AutoSound>()), desktop_(NewX11Desktop()), programs_(NewSystemPrograms()),

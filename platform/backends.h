@@ -5,6 +5,7 @@
 // bus's media controls, shortcut portal and notifications, and the desktop's speech. The program's start
 // makes one; so may a test of the whole wiring.
 #include <memory>
+#include <thread>
 
 namespace mivora {
 
@@ -12,6 +13,13 @@ class Desktop;
 class Programs;
 class SoundService;
 class SpeechService;
+
+// The session bus connected on a thread of its own, from now until the returned thread ends
+// (its end waits for it). The toolkit's accessibility bridge connects, and waits, the first time
+// a widget is shown: the main window's panels, shown before the window itself is put on the
+// screen, would put that wait in front of the window. Started before the window is built, the
+// connection is made (or its failure known) beside that work.
+[[nodiscard]] std::jthread ConnectSessionBusAhead();
 
 class SystemBackends {
 public:

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     mivora::SingleInstance instance;
     if (!instance.Claim())
         return 0;
+    const std::jthread bus = mivora::ConnectSessionBusAhead();
     const mivora::SystemBackends backends;
 
     mivora::InstallAccessibleNames();

@@ -128,7 +128,6 @@ void SetApplicationHints(bool on) {
 TMain::TMain(int showCmd) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Mivora"));
-    setWindowIcon(ProgramIcon());
     setAttribute(Qt::WA_QuitOnClose);
     move(268, 144);
     resize(212, 131);
@@ -693,6 +692,9 @@ void TMain::FinishStart() {
     // The window is on the screen first: the font database, which the fit opens, costs more than
     // everything before it, and the first paint comes after this anyway.
     TheDesktop().FlushRequests();
+    // The icon, drawn at four sizes, also waits for the window: the window manager takes it up
+    // whenever it changes.
+    setWindowIcon(ProgramIcon());
     started_ = true;
     AnalogClock1->setEnabled(!Newclock::ClockSettings.Digital);
     FitClockFont(true);
