@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/windowsurface.h"
 #include "controls/anaclock.h"
 #include "fakes.h"
 
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,6 +52,22 @@ TColor At(const QImage& image, int x, int y) {
 QImage OnScreen(QWidget& w) {
     return w.screen()->grabWindow(w.winId()).toImage();
 }
+
+// Stands in for the window system's drawing: records which window was asked for and what was put.
+struct SurfaceLog {
+    QList<std::uintptr_t> Windows;
+    int Puts = 0;
+};
+
+class LoggingSurface final : public WindowSurface {
+public:
+    explicit LoggingSurface(SurfaceLog& log) : log_(log) {}
+    void Put(const std::uint32_t*, int, QSize, QRect) override { ++log_.Puts; }
+    void Xor(std::span<const QRect>, std::uint32_t) override {}
+
+private:
+    SurfaceLog& log_;
+};
 
 } // namespace
 
@@ -294,6 +312,31 @@ private Q_SLOTS:
         Tick(c);
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy.first().first().value<TAnalogClock*>(), &c);
+    }
+
+    // A clock that shows its digits never has the face's own window made (it costs the start a
+    // window on the X server); shown later, the face gets it and draws on it.
+    void faceWindowIsMadeWhenFirstShown() {
+        test::FakeClock clock;
+        SurfaceLog log;
+        SetWindowSurfaceFactory([&log](std::uintptr_t window) {
+            log.Windows << window;
+            return std::make_unique<LoggingSurface>(log);
+        });
+        const auto restore = qScopeGuard([] { SetWindowSurfaceFactory({}); });
+        QWidget window;
+        window.resize(200, 200);
+        TAnalogClock face(&window);
+        face.setGeometry(10, 10, 100, 100);
+        face.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(face.internalWinId(), WId(0));
+
+        face.show();
+        QVERIFY(face.internalWinId() != 0);
+        QTRY_VERIFY(log.Puts > 0);
+        QCOMPARE(log.Windows, QList<std::uintptr_t>{face.internalWinId()});
     }
 
     void clickAndDoubleClick() {
