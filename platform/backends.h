@@ -14,11 +14,11 @@ class Programs;
 class SoundService;
 class SpeechService;
 
-// The session bus connected on a thread of its own, from now until the returned thread ends
-// (its end waits for it). The toolkit's accessibility bridge connects, and waits, the first time
-// a widget is shown: the main window's panels, shown before the window itself is put on the
-// screen, would put that wait in front of the window. Started before the window is built, the
-// connection is made (or its failure known) beside that work.
+// Connects to the session bus on a thread of its own; the returned thread's end waits for it.
+// The toolkit's accessibility bridge connects, and waits, the first time a widget is shown: the
+// main window's panels, shown before the window itself is put on the screen, would put that wait
+// in front of the window. Started before the window is built, the connection is made (or its
+// failure known) beside that work, and the bridge finds it.
 [[nodiscard]] std::jthread ConnectSessionBusAhead();
 
 class SystemBackends {
