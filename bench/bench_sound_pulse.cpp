@@ -83,6 +83,26 @@ void BM_StartNotConnected(benchmark::State& state) {
 }
 BENCHMARK(BM_StartNotConnected)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The program's CPU time for one saying of three clips ("12", "50", "3") through the kept
+// connection, its stream ended between sayings as between the minute's announcements: every
+// thread of the program, the main loop's included; the server's not.
+void BM_SayingCpu(benchmark::State& state) {
+    Server();
+    PulseSound sound;
+    (void)sound.Connect();
+    QList<QByteArray> clips;
+    for (const char* name : {"WAVEFILE_12", "WAVEFILE_50", "WAVEFILE_3"})
+        clips << FindResource(QStringLiteral("Wavefile"), QLatin1String(name));
+    for (auto _ : state) {
+        sound.PlayMemorySequence(clips);
+        state.PauseTiming();
+        while (sound.StreamOpen())
+            QThread::msleep(20);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SayingCpu)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 BENCHMARK_MAIN();
