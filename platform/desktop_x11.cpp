@@ -24,6 +24,7 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
+#include "platform/qtx11.h"
 #include "platform/xcbreply.h"
 
 #include <chrono>
@@ -215,8 +216,7 @@ private:
         // Asked several times a tick: the application's connection does not change while it lives.
         if (c_ && QCoreApplication::instance() == app_)
             return true;
-        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        auto* x11 = QtX11();
         xcb_connection_t* c = x11 ? x11->connection() : nullptr;
         if (!c) {
             if (!toldUnavailable_) {
@@ -227,9 +227,9 @@ private:
             c_ = nullptr;
             return false;
         }
-        if (app_ != gui) {
-            app_ = gui;
-            QObject::connect(gui, &QObject::destroyed, [this] {
+        if (QCoreApplication* app = QCoreApplication::instance(); app_ != app) {
+            app_ = app;
+            QObject::connect(app, &QObject::destroyed, [this] {
                 app_ = nullptr;
                 c_ = nullptr;
             });
@@ -539,15 +539,12 @@ std::unique_ptr<Desktop> NewX11Desktop() {
 }
 
 void X11Desktop::FlushRequests() {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
+    if (xcb_connection_t* c = QtXcbConnection())
         xcb_flush(c);
 }
 
 bool X11Desktop::CompositorRunning() {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* x11 = QtX11();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c)
         return false;

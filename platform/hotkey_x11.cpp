@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include "platform/qtx11.h"
 #include "platform/xcbreply.h"
 #include <xcb/xcb_keysyms.h>
 
@@ -33,12 +34,6 @@ struct Grab {
     xcb_keycode_t keycode = 0;
     std::uint16_t modifiers = 0; // without the lock keys
 };
-
-xcb_connection_t* QtConnection() {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 const QString kMacroContextError = QStringLiteral("Error allocating macro context");
 const QString kMacroError = QStringLiteral("Error allocating macro");
@@ -59,7 +54,7 @@ public:
     [[nodiscard]] bool Installed() const override { return c_ != nullptr; }
 
     void Install() override {
-        xcb_connection_t* c = QtConnection();
+        xcb_connection_t* c = QtXcbConnection();
         if (!c || xcb_connection_has_error(c))
             throw RunError(kMacroContextError);
         symbols_.reset(xcb_key_symbols_alloc(c));
@@ -68,10 +63,9 @@ public:
         c_ = c;
         // Qt's own connection: its default screen is the one Qt works on.
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            if (auto* x11 = gui->nativeInterface<QNativeInterface::QX11Application>())
-                if (Display* d = x11->display())
-                    root_ = xcb_window_t(DefaultRootWindow(d));
+        if (auto* x11 = QtX11())
+            if (Display* d = x11->display())
+                root_ = xcb_window_t(DefaultRootWindow(d));
         ReadModifierMasks();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }

@@ -2,12 +2,13 @@
 #pragma once
 // The sound service over a PulseAudio server (or PipeWire's PulseAudio service). One context, on
 // a main loop thread of its own, connected at the first sound and kept; a stream per burst of
-// sound at the rate the default sink runs at when the stream is made (the sound converted here:
-// 16-bit, or float for deeper samples, in its own channels), the whole sound written at once and
-// started, the stream ended once nothing has played for kStreamLinger. A synchronous sound returns
-// a few milliseconds before its last frame is heard, so that the clips of an announcement join. The CD music
-// is a stream of its own. Idle, neither the server nor the main loop thread has anything to say, so nothing
-// wakes the process. A server that goes away is reconnected to at the next sound.
+// sound at twice its own rate where that is no more than the default sink's, else at the sink's
+// (the sound converted here: 16-bit, or float for deeper samples, in its own channels; the server
+// does the rest, in the lower half of its band where its conversion is flat), the whole sound written at once
+// and started, the stream ended once nothing has played for kStreamLinger. A synchronous sound returns a few
+// milliseconds before its last frame is heard, so that the clips of an announcement join. The CD music is a
+// stream of its own. Idle, neither the server nor the main loop thread has anything to say, so nothing wakes
+// the process. A server that goes away is reconnected to at the next sound.
 #include "platform/sound_device.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windowsurface_x11.h"
 
+#include "platform/qtx11.h"
 #include "platform/xcbreply.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QtEndian>
 
@@ -16,12 +16,6 @@
 namespace mivora {
 
 namespace {
-
-xcb_connection_t* QtConnection() {
-    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The window's depth when its pixels are 0x??RRGGBB in 32 bits, in the byte order of our own
 // memory (so that a picture's rows go out as they are); 0 otherwise.
@@ -136,11 +130,11 @@ private:
 } // namespace
 
 bool X11WindowSurfacesAvailable() {
-    return QtConnection() != nullptr;
+    return QtXcbConnection() != nullptr;
 }
 
 std::unique_ptr<WindowSurface> NewX11WindowSurface(std::uintptr_t window) {
-    xcb_connection_t* c = QtConnection();
+    xcb_connection_t* c = QtXcbConnection();
     if (!c || !window || xcb_connection_has_error(c))
         return nullptr;
     const std::uint8_t depth = DirectDepth(c, xcb_window_t(window));
