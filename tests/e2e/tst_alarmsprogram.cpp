@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace mivora;
 using namespace mivora::test;
 
@@ -72,7 +74,10 @@ private Q_SLOTS:
         const QString recorder = clock.DataDir() + QStringLiteral("/record");
         QFile script(recorder);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$1\" >>'" + fired.toUtf8() + "'\n");
+        // Each line carries the program's process number: the clock starts one program only once the
+        // one before has started (its exec done), so the numbers give the order the clock ran them
+        // in, where the order of the lines is the order two shells that start together reach them.
+        script.write("#!/bin/sh\necho \"$$ $1\" >>'" + fired.toUtf8() + "'\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
         AlarmSlots table{};
@@ -91,9 +96,18 @@ private Q_SLOTS:
         QVERIFY(clock.WriteAlarmTable(table));
         auto ran = [&] {
             QFile f(fired);
-            return f.open(QIODevice::ReadOnly)
-                       ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                       : QStringList();
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringList();
+            QList<std::pair<qint64, QString>> lines;
+            for (const QString& line :
+                 QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                lines.append(
+                    {line.section(QLatin1Char(' '), 0, 0).toLongLong(), line.section(QLatin1Char(' '), 1)});
+            std::sort(lines.begin(), lines.end());
+            QStringList names;
+            for (const auto& [pid, name] : lines)
+                names << name;
+            return names;
         };
 
         QString error;
